@@ -1,0 +1,86 @@
+#include "command.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+struct Entry
+{
+    const char *usage;
+    CliCommand::Run run;
+};
+
+std::map<QString, Entry> &Registry()
+{
+    static std::map<QString, Entry> registry;
+    return registry;
+}
+
+QString UsageText()
+{
+    QString text = QStringLiteral(
+        "velmar-cli: the Velmar labyrinth map tools without a window.\n"
+        "\n"
+        "Usage:\n");
+    for (const auto &[name, entry] : Registry())
+        text += QStringLiteral("  velmar-cli %1\n").arg(QString::fromUtf8(entry.usage));
+    text += QStringLiteral(
+        "\n"
+        "Exit status: 0 success, 1 a file operation failed (the message is on stderr),\n"
+        "2 a usage error.\n");
+    return text;
+}
+
+} // namespace
+
+CliCommand::CliCommand(const char *name, const char *usage, Run run)
+{
+    Registry()[QString::fromUtf8(name)] = Entry{usage, std::move(run)};
+}
+
+void CliPrintOut(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void CliError(const QString &message)
+{
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::fputs(("velmar-cli: " + line + "\n").toUtf8().constData(), stderr);
+}
+
+int CliUsageError(const QString &message)
+{
+    CliError(message);
+    std::fputs(UsageText().toUtf8().constData(), stderr);
+    return 2;
+}
+
+QString CliDataDir()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")) + QLatin1Char('/');
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return CliUsageError(QStringLiteral("no command given"));
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        CliPrintOut(UsageText().toUtf8());
+        return 0;
+    }
+    auto it = Registry().find(name);
+    if (it == Registry().end())
+        return CliUsageError(QStringLiteral("unknown command: %1").arg(name));
+    return it->second.run(args);
+}

@@ -1,0 +1,68 @@
+#include "deletion.h"
+
+#include "prompts.h"
+
+bool DeleteSelectedRoom(AppState &state, MapView &view, Prompts &prompts)
+{
+    if (!prompts.Question(QStringLiteral("Удалить комнату?")))
+        return false;
+    if (!state.CurrentMap)
+        return false;
+    TMap &map = *state.CurrentMap;
+    const int i = state.SelectedRoom();
+    if (i < 0)
+        return false;
+
+    TRoom &room = map.Rooms[i];
+    map.SetRoomPosition(i, 0, 0);
+    map.Forget(i);
+    room.Unexplored = true;
+    room.Number.clear();
+
+    const ViewHandle items[] = {room.RoomImage, room.GolemIcon, room.FountainIcon, room.ExitIcon,
+                                room.MarkIcon, room.NumberLabel, room.TreasureIcon};
+    for (ViewHandle item : items)
+        if (item != NoView)
+            view.HideItem(item);
+    view.DestroySelectionMarker();
+
+    const qint32 id = room.Id;
+    for (int j = 0; j < map.RoomCount(); ++j) {
+        for (int k = 1; k <= DirectionCount; ++k) {
+            if (map.Link(j, k) == id) {
+                map.Rooms[j].Corridors &= ~DirectionBit(k);
+                map.Link(j, k) = -1;
+            }
+        }
+    }
+    for (int p = 0; p < map.Perexod.size(); ++p)
+        if (map.Perexod.RoomA[p] == i || map.Perexod.RoomB[p] == i)
+            view.HideItem(map.Perexod.Pictures[p]);
+
+    map.Rooms[i].Selected = false;
+    return true;
+}
+
+void DisposeMap(AppState &state, MapView &view)
+{
+    if (state.CurrentMap) {
+        TMap &map = *state.CurrentMap;
+        for (TRoom &r : map.Rooms) {
+            const ViewHandle items[] = {r.RoomImage, r.GolemIcon, r.FountainIcon, r.ExitIcon,
+                                        r.TreasureIcon, r.NumberLabel, r.MarkIcon};
+            for (ViewHandle item : items)
+                if (item != NoView)
+                    view.DestroyItem(item);
+        }
+        for (ViewHandle picture : map.Perexod.Pictures)
+            view.DestroyItem(picture);
+        state.CurrentMap.reset();
+    }
+    view.DestroySelectionMarker();
+}
+
+void ClearMapCommand(AppState &state, MapView &view, Prompts &prompts)
+{
+    if (prompts.Question(QStringLiteral("Очистить карту?")))
+        DisposeMap(state, view);
+}

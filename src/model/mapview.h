@@ -1,0 +1,47 @@
+#pragma once
+
+#include "room.h"
+
+class TMap;
+
+// What the model needs of the screen. The map scene implements it; NullMapView
+// implements it without a screen for the command-line tool and the tests.
+class MapView
+{
+public:
+    virtual ~MapView() = default;
+
+    // Appends exactly one entry to map.Perexod: a new picture between rooms
+    // roomA and roomB (indices), with their Ids. No check for an existing one.
+    virtual void AddCorridorPicture(TMap &map, int roomA, int roomB, int direction) = 0;
+
+    // Creates an empty icon in each of the room's slots that has none, then
+    // shows the icon of a code 1..15 in its slot, or destroys the icon of a
+    // code -1..-5 and sets that slot to NoView. Other codes do nothing more.
+    virtual void SetRoomIcon(TMap &map, int room, int code) = 0;
+
+    // Creates the picture and label of every room that has none, lays out
+    // every room and sends the corridor pictures to the back.
+    virtual void RedrawMap(TMap &map) = 0;
+
+    // Empties the text of a number label.
+    virtual void ClearLabelText(ViewHandle label) = 0;
+
+    virtual void HideItem(ViewHandle item) = 0;
+    virtual void DestroyItem(ViewHandle item) = 0;
+    // A handle this view never made, or NoView, counts as shown.
+    virtual bool IsShown(ViewHandle item) const = 0;
+
+    // Destroys the selection frame, if there is one.
+    virtual void DestroySelectionMarker() = 0;
+
+    // Moves every map item (pictures, labels, icons, the frame) by (dx, dy).
+    virtual void MoveMapItems(int dx, int dy) = 0;
+};
+
+// A room is present until its picture has been hidden by a deletion. A room
+// made by growth has no picture until the next redraw and is present.
+inline bool RoomIsPresent(const TRoom &room, const MapView &view)
+{
+    return room.RoomImage == NoView || view.IsShown(room.RoomImage);
+}

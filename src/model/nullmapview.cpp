@@ -1,0 +1,66 @@
+#include "nullmapview.h"
+
+#include "tmap.h"
+
+ViewHandle NullMapView::Make()
+{
+    mItems.push_back(State::Shown);
+    ++mLive;
+    return ViewHandle(mItems.size() - 1);
+}
+
+void NullMapView::AddCorridorPicture(TMap &map, int roomA, int roomB, int)
+{
+    map.Perexod.append(Make(), map.Rooms[roomA].Id, map.Rooms[roomB].Id);
+}
+
+void NullMapView::SetRoomIcon(TMap &map, int room, int code)
+{
+    TRoom &r = map.Rooms[room];
+    ViewHandle *iconSlots[] = {&r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
+    for (ViewHandle *slot : iconSlots)
+        if (*slot == NoView)
+            *slot = Make();
+    ViewHandle *removed = nullptr;
+    switch (code) {
+    case -1: removed = &r.FountainIcon; break;
+    case -2: removed = &r.GolemIcon; break;
+    case -3: removed = &r.ExitIcon; break;
+    case -4: removed = &r.MarkIcon; break;
+    case -5: removed = &r.TreasureIcon; break;
+    default: break;
+    }
+    if (removed) {
+        DestroyItem(*removed);
+        *removed = NoView;
+    }
+}
+
+void NullMapView::RedrawMap(TMap &map)
+{
+    for (TRoom &r : map.Rooms) {
+        if (r.RoomImage == NoView) {
+            r.RoomImage = Make();
+            r.NumberLabel = Make();
+        }
+    }
+}
+
+void NullMapView::HideItem(ViewHandle item)
+{
+    if (item < mItems.size() && mItems[item] == State::Shown)
+        mItems[item] = State::Hidden;
+}
+
+void NullMapView::DestroyItem(ViewHandle item)
+{
+    if (item != NoView && item < mItems.size() && mItems[item] != State::Destroyed) {
+        mItems[item] = State::Destroyed;
+        --mLive;
+    }
+}
+
+bool NullMapView::IsShown(ViewHandle item) const
+{
+    return item >= mItems.size() || mItems[item] != State::Hidden;
+}

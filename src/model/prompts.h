@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Everything the program asks or tells the player. The window implements it
+// with message boxes and file dialogs; tests script the answers.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    // A message with an OK button.
+    virtual void Information(const QString &text) = 0;
+    // A confirmation with Yes and No; true only for Yes.
+    virtual bool Question(const QString &text) = 0;
+    // File dialogs; an empty result means the player cancelled.
+    virtual QString OpenFileName(const QString &filter, const QString &defaultSuffix) = 0;
+    virtual QString SaveFileName(const QString &filter, const QString &defaultSuffix) = 0;
+    // Folder browser; empty on cancel.
+    virtual QString Folder(const QString &title) = 0;
+};

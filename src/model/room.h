@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// A handle of one view object (a room picture, a number label, an icon, a
+// corridor picture). The view that created it knows what it stands for;
+// the model only stores, hides and destroys handles. NoView means "none".
+using ViewHandle = quint64;
+constexpr ViewHandle NoView = 0;
+
+// Compass directions 1..8: north, north-east, east, south-east, south,
+// south-west, west, north-west. y grows downward.
+constexpr int GridStep = 70;
+constexpr int DirectionCount = 8;
+
+inline int Opposite(int d) { return d <= 4 ? d + 4 : d - 4; }
+inline int DirectionDx(int d)
+{
+    static const int dx[9] = {0, 0, GridStep, GridStep, GridStep, 0, -GridStep, -GridStep, -GridStep};
+    return dx[d];
+}
+inline int DirectionDy(int d)
+{
+    static const int dy[9] = {0, -GridStep, -GridStep, 0, GridStep, GridStep, GridStep, 0, -GridStep};
+    return dy[d];
+}
+inline qint32 DirectionBit(int d) { return qint32(1) << (d - 1); }
+
+// One room of a map. A freshly appended record is all zero.
+struct TRoom
+{
+    qint32 X = 0;                    // centre, main-window client pixels
+    qint32 Y = 0;
+    ViewHandle NumberLabel = NoView;
+    QString Number;                  // text read on the room's wall
+    bool Unexplored = false;
+    qint32 Golems = 0;               // 0 none, 1 weak, 2 strong, 3 a large group
+    qint32 Fountain = 0;             // 0 none, 1..5 kinds
+    bool HasExit = false;
+    ViewHandle RoomImage = NoView;   // hidden for good once the room is deleted
+    ViewHandle GolemIcon = NoView;
+    ViewHandle FountainIcon = NoView;
+    ViewHandle ExitIcon = NoView;
+    ViewHandle MarkIcon = NoView;
+    ViewHandle TreasureIcon = NoView;
+    qint32 Treasure = 0;             // 0 none, 1 valuable, 2 not very valuable
+    qint32 Mark = 0;                 // 0 none, 1..4 special marks
+    qint32 Corridors = 0;            // bit d-1 for a corridor in direction d
+    bool Selected = false;
+    qint32 Id = 0;                   // always equal to the room's index
+    QString Ingredients;             // names separated by CR
+    QString Comment;
+    qint32 IngredientsCost = 0;
+    bool FromArchive = false;
+};

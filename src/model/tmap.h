@@ -1,0 +1,87 @@
+#pragma once
+
+#include "room.h"
+
+#include <QVector>
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+// The corridor pictures of a map: three parallel arrays, one entry per
+// picture, in the order the pictures were added.
+struct TPerexod
+{
+    QVector<ViewHandle> Pictures;
+    QVector<qint32> RoomA;   // Id of the room whose corridor made the picture
+    QVector<qint32> RoomB;   // Id of the neighbour the corridor leads to
+
+    int size() const { return int(Pictures.size()); }
+    void append(ViewHandle picture, qint32 roomA, qint32 roomB)
+    {
+        Pictures.append(picture);
+        RoomA.append(roomA);
+        RoomB.append(roomB);
+    }
+    void clear()
+    {
+        Pictures.clear();
+        RoomA.clear();
+        RoomB.clear();
+    }
+};
+
+// Eight link slots of one room; slot d (1..8) holds the Id of the neighbour
+// linked in direction d, or -1.
+using LinkRow = std::array<qint32, DirectionCount>;
+
+// One labyrinth map. Records are only appended; a deleted room stays as a
+// hidden record, so Rooms[i].Id == i and NextId == Rooms.size() after every
+// completed operation.
+//
+// Room positions change only through AddRoomRecord/SetRoomPosition/MoveAll/
+// Forget, which keep the grid index that FindNeighbour uses up to date.
+class TMap
+{
+public:
+    QVector<TRoom> Rooms;
+    qint32 NextId = 0;
+    std::vector<LinkRow> Links;
+    TPerexod Perexod;
+
+    int RoomCount() const { return int(Rooms.size()); }
+    qint32 &Link(int room, int d) { return Links[size_t(room)][size_t(d - 1)]; }
+    qint32 Link(int room, int d) const { return Links[size_t(room)][size_t(d - 1)]; }
+
+    // Appends an all-zero record at (0, 0) with eight -1 links and the given
+    // FromArchive; returns its index. Sets neither Id nor NextId.
+    int AddRoomRecord(bool fromArchive);
+
+    // Moves one room (keeps the grid index in step).
+    void SetRoomPosition(int room, qint32 x, qint32 y);
+
+    // Adds (dx, dy) to every room, deleted ones included. Constant time for
+    // the index: it stores positions relative to an origin that moves too.
+    void MoveAll(qint32 dx, qint32 dy);
+
+    // Takes a deleted room out of the neighbour search for good: a corridor
+    // towards its old place then makes a new room instead of linking to a
+    // record nobody can see.
+    void Forget(int room);
+
+    // The lowest index of a present room within 3 pixels of (x, y) on both
+    // axes, or -1. Looks only at the grid cells near the point.
+    int FindRoomNear(qint32 x, qint32 y) const;
+
+private:
+    static constexpr int CellSize = 8;
+    static quint64 CellKey(qint64 cx, qint64 cy);
+    qint64 CellOf(qint64 v) const;
+    void IndexInsert(int room);
+    void IndexRemove(int room);
+
+    qint64 mOriginX = 0;
+    qint64 mOriginY = 0;
+    // grid cell -> present rooms in it, ascending index
+    std::unordered_map<quint64, std::vector<int>> mCells;
+    std::vector<bool> mForgotten;
+};

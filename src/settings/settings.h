@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The ten user settings, named by their stored value names.
+struct Settings
+{
+    bool autosave = false;
+    QString saveinterval = QStringLiteral("5"); // minutes, as typed
+    QString ASPath;                             // autosave folder
+    bool showkompas = false;
+    bool autonumeration = false;
+    bool saveinfoingrs = false;
+    bool loadinfoingrs = false;
+    bool savekomments = false;
+    bool loadkomments = false;
+    int roomhelp = 0;                           // hover hints: 0..3
+
+    // The integer saveinterval reads as, or 1 when it does not read as one.
+    int SaveIntervalMinutes() const;
+};
+
+// The defaults of a first start: ASPath is the data folder.
+Settings DefaultSettings(const QString &dataDir);
+
+// Reads the per-user store once; missing or unreadable store: the defaults.
+Settings LoadSettings(const QString &dataDir);
+
+// Writes all ten values; false when the store cannot be written.
+bool SaveSettings(const Settings &settings);

@@ -1,0 +1,2 @@
+#include "fixedclock.h"
+#include "scriptedprompts.h"
