@@ -5,6 +5,7 @@
 ViewHandle NullMapView::Make()
 {
     mItems.push_back(State::Shown);
+    mShown.push_back(0);
     ++mLive;
     return ViewHandle(mItems.size() - 1);
 }
@@ -34,6 +35,19 @@ void NullMapView::SetRoomIcon(TMap &map, int room, int code)
         DestroyItem(*removed);
         *removed = NoView;
     }
+    ViewHandle shown = NoView;
+    if (code >= 1 && code <= 5)
+        shown = r.FountainIcon;
+    else if (code >= 6 && code <= 8)
+        shown = r.GolemIcon;
+    else if (code == 9)
+        shown = r.ExitIcon;
+    else if (code >= 10 && code <= 13)
+        shown = r.MarkIcon;
+    else if (code == 14 || code == 15)
+        shown = r.TreasureIcon;
+    if (shown != NoView)
+        mShown[shown] = code;
 }
 
 void NullMapView::RedrawMap(TMap &map)

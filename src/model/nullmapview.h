@@ -21,10 +21,13 @@ public:
     void MoveMapItems(int, int) override {}
 
     int LiveItemCount() const { return mLive; }
+    // The positive IconCode last shown by an icon, 0 for an empty one.
+    int IconShown(ViewHandle icon) const { return icon < mShown.size() ? mShown[icon] : 0; }
 
 private:
     ViewHandle Make();
     enum class State : unsigned char { Shown, Hidden, Destroyed };
     std::vector<State> mItems{State::Destroyed}; // handle 0 is NoView
+    std::vector<int> mShown{0};
     int mLive = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <QTypeInfo>
 
 // A handle of one view object (a room picture, a number label, an icon, a
 // corridor picture). The view that created it knows what it stands for;
@@ -54,3 +55,5 @@ struct TRoom
     qint32 IngredientsCost = 0;
     bool FromArchive = false;
 };
+// Only values and implicitly shared strings: safe to move with memmove.
+Q_DECLARE_TYPEINFO(TRoom, Q_RELOCATABLE_TYPE);

@@ -51,14 +51,58 @@ qint64 TMap::CellOf(qint64 v) const
     return v >= 0 ? v / CellSize : -((-v + CellSize - 1) / CellSize);
 }
 
+int &TMap::CellHead(quint64 key)
+{
+    if ((mCellsUsed + 1) * 2 > mCellKeys.size()) {
+        std::vector<quint64> keys = std::move(mCellKeys);
+        std::vector<int> heads = std::move(mCellHeads);
+        const size_t capacity = keys.empty() ? 1024 : keys.size() * 2;
+        mCellKeys.assign(capacity, 0);
+        mCellHeads.assign(capacity, -2);
+        mCellsUsed = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (heads[i] != -2)
+                CellHead(keys[i]) = heads[i];
+    }
+    const size_t mask = mCellKeys.size() - 1;
+    size_t slot = size_t((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull) & mask;
+    while (mCellHeads[slot] != -2) {
+        if (mCellKeys[slot] == key)
+            return mCellHeads[slot];
+        slot = (slot + 1) & mask;
+    }
+    ++mCellsUsed;
+    mCellKeys[slot] = key;
+    mCellHeads[slot] = -1;
+    return mCellHeads[slot];
+}
+
+int TMap::CellHeadOf(quint64 key) const
+{
+    if (mCellKeys.empty())
+        return -1;
+    const size_t mask = mCellKeys.size() - 1;
+    size_t slot = size_t((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull) & mask;
+    while (mCellHeads[slot] != -2) {
+        if (mCellKeys[slot] == key)
+            return mCellHeads[slot];
+        slot = (slot + 1) & mask;
+    }
+    return -1;
+}
+
 void TMap::IndexInsert(int room)
 {
     if (mForgotten[size_t(room)])
         return;
+    if (mNextInCell.size() < size_t(RoomCount()))
+        mNextInCell.resize(size_t(RoomCount()), -1);
     const TRoom &r = Rooms[room];
-    auto &cell = mCells[CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY))];
-    // Rooms are nearly always appended in index order; keep the cell sorted.
-    cell.insert(std::upper_bound(cell.begin(), cell.end(), room), room);
+    int *link = &CellHead(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
+    while (*link >= 0 && *link < room)
+        link = &mNextInCell[size_t(*link)];
+    mNextInCell[size_t(room)] = *link;
+    *link = room;
 }
 
 void TMap::IndexRemove(int room)
@@ -66,13 +110,11 @@ void TMap::IndexRemove(int room)
     if (mForgotten[size_t(room)])
         return;
     const TRoom &r = Rooms[room];
-    auto it = mCells.find(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
-    if (it == mCells.end())
-        return;
-    auto &cell = it->second;
-    cell.erase(std::remove(cell.begin(), cell.end(), room), cell.end());
-    if (cell.empty())
-        mCells.erase(it);
+    int *link = &CellHead(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
+    while (*link >= 0 && *link != room)
+        link = &mNextInCell[size_t(*link)];
+    if (*link == room)
+        *link = mNextInCell[size_t(room)];
 }
 
 int TMap::FindRoomNear(qint32 x, qint32 y) const
@@ -80,12 +122,10 @@ int TMap::FindRoomNear(qint32 x, qint32 y) const
     const qint64 rx = qint64(x) - mOriginX;
     const qint64 ry = qint64(y) - mOriginY;
     int best = -1;
-    for (qint64 cx = CellOf(rx - 3); cx <= CellOf(rx + 3); ++cx) {
-        for (qint64 cy = CellOf(ry - 3); cy <= CellOf(ry + 3); ++cy) {
-            auto it = mCells.find(CellKey(cx, cy));
-            if (it == mCells.end())
-                continue;
-            for (int i : it->second) {
+    const qint64 cx1 = CellOf(rx + 3), cy1 = CellOf(ry + 3);
+    for (qint64 cx = CellOf(rx - 3); cx <= cx1; ++cx) {
+        for (qint64 cy = CellOf(ry - 3); cy <= cy1; ++cy) {
+            for (int i = CellHeadOf(CellKey(cx, cy)); i >= 0; i = mNextInCell[size_t(i)]) {
                 if (best != -1 && i >= best)
                     break;
                 const TRoom &r = Rooms[i];

@@ -4,7 +4,6 @@
 
 #include <QVector>
 #include <array>
-#include <unordered_map>
 #include <vector>
 
 // The corridor pictures of a map: three parallel arrays, one entry per
@@ -73,7 +72,9 @@ public:
     int FindRoomNear(qint32 x, qint32 y) const;
 
 private:
-    static constexpr int CellSize = 8;
+    // Larger than the 7-pixel search window, smaller than the 70-pixel grid:
+    // a search nearly always looks at one cell holding at most one room.
+    static constexpr int CellSize = 64;
     static quint64 CellKey(qint64 cx, qint64 cy);
     qint64 CellOf(qint64 v) const;
     void IndexInsert(int room);
@@ -82,6 +83,14 @@ private:
     qint64 mOriginX = 0;
     qint64 mOriginY = 0;
     // grid cell -> present rooms in it, ascending index
-    std::unordered_map<quint64, std::vector<int>> mCells;
+    // Open-addressing table of grid cells: mCellKeys[slot] -> mCellHeads[slot],
+    // the lowest room index in that cell (-1: empty list, -2: unused slot).
+    // mNextInCell[room] chains the rooms of one cell in ascending order.
+    int &CellHead(quint64 key);
+    int CellHeadOf(quint64 key) const;
+    std::vector<quint64> mCellKeys;
+    std::vector<int> mCellHeads;
+    size_t mCellsUsed = 0;
+    std::vector<int> mNextInCell;
     std::vector<bool> mForgotten;
 };

@@ -4,6 +4,21 @@
 
 #include <QQueue>
 #include <QStringList>
+#include <initializer_list>
+
+// A queue that can also be filled at once: prompts.Answers = {true, false};
+template <typename T>
+class ScriptQueue : public QQueue<T>
+{
+public:
+    ScriptQueue &operator=(std::initializer_list<T> items)
+    {
+        this->clear();
+        for (const T &item : items)
+            this->enqueue(item);
+        return *this;
+    }
+};
 
 // Prompts for tests: answers come from queues filled by the test, and every
 // text shown is recorded. An unscripted question is answered No, an
@@ -11,9 +26,9 @@
 class ScriptedPrompts : public Prompts
 {
 public:
-    QQueue<bool> Answers;
-    QQueue<QString> FileNames;
-    QQueue<QString> Folders;
+    ScriptQueue<bool> Answers;
+    ScriptQueue<QString> FileNames;
+    ScriptQueue<QString> Folders;
 
     QStringList Shown;      // every information text, in order
     QStringList Asked;      // every question text, in order

@@ -1,2 +1,0 @@
-#include "fixedclock.h"
-#include "scriptedprompts.h"
