@@ -26,8 +26,16 @@ public:
 };
 
 // Reads "ingrs.txt" and "cast.txt" from the data folder (Windows-1251).
-// On failure the catalogue is left empty and the error names the file.
+// LF or CR LF ends a line, a lone CR is dropped. One entry per line of
+// "ingrs.txt"; "cast.txt" may be shorter (empty prices) or longer (ignored).
+// A file with a byte order mark, or valid UTF-8 beyond ASCII, is read in that
+// encoding instead. On failure the catalogue is left empty and the error
+// names the file.
 Outcome LoadCatalogue(Catalogue &catalogue, const QString &dataDir);
 
-// Writes both files anew with CR LF, each price through PriceOf.
+// Writes both files anew through QSaveFile, every line ending in CR LF, each
+// price through PriceOf. A line break inside a field is written as a space so
+// the lines stay aligned. A file whose text does not fit Windows-1251 is
+// written as UTF-8, which LoadCatalogue reads back. When "cast.txt" fails,
+// "ingrs.txt" keeps its new content.
 Outcome SaveCatalogue(const Catalogue &catalogue, const QString &dataDir);
