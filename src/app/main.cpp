@@ -1,12 +1,20 @@
+#include "model/clock.h"
+#include "window/editor.h"
+#include "window/mainwindow.h"
+#include "window/qtprompts.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Вельмарь"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Вельмарь"));
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Вельмарь"));
+    const QString dataDir =
+        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data")) + QLatin1Char('/');
+    QtPrompts prompts;
+    SystemClock clock;
+    Editor editor(dataDir, prompts, clock);
+    prompts.SetParent(editor.Window());
     return app.exec();
 }

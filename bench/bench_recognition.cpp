@@ -1,0 +1,154 @@
+// Recognition over a generated archive of 1,000 maps of 100 rooms, beside
+// the time `cat` needs to read the same files once (warm cache).
+//
+//   bench_recognition [maps] [rooms]
+
+#include "model/nullmapview.h"
+#include "recognition/recognition.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Cell
+{
+    qint32 x, y, corridors;
+};
+
+// A random connected walk of `rooms` distinct grid cells from the centre.
+QVector<Cell> RandomMap(QRandomGenerator &rng, int rooms)
+{
+    QVector<Cell> cells{{CentreX, CentreY, 0}};
+    QSet<QPair<qint32, qint32>> taken{{CentreX, CentreY}};
+    while (cells.size() < rooms) {
+        const Cell from = cells.at(rng.bounded(cells.size()));
+        const int d = 1 + rng.bounded(8);
+        const QPair<qint32, qint32> at{from.x + DirectionDx(d), from.y + DirectionDy(d)};
+        if (taken.contains(at))
+            continue;
+        taken.insert(at);
+        cells.append({at.first, at.second, 0});
+    }
+    for (Cell &c : cells)
+        c.corridors = qint32(rng.bounded(256));
+    return cells;
+}
+
+QByteArray Records(const QVector<Cell> &cells)
+{
+    QByteArray bytes(cells.size() * 808, '\0');
+    for (int i = 0; i < cells.size(); ++i) {
+        char *r = bytes.data() + i * 808;
+        qToLittleEndian<qint32>(cells[i].x, r);
+        qToLittleEndian<qint32>(cells[i].y, r + 4);
+        qToLittleEndian<qint32>(cells[i].corridors, r + 32);
+        qToLittleEndian<qint32>(i, r + 36);
+    }
+    return bytes;
+}
+
+// The best of `runs` timings of `work`, in milliseconds.
+double BestMs(int runs, const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = qMin(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+void MakeCurrent(AppState &state, const QVector<Cell> &cells, int explored)
+{
+    TMap &map = state.CreateMap();
+    for (int i = 0; i < cells.size(); ++i) {
+        const int r = map.AddRoomRecord(false);
+        map.SetRoomPosition(r, cells[i].x, cells[i].y);
+        map.Rooms[r].Corridors = cells[i].corridors;
+        map.Rooms[r].Unexplored = i >= explored;
+        map.Rooms[r].Id = r;
+    }
+    map.NextId = map.RoomCount();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int maps = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    const int rooms = argc > 2 ? QByteArray(argv[2]).toInt() : 100;
+    const int runs = 5;
+
+    QTemporaryDir dir;
+    QRandomGenerator rng(42);
+    QVector<Cell> target;
+    qint64 total = 0;
+    for (int m = 0; m < maps; ++m) {
+        const QVector<Cell> cells = RandomMap(rng, rooms);
+        if (m == maps / 2)
+            target = cells;
+        QFile f(dir.filePath(QStringLiteral("%1.map").arg(1600000000 + m)));
+        const QByteArray bytes = Records(cells);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write the archive\n");
+            return 1;
+        }
+        total += bytes.size();
+    }
+
+    const QString cat = QStringLiteral("cd '%1' && cat -- * > /dev/null").arg(dir.path());
+    auto runCat = [&] { QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), cat}); };
+    runCat(); // warm the cache
+    const double catMs = BestMs(runs, runCat);
+
+    std::printf("archive: %d maps x %d rooms, %.1f MB, best of %d runs\n\n", maps, rooms, total / 1e6, runs);
+    std::printf("%-46s %10s %8s\n", "what", "ms", "x cat");
+    std::printf("%-46s %10.1f %8.2f\n", "cat * > /dev/null (one process)", catMs, 1.0);
+
+    // The same reading inside this process, for a fairer floor than a
+    // separate process.
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    const double readMs = BestMs(runs, [&] {
+        QByteArray buffer(64 * 1024, Qt::Uninitialized);
+        for (const QString &name : names) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                while (f.read(buffer.data(), buffer.size()) > 0) {
+                }
+        }
+    });
+    std::printf("%-46s %10.1f %8.2f\n", "read every file once in-process (QFile)", readMs, readMs / catMs);
+
+    struct Case
+    {
+        const char *what;
+        int explored;
+    };
+    const Case cases[] = {{"recognise, 3 explored rooms (found)", 3},
+                          {"recognise, 10 explored rooms (found)", 10},
+                          {"recognise, all rooms explored (found)", rooms}};
+    for (const Case &c : cases) {
+        AppState state;
+        NullMapView view;
+        MakeCurrent(state, target, c.explored);
+        RecognitionResult result;
+        const double ms = BestMs(runs, [&] { result = Recognise(state, view, dir.path()); });
+        std::printf("%-46s %10.1f %8.2f   %s %d\n", c.what, ms, ms / catMs,
+                    result.kind == RecognitionResult::Found ? "found" : "NOT found", result.candidates);
+    }
+    return 0;
+}

@@ -1,0 +1,119 @@
+#include "mapjson.h"
+
+namespace {
+
+void AppendString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (char ch : utf8) {
+        const uchar c = uchar(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+void AppendKey(QByteArray &out, const char *key)
+{
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void AppendInt(QByteArray &out, const char *key, qint64 value)
+{
+    AppendKey(out, key);
+    out += QByteArray::number(value);
+    out += ',';
+}
+
+void AppendBool(QByteArray &out, const char *key, bool value)
+{
+    AppendKey(out, key);
+    out += value ? "true" : "false";
+    out += ',';
+}
+
+} // namespace
+
+QByteArray MapToJson(const AppState &state)
+{
+    const TMap *map = state.CurrentMap.get();
+    QByteArray out;
+    out.reserve(map ? map->RoomCount() * 300 + 100 : 100);
+    out += '{';
+    AppendInt(out, "NextId", map ? map->NextId : 0);
+    AppendBool(out, "ArchiveMerged", state.ArchiveMerged);
+    AppendKey(out, "Rooms");
+    out += '[';
+    if (map) {
+        for (int i = 0; i < map->RoomCount(); ++i) {
+            const TRoom &r = map->Rooms[i];
+            if (i > 0)
+                out += ',';
+            out += '{';
+            AppendInt(out, "Id", r.Id);
+            AppendInt(out, "X", r.X);
+            AppendInt(out, "Y", r.Y);
+            AppendBool(out, "Unexplored", r.Unexplored);
+            AppendInt(out, "Golems", r.Golems);
+            AppendInt(out, "Fountain", r.Fountain);
+            AppendBool(out, "HasExit", r.HasExit);
+            AppendInt(out, "Treasure", r.Treasure);
+            AppendInt(out, "Mark", r.Mark);
+            AppendInt(out, "Corridors", r.Corridors);
+            AppendKey(out, "Number");
+            AppendString(out, r.Number);
+            out += ',';
+            AppendKey(out, "Ingredients");
+            AppendString(out, r.Ingredients);
+            out += ',';
+            AppendInt(out, "IngredientsCost", r.IngredientsCost);
+            AppendKey(out, "Comment");
+            AppendString(out, r.Comment);
+            out += ',';
+            AppendBool(out, "FromArchive", r.FromArchive);
+            AppendKey(out, "Links");
+            out += '[';
+            for (int d = 1; d <= DirectionCount; ++d) {
+                if (d > 1)
+                    out += ',';
+                out += QByteArray::number(map->Link(i, d));
+            }
+            out += "]}";
+        }
+    }
+    out += "],";
+    AppendKey(out, "CorridorPictures");
+    out += '[';
+    if (map) {
+        for (int p = 0; p < map->Perexod.size(); ++p) {
+            if (p > 0)
+                out += ',';
+            out += "{\"RoomA\":";
+            out += QByteArray::number(map->Perexod.RoomA[p]);
+            out += ",\"RoomB\":";
+            out += QByteArray::number(map->Perexod.RoomB[p]);
+            out += '}';
+        }
+    }
+    out += "]}\n";
+    return out;
+}

@@ -1,0 +1,233 @@
+#include "settingsdialog.h"
+
+#include "dialogstyle.h"
+#include "intervalfield.h"
+#include "model/prompts.h"
+#include "settings/settings.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QCheckBox *MakeCheckBox(QWidget *parent, const char *name, const QString &text, const QRect &place)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(place);
+    return box;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(Settings &settings, Prompts &prompts, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      mSettings(settings), mPrompts(prompts)
+{
+    setObjectName(QStringLiteral("TForm3"));
+    setWindowTitle(QStringLiteral("Настройки"));
+    setFont(DialogFont());
+    setFixedSize(291, 425);
+
+    mTimer = new QTimer(this);
+    mTimer->setObjectName(QStringLiteral("Timer1"));
+    mTimer->setTimerType(Qt::PreciseTimer);
+    connect(mTimer, &QTimer::timeout, this, &SettingsDialog::autosaveDue);
+
+    mAutosave = MakeCheckBox(this, "CheckBox1", QStringLiteral("Автосохранение карты каждые"),
+                             QRect(8, 8, 193, 17));
+    mInterval = new IntervalField(1, 360, 3, this);
+    mInterval->setObjectName(QStringLiteral("SpinEdit1"));
+    mInterval->setGeometry(208, 5, 41, 24);
+    mInterval->setText(QStringLiteral("5"));
+    mInterval->setEnabled(false);
+    MakeLabel(this, "Label1", QStringLiteral("мин."), 254, 10);
+
+    mNumbering = MakeCheckBox(this, "CheckBox3", QStringLiteral("Автоматическая нумерация комнат"),
+                              QRect(8, 32, 225, 25));
+
+    auto *catalogue = new QPushButton(QStringLiteral("Список ингридиентов и их стоимость"), this);
+    catalogue->setObjectName(QStringLiteral("Button1"));
+    catalogue->setGeometry(8, 69, 273, 25);
+    catalogue->setAutoDefault(false);
+    connect(catalogue, &QPushButton::clicked, this, &SettingsDialog::catalogueRequested);
+
+    mFolderButton = new QPushButton(QStringLiteral("Указать каталог"), this);
+    mFolderButton->setObjectName(QStringLiteral("Button3"));
+    mFolderButton->setGeometry(8, 104, 97, 24);
+    mFolderButton->setAutoDefault(false);
+    mFolderButton->setEnabled(false);
+    connect(mFolderButton, &QPushButton::clicked, this, &SettingsDialog::chooseFolder);
+
+    mFolder = new QLineEdit(this);
+    mFolder->setObjectName(QStringLiteral("Edit1"));
+    mFolder->setGeometry(112, 104, 169, 23);
+    mFolder->setReadOnly(true);
+    mFolder->setEnabled(false);
+
+    mKompas = MakeCheckBox(this, "CheckBox2", QStringLiteral("Отображать компас (в правом нижнем углу)"),
+                           QRect(8, 144, 273, 17));
+
+    auto *files = new QGroupBox(QStringLiteral("Сохранение/Загрузка"), this);
+    files->setObjectName(QStringLiteral("GroupBox1"));
+    files->setGeometry(8, 168, 273, 113);
+    auto *ingredients = new QGroupBox(QStringLiteral("Информация об ингридиентах в комантах"), files);
+    ingredients->setObjectName(QStringLiteral("GroupBox2"));
+    ingredients->setGeometry(5, 19, 260, 41);
+    mSaveIngredients = MakeCheckBox(ingredients, "CheckBox4", QStringLiteral("Сохранять"),
+                                    QRect(9, 19, 89, 17));
+    mLoadIngredients = MakeCheckBox(ingredients, "CheckBox5", QStringLiteral("Загружать"),
+                                    QRect(169, 20, 84, 17));
+    auto *comments = new QGroupBox(QStringLiteral("Комментарии к комнатам"), files);
+    comments->setObjectName(QStringLiteral("GroupBox3"));
+    comments->setGeometry(5, 67, 262, 41);
+    mSaveComments = MakeCheckBox(comments, "CheckBox6", QStringLiteral("Сохранять"),
+                                 QRect(9, 19, 89, 17));
+    mLoadComments = MakeCheckBox(comments, "CheckBox7", QStringLiteral("Загружать"),
+                                 QRect(169, 20, 84, 17));
+
+    mRoomHelp = MakeRadioGroup(this, "RadioGroup1", QStringLiteral("Всплывающая подсказка по комнате:"),
+                               {QStringLiteral("Нет"), QStringLiteral("Список ингридиентов в комнате"),
+                                QStringLiteral("Комментарий по комнате"),
+                                QStringLiteral("Общую стоимость ингридиентов в комнате")},
+                               QRect(8, 288, 273, 97));
+
+    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    close->setObjectName(QStringLiteral("Button2"));
+    close->setGeometry(198, 392, 83, 25);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &SettingsDialog::saveAndClose);
+
+    connect(mAutosave, &QCheckBox::toggled, this, &SettingsDialog::autosaveReaction);
+    connect(mInterval, &IntervalField::textChanged, this,
+            [this](const QString &text) { mSettings.saveinterval = text; });
+    connect(mNumbering, &QCheckBox::toggled, this, [this](bool on) {
+        mSettings.autonumeration = on;
+        emit autonumerationChanged(on);
+    });
+    connect(mKompas, &QCheckBox::toggled, this, [this](bool on) {
+        mSettings.showkompas = on;
+        emit showkompasChanged(on);
+    });
+    connect(mSaveIngredients, &QCheckBox::toggled, this, [this](bool on) { mSettings.saveinfoingrs = on; });
+    connect(mLoadIngredients, &QCheckBox::toggled, this, [this](bool on) { mSettings.loadinfoingrs = on; });
+    connect(mSaveComments, &QCheckBox::toggled, this, [this](bool on) { mSettings.savekomments = on; });
+    connect(mLoadComments, &QCheckBox::toggled, this, [this](bool on) { mSettings.loadkomments = on; });
+    connect(mRoomHelp, &QButtonGroup::idToggled, this, [this](int mode, bool on) {
+        if (!on)
+            return;
+        mSettings.roomhelp = mode;
+        emit roomhelpChanged(mode);
+    });
+    connect(mFolder, &QLineEdit::textChanged, this, [this](const QString &text) {
+        mSettings.ASPath = text;
+        mFolder->setToolTip(text);
+    });
+}
+
+void SettingsDialog::autosaveReaction(bool on)
+{
+    mSettings.autosave = on;
+    mInterval->setEnabled(on);
+    mFolderButton->setEnabled(on);
+    mFolder->setEnabled(on);
+}
+
+void SettingsDialog::showSettings()
+{
+    // Read everything first: each control writes its own setting back as it
+    // changes.
+    const Settings shown = mSettings;
+    mAutosave->setChecked(shown.autosave);
+    mInterval->setText(shown.saveinterval);
+    setFolderText(shown.ASPath);
+    mKompas->setChecked(shown.showkompas);
+    mNumbering->setChecked(shown.autonumeration);
+    mSaveIngredients->setChecked(shown.saveinfoingrs);
+    mLoadIngredients->setChecked(shown.loadinfoingrs);
+    mSaveComments->setChecked(shown.savekomments);
+    mLoadComments->setChecked(shown.loadkomments);
+    mRoomHelp->button(shown.roomhelp >= 0 && shown.roomhelp <= 3 ? shown.roomhelp : 0)->setChecked(true);
+    mSettings.roomhelp = mRoomHelp->checkedId();
+}
+
+void SettingsDialog::setFolderText(const QString &folder)
+{
+    mFolder->setText(folder);
+    mSettings.ASPath = folder;
+    mFolder->setToolTip(folder);
+}
+
+void SettingsDialog::setAutonumeration(bool on)
+{
+    if (mNumbering->isChecked() != on) {
+        mNumbering->setChecked(on);
+    } else {
+        mSettings.autonumeration = on;
+        emit autonumerationChanged(on);
+    }
+}
+
+void SettingsDialog::setShowKompas(bool on)
+{
+    if (mKompas->isChecked() != on) {
+        mKompas->setChecked(on);
+    } else {
+        mSettings.showkompas = on;
+        emit showkompasChanged(on);
+    }
+}
+
+void SettingsDialog::setRoomHelp(int mode)
+{
+    if (mode < 0 || mode > 3)
+        mode = 0;
+    if (mRoomHelp->checkedId() != mode) {
+        mRoomHelp->button(mode)->setChecked(true);
+    } else {
+        mSettings.roomhelp = mode;
+        emit roomhelpChanged(mode);
+    }
+}
+
+void SettingsDialog::ApplySettings()
+{
+    if (mSettings.autosave) {
+        const int interval = qBound(1, mSettings.SaveIntervalMinutes(), 360) * 60000;
+        if (!mAppliedOn || interval != mAppliedInterval || !mTimer->isActive())
+            mTimer->start(interval);
+        mAppliedOn = true;
+        mAppliedInterval = interval;
+    } else {
+        mTimer->stop();
+        mAppliedOn = false;
+        mAppliedInterval = -1;
+    }
+    emit settingsApplied();
+}
+
+void SettingsDialog::chooseFolder()
+{
+    const QString folder = mPrompts.Folder(QStringLiteral("Укажите каталог"));
+    if (!folder.isEmpty())
+        setFolderText(folder);
+}
+
+void SettingsDialog::saveAndClose()
+{
+    SaveSettings(mSettings);
+    done(Accepted);
+}
+
+void SettingsDialog::reject()
+{
+    saveAndClose();
+}
+
+void SettingsDialog::done(int result)
+{
+    QDialog::done(result);
+    ApplySettings();
+}

@@ -1,0 +1,351 @@
+#include "mapfile.h"
+
+#include "model/deletion.h"
+#include "model/growth.h"
+#include "model/prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <array>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+// Windows-1251 both ways, built once from the platform's converter.
+struct Cp1251
+{
+    std::array<QChar, 256> toUnicode;
+    QHash<char16_t, uchar> fromUnicode;
+
+    Cp1251()
+    {
+        QStringDecoder decoder("windows-1251");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString s = decoder.decode(QByteArrayView(&byte, 1));
+            decoder.resetState();
+            const QChar c = s.size() == 1 ? s.at(0) : QChar(QChar::ReplacementCharacter);
+            toUnicode[size_t(b)] = c;
+            if (c != QChar(QChar::ReplacementCharacter) && !fromUnicode.contains(c.unicode()))
+                fromUnicode.insert(c.unicode(), uchar(b));
+        }
+    }
+};
+
+const Cp1251 &Codec()
+{
+    static const Cp1251 codec;
+    return codec;
+}
+
+void PutInt(char *out, int offset, qint32 value)
+{
+    qToLittleEndian<qint32>(value, out + offset);
+}
+
+qint32 GetInt(const char *in, int offset)
+{
+    return qFromLittleEndian<qint32>(in + offset);
+}
+
+// One character is one byte: a surrogate pair counts as one character and,
+// like every character outside the code page, is written as '?'.
+void PutText(char *out, int offset, const QString &text)
+{
+    const Cp1251 &codec = Codec();
+    char *field = out + offset;
+    int length = 0;
+    for (int i = 0; i < text.size() && length < MapTextLimit; ++i) {
+        const QChar c = text.at(i);
+        uchar byte = '?';
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else {
+            auto it = codec.fromUnicode.constFind(c.unicode());
+            if (it != codec.fromUnicode.constEnd())
+                byte = it.value();
+        }
+        field[1 + length++] = char(byte);
+    }
+    field[0] = char(uchar(length));
+}
+
+QString GetText(const char *in, int offset)
+{
+    const Cp1251 &codec = Codec();
+    const uchar *field = reinterpret_cast<const uchar *>(in + offset);
+    const int length = qMin(int(field[0]), MapTextLimit);
+    QString text(length, Qt::Uninitialized);
+    QChar *data = text.data();
+    for (int i = 0; i < length; ++i)
+        data[i] = codec.toUnicode[field[1 + i]];
+    return text;
+}
+
+QString Shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString OpenError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Не удалось открыть файл «%1»: %2").arg(Shown(path), reason);
+}
+
+QString ReadError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(Shown(path), reason);
+}
+
+QString WriteError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(Shown(path), reason);
+}
+
+quint64 PositionKey(qint32 x, qint32 y)
+{
+    return (quint64(quint32(x)) << 32) | quint64(quint32(y));
+}
+
+void FillRoom(TMap &map, int index, const TMapFileRecord &record, LoadMode mode,
+              const Settings &settings)
+{
+    map.SetRoomPosition(index, record.X, record.Y);
+    TRoom &room = map.Rooms[index];
+    room.Unexplored = record.Unexplored;
+    room.Golems = record.Golems;
+    room.Fountain = record.Fountain;
+    room.HasExit = record.HasExit;
+    room.Mark = record.Mark;
+    room.Corridors = record.Corridors;
+    room.Number = mode == LoadMode::Replace ? record.Number : QString();
+    room.Id = index;
+    if (settings.loadinfoingrs) {
+        room.Treasure = record.Treasure;
+        room.Ingredients = record.Ingredients;
+        room.IngredientsCost = record.IngredientsCost;
+    } else {
+        room.Treasure = 0;
+        room.Ingredients.clear();
+        room.IngredientsCost = 0;
+    }
+    room.Comment = settings.loadkomments ? record.Comment : QString();
+    room.Selected = false;
+    room.FromArchive = mode == LoadMode::Merge;
+}
+
+constexpr int RecordsPerBlock = 4096;
+
+} // namespace
+
+void EncodeMapRecord(const TMapFileRecord &record, char *out)
+{
+    namespace O = MapRecordOffset;
+    std::memset(out, 0, MapRecordSize);
+    PutInt(out, O::X, record.X);
+    PutInt(out, O::Y, record.Y);
+    out[O::Unexplored] = record.Unexplored ? 1 : 0;
+    PutInt(out, O::Golems, record.Golems);
+    PutInt(out, O::Fountain, record.Fountain);
+    PutInt(out, O::Treasure, record.Treasure);
+    out[O::HasExit] = record.HasExit ? 1 : 0;
+    PutInt(out, O::Mark, record.Mark);
+    PutInt(out, O::Corridors, record.Corridors);
+    PutInt(out, O::Id, record.Id);
+    PutText(out, O::Number, record.Number);
+    PutText(out, O::Ingredients, record.Ingredients);
+    PutInt(out, O::IngredientsCost, record.IngredientsCost);
+    PutText(out, O::Comment, record.Comment);
+}
+
+TMapFileRecord DecodeMapRecord(const char *in)
+{
+    namespace O = MapRecordOffset;
+    TMapFileRecord record;
+    record.X = GetInt(in, O::X);
+    record.Y = GetInt(in, O::Y);
+    record.Unexplored = in[O::Unexplored] != 0;
+    record.Golems = GetInt(in, O::Golems);
+    record.Fountain = GetInt(in, O::Fountain);
+    record.Treasure = GetInt(in, O::Treasure);
+    record.HasExit = in[O::HasExit] != 0;
+    record.Mark = GetInt(in, O::Mark);
+    record.Corridors = GetInt(in, O::Corridors);
+    record.Id = GetInt(in, O::Id);
+    record.Number = GetText(in, O::Number);
+    record.Ingredients = GetText(in, O::Ingredients);
+    record.IngredientsCost = GetInt(in, O::IngredientsCost);
+    record.Comment = GetText(in, O::Comment);
+    return record;
+}
+
+TMapFileRecord RecordFromRoom(const TRoom &room, const Settings &settings)
+{
+    TMapFileRecord record;
+    record.X = room.X;
+    record.Y = room.Y;
+    record.Unexplored = room.Unexplored;
+    record.Golems = room.Golems;
+    record.Fountain = room.Fountain;
+    record.HasExit = room.HasExit;
+    record.Mark = room.Mark;
+    record.Corridors = room.Corridors;
+    record.Id = room.Id;
+    record.Number = room.Number;
+    if (settings.saveinfoingrs) {
+        record.Treasure = room.Treasure;
+        record.Ingredients = room.Ingredients;
+        record.IngredientsCost = room.IngredientsCost;
+    }
+    if (settings.savekomments)
+        record.Comment = room.Comment;
+    return record;
+}
+
+Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
+                const Settings &settings)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Outcome::Failure(WriteError(path, file.errorString()));
+
+    QByteArray block;
+    block.reserve(qsizetype(MapRecordSize) * RecordsPerBlock);
+    auto flush = [&]() {
+        if (block.isEmpty())
+            return true;
+        const bool ok = file.write(block) == block.size();
+        block.clear();
+        return ok;
+    };
+
+    if (state.CurrentMap) {
+        for (const TRoom &room : state.CurrentMap->Rooms) {
+            if (!RoomIsPresent(room, view))
+                continue;
+            const qsizetype at = block.size();
+            block.resize(at + MapRecordSize);
+            EncodeMapRecord(RecordFromRoom(room, settings), block.data() + at);
+            if (block.size() >= qsizetype(MapRecordSize) * RecordsPerBlock && !flush())
+                return Outcome::Failure(WriteError(path, file.errorString()));
+        }
+    }
+    if (!flush() || !file.commit())
+        return Outcome::Failure(WriteError(path, file.errorString()));
+    return Outcome::Success();
+}
+
+Outcome LoadMap(AppState &state, MapView &view, const QString &path, LoadMode mode,
+                const Settings &settings)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::Failure(OpenError(path, file.errorString()));
+    return LoadMapFromDevice(state, view, file, path, mode, settings);
+}
+
+Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
+                          const QString &name, LoadMode mode, const Settings &settings)
+{
+    if (mode == LoadMode::Replace) {
+        DisposeMap(state, view);
+        state.CreateMap();
+    } else if (!state.CurrentMap) {
+        state.CreateMap();
+    }
+    TMap &map = *state.CurrentMap;
+
+    std::unordered_set<quint64> taken;
+    if (mode == LoadMode::Merge) {
+        taken.reserve(size_t(map.RoomCount()) * 2);
+        for (const TRoom &room : map.Rooms)
+            taken.insert(PositionKey(room.X, room.Y));
+    }
+
+    auto accept = [&](const char *bytes) {
+        const TMapFileRecord record = DecodeMapRecord(bytes);
+        int index;
+        if (mode == LoadMode::Replace) {
+            if (map.RoomCount() == 0)
+                CreateFirstRoom(map, view);
+            else
+                map.AddRoomRecord(false);
+            index = map.RoomCount() - 1;
+        } else {
+            if (!taken.insert(PositionKey(record.X, record.Y)).second)
+                return;
+            index = map.AddRoomRecord(true);
+        }
+        FillRoom(map, index, record, mode, settings);
+    };
+
+    // A small file gets a buffer of its own size; anything else is read in
+    // blocks of whole records.
+    qsizetype blockBytes = qsizetype(MapRecordSize) * RecordsPerBlock;
+    const qint64 expected = device.isSequential() ? 0 : device.size() - device.pos();
+    if (expected > 0 && expected < blockBytes)
+        blockBytes = qsizetype((expected + MapRecordSize - 1) / MapRecordSize) * MapRecordSize;
+    QByteArray block(blockBytes, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        const qint64 got = device.read(block.data() + filled, blockBytes - filled);
+        if (got < 0) {
+            map.NextId = map.RoomCount();
+            return Outcome::Failure(ReadError(name, device.errorString()));
+        }
+        if (got == 0)
+            break;
+        filled += got;
+        const qsizetype whole = filled - filled % MapRecordSize;
+        for (qsizetype at = 0; at < whole; at += MapRecordSize)
+            accept(block.constData() + at);
+        if (whole > 0 && filled > whole)
+            std::memmove(block.data(), block.constData() + whole, size_t(filled - whole));
+        filled -= whole;
+    }
+
+    if (mode == LoadMode::Merge) {
+        for (ViewHandle picture : map.Perexod.Pictures)
+            view.DestroyItem(picture);
+        map.Perexod.clear();
+    }
+    map.NextId = map.RoomCount();
+    const int count = map.RoomCount();
+    for (int i = 0; i < count; ++i) {
+        state.PendingCorridors = map.Rooms[i].Corridors;
+        ApplyCorridors(state, view, i);
+    }
+    state.PendingCorridors = 0;
+    view.RedrawMap(map);
+    return Outcome::Success();
+}
+
+void SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings)
+{
+    if (!state.CurrentMap) {
+        prompts.Information(QStringLiteral("Нет карты для сохранения"));
+        return;
+    }
+    const QString path = prompts.SaveFileName(QStringLiteral("*.map"), QStringLiteral("map"));
+    if (path.isEmpty())
+        return;
+    const Outcome outcome = SaveMap(state, view, path, settings);
+    if (!outcome.ok())
+        prompts.Information(outcome.Error);
+}
+
+void LoadMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings)
+{
+    const QString path = prompts.OpenFileName(QStringLiteral("*.map"), QStringLiteral("map"));
+    if (path.isEmpty())
+        return;
+    const Outcome outcome = LoadMap(state, view, path, LoadMode::Replace, settings);
+    if (!outcome.ok())
+        prompts.Information(outcome.Error);
+}

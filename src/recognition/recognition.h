@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/appstate.h"
+#include "model/mapview.h"
+#include "model/outcome.h"
+#include "settings/settings.h"
+
+#include <QString>
+
+class Prompts;
+
+// What one recognition run found.
+struct RecognitionResult
+{
+    enum Kind { TooFew, None, Several, Found, Error };
+    Kind kind = None;
+    int candidates = 0;   // archive entries that fit (None 0, Found 1, Several >= 2)
+    QString foundName;    // Found: the entry's name, without folder
+    QString error;        // Error: Russian text naming the entry and the failure
+};
+
+// Compares the explored rooms of the current map with every entry of
+// `archiveFolder` (every name the listing gives, folders and hidden files
+// included, "." and ".." not). An entry fits when each explored room has a
+// record in it with equal X, Y and Corridors; nothing else of a record counts
+// and only whole 808-byte records are read.
+//
+// No map or fewer than three rooms (every record counts): TooFew, the map is
+// not touched. Otherwise the map is centred first and stays centred.
+// A missing or empty folder gives None. With no explored room no entry is
+// opened and every entry fits. With at least one, every entry is read once
+// (a fitting one may be read only up to its last needed record); the first
+// entry in listing order that is not a readable file gives Error and the
+// run stops there. The outcome does not depend on the listing order.
+RecognitionResult Recognise(AppState &state, MapView &view, const QString &archiveFolder);
+
+// Merges the archive entry `name` of `archiveFolder` into the current map
+// (LoadMap in merge mode) and on success sets state.ArchiveMerged.
+Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveFolder,
+                         const QString &name, const Settings &settings);
+
+// "Проанализировать лабиринт": Recognise on ArchiveFolder(dataDir), then
+// tells "Недостаточно исследованных комнат", the error, "В архиве эта карта
+// не найдена." or the several-maps text, or asks "Карта найдена,
+// подгрузить?" and on Yes merges. A failed merge is told and leaves
+// ArchiveMerged false. Returns whether a merge happened; the caller disables
+// its analyse button after redrawing.
+bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts,
+                      const QString &dataDir, const Settings &settings);
+
+// The message shown when several archived maps fit (two lines joined by CR).
+QString SeveralMapsText();

@@ -1,0 +1,123 @@
+#include "settings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+
+#include <memory>
+
+#include <limits>
+
+namespace {
+
+const char *const Names[] = {"autosave",      "saveinterval",  "ASPath",
+                             "showkompas",    "autonumeration", "saveinfoingrs",
+                             "loadinfoingrs", "savekomments",  "loadkomments",
+                             "roomhelp"};
+
+std::unique_ptr<QSettings> OpenStore()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("вельмарь"), QStringLiteral("settings"));
+}
+
+// Leading blanks, an optional sign, decimal digits, nothing after them, and
+// a value that fits 32 bits; otherwise `fallback`.
+int ReadInteger(const QString &text, int fallback)
+{
+    int i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    if (i >= text.size())
+        return fallback;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return fallback;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            return fallback;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return fallback;
+    return int(value);
+}
+
+QString Text(const QSettings &store, const char *name)
+{
+    const QVariant value = store.value(QLatin1String(name));
+    return value.canConvert<QString>() ? value.toString() : QString();
+}
+
+QString Flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+int Settings::SaveIntervalMinutes() const
+{
+    return qBound(1, ReadInteger(saveinterval, 1), 360);
+}
+
+Settings DefaultSettings(const QString &dataDir)
+{
+    Settings settings;
+    settings.ASPath = dataDir;
+    return settings;
+}
+
+Settings LoadSettings(const QString &dataDir)
+{
+    Settings settings = DefaultSettings(dataDir);
+    const auto store = OpenStore();
+    const QFileInfo file(store->fileName());
+    if (!file.exists() || !file.isFile() || store->status() != QSettings::NoError)
+        return settings;
+    bool any = false;
+    for (const char *name : Names)
+        any = any || store->contains(QLatin1String(name));
+    if (!any)
+        return settings;
+
+    settings.autosave = Text(*store, "autosave") == QLatin1String("1");
+    settings.saveinterval = Text(*store, "saveinterval");
+    settings.ASPath = Text(*store, "ASPath");
+    settings.showkompas = Text(*store, "showkompas") == QLatin1String("1");
+    settings.autonumeration = Text(*store, "autonumeration") == QLatin1String("1");
+    settings.saveinfoingrs = Text(*store, "saveinfoingrs") == QLatin1String("1");
+    settings.loadinfoingrs = Text(*store, "loadinfoingrs") == QLatin1String("1");
+    settings.savekomments = Text(*store, "savekomments") == QLatin1String("1");
+    settings.loadkomments = Text(*store, "loadkomments") == QLatin1String("1");
+    const int roomhelp = ReadInteger(Text(*store, "roomhelp"), 0);
+    settings.roomhelp = roomhelp >= 0 && roomhelp <= 3 ? roomhelp : 0;
+    return settings;
+}
+
+bool SaveSettings(const Settings &settings)
+{
+    const auto store = OpenStore();
+    if (store->status() != QSettings::NoError || !store->isWritable())
+        return false;
+    store->setValue(QStringLiteral("autosave"), Flag(settings.autosave));
+    store->setValue(QStringLiteral("saveinterval"), settings.saveinterval);
+    store->setValue(QStringLiteral("ASPath"), settings.ASPath);
+    store->setValue(QStringLiteral("showkompas"), Flag(settings.showkompas));
+    store->setValue(QStringLiteral("autonumeration"), Flag(settings.autonumeration));
+    store->setValue(QStringLiteral("saveinfoingrs"), Flag(settings.saveinfoingrs));
+    store->setValue(QStringLiteral("loadinfoingrs"), Flag(settings.loadinfoingrs));
+    store->setValue(QStringLiteral("savekomments"), Flag(settings.savekomments));
+    store->setValue(QStringLiteral("loadkomments"), Flag(settings.loadkomments));
+    store->setValue(QStringLiteral("roomhelp"), QString::number(settings.roomhelp));
+    store->sync();
+    return store->status() == QSettings::NoError;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ingredients/catalogue.h"
+#include "model/appstate.h"
+#include "model/clock.h"
+#include "settings/settings.h"
+
+#include <memory>
+
+class AboutDialog;
+class CatalogueDialog;
+class CommentDialog;
+class IngredientEntryDialog;
+class IngredientViewDialog;
+class MainWindow;
+class Prompts;
+class RoomInfoDialog;
+class SettingsDialog;
+
+// The whole editor: the state of the run, the main window and the seven
+// dialogs, created in start-up order and wired together. The data folder
+// ends with a separator. Prompts and the clock are the caller's, so tests
+// can script them.
+class Editor
+{
+public:
+    Editor(const QString &dataDir, Prompts &prompts, const Clock &clock);
+    ~Editor();
+
+    AppState State;
+    Settings CurrentSettings;
+    Catalogue Ingredients;
+
+    MainWindow *Window() const { return mWindow.get(); }
+    RoomInfoDialog *RoomDialog() const { return mRoom; }
+    SettingsDialog *SettingsWindow() const { return mSettings; }
+    AboutDialog *About() const { return mAbout; }
+    IngredientEntryDialog *IngredientEntry() const { return mEntry; }
+    CommentDialog *Comment() const { return mComment; }
+    CatalogueDialog *CatalogueWindow() const { return mCatalogue; }
+    IngredientViewDialog *IngredientView() const { return mView; }
+
+private:
+    std::unique_ptr<MainWindow> mWindow;
+    RoomInfoDialog *mRoom = nullptr;
+    SettingsDialog *mSettings = nullptr;
+    AboutDialog *mAbout = nullptr;
+    IngredientEntryDialog *mEntry = nullptr;
+    CommentDialog *mComment = nullptr;
+    CatalogueDialog *mCatalogue = nullptr;
+    IngredientViewDialog *mView = nullptr;
+};

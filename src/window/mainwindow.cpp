@@ -1,0 +1,586 @@
+#include "mainwindow.h"
+
+#include "mapscene.h"
+#include "mapwidget.h"
+#include "picturecache.h"
+
+#include "mapfiles/archive.h"
+#include "mapfiles/mapfile.h"
+#include "model/centring.h"
+#include "model/clock.h"
+#include "model/deletion.h"
+#include "model/growth.h"
+#include "model/prompts.h"
+#include "recognition/recognition.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QtEndian>
+
+namespace {
+
+QFont TimesNewRoman(int pixelSize)
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A cursor file's picture, with the hotspot from its directory entry.
+QCursor ReadCursor(const QString &path, bool *ok)
+{
+    *ok = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QCursor();
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 14)
+        return QCursor();
+    QImage image;
+    if (!image.loadFromData(bytes, "CUR") && !image.loadFromData(bytes, "ICO"))
+        return QCursor();
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const int hotX = qFromLittleEndian<quint16>(data + 10);
+    const int hotY = qFromLittleEndian<quint16>(data + 12);
+    *ok = true;
+    return QCursor(QPixmap::fromImage(image), hotX, hotY);
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppState &state, Settings &settings, Prompts &prompts, const Clock &clock,
+                       const QString &dataDir, QWidget *parent)
+    : QMainWindow(parent), mState(state), mSettings(settings), mPrompts(prompts), mClock(clock),
+      mDataDir(dataDir)
+{
+    // The toolbar glyphs, legend pictures and compass are built in.
+    Q_INIT_RESOURCE(artwork);
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Вельмарь"));
+    setFont(TimesNewRoman(11));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(661, 503);
+    setCentralWidget(client);
+
+    mScene = new MapScene(mState, mDataDir, this);
+    mScene->SetWindowFont(TimesNewRoman(11));
+    mView = new MapWidget(mScene, client);
+    mView->setGeometry(0, 0, 661, 503);
+    mView->SetHintProvider([this](int room) { return RoomHint(room); });
+
+    BuildToolbar();
+    BuildLegend();
+
+    mCompass = new QLabel(client);
+    mCompass->setObjectName(QStringLiteral("Image7"));
+    mCompass->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mCompass->setPixmap(QPixmap(QStringLiteral(":/artwork/compass.png")));
+    mCompass->resize(mCompass->pixmap().size().isEmpty() ? QSize(63, 55) : mCompass->pixmap().size());
+    mCompass->hide();
+    ApplyCompass(false);
+
+    BuildMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    mEraseTimer = new QTimer(this);
+    mEraseTimer->setObjectName(QStringLiteral("Timer1"));
+    mEraseTimer->setSingleShot(true);
+    mEraseTimer->setInterval(10);
+    connect(mEraseTimer, &QTimer::timeout, this, &MainWindow::DeleteAfterEraseClick);
+    mReapplyTimer = new QTimer(this);
+    mReapplyTimer->setObjectName(QStringLiteral("Timer2"));
+    mReapplyTimer->setSingleShot(true);
+    mReapplyTimer->setInterval(10);
+    connect(mReapplyTimer, &QTimer::timeout, this, &MainWindow::ReapplyAfterRoomDialog);
+
+    mRoomMenu = new QMenu(this);
+    mRoomMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *ingredients = mRoomMenu->addAction(QStringLiteral("Список ингр-ов"));
+    ingredients->setObjectName(QStringLiteral("N23121"));
+    connect(ingredients, &QAction::triggered, this, [this] {
+        const int room = mState.SelectedRoom();
+        if (room < 0)
+            return;
+        if (mState.CurrentMap->Rooms[room].Ingredients.isEmpty()) {
+            if (Hooks.OpenIngredientEntry)
+                Hooks.OpenIngredientEntry();
+        } else if (Hooks.OpenIngredientView) {
+            Hooks.OpenIngredientView();
+        }
+    });
+    QAction *comment = mRoomMenu->addAction(QStringLiteral("Комментарий"));
+    comment->setObjectName(QStringLiteral("N11"));
+    connect(comment, &QAction::triggered, this, [this] {
+        if (Hooks.OpenComment)
+            Hooks.OpenComment();
+        Activated();
+    });
+
+    connect(mScene, &MapScene::AnalyseEnabledChanged, mAnalyse, &QWidget::setEnabled);
+    connect(mScene, &MapScene::PictureError, this, &MainWindow::ShowError);
+    connect(mView, &MapWidget::Pressed, this, &MainWindow::MouseDown);
+    connect(mView, &MapWidget::Released, this, &MainWindow::MouseUp);
+    connect(mView, &MapWidget::Clicked, this, &MainWindow::RoomClick);
+    connect(mView, &MapWidget::DoubleClicked, this, [this](const QPoint &pos, bool onFrame) {
+        if (onFrame)
+            RoomClick(pos);
+        else
+            RoomDblClick(pos);
+    });
+    connect(mView, &MapWidget::ContextMenuRequested, this, &MainWindow::ShowContextMenu);
+
+    LoadCursors();
+    ShowHintMode(0);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *file = bar->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("N1"));
+    auto add = [this](QMenu *menu, const char *name, const QString &text, QKeySequence keys,
+                      void (MainWindow::*slot)()) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty())
+            action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(file, "N5", QStringLiteral("Новая карта"), QKeySequence::New, &MainWindow::NewMap);
+    add(file, "N2", QStringLiteral("Загрузить карту"), QKeySequence::Open, &MainWindow::LoadMap);
+    add(file, "N3", QStringLiteral("Сохранить карту"), QKeySequence::Save, &MainWindow::SaveMap);
+    add(file, "N6", QStringLiteral("Очистить карту"), QKeySequence(), &MainWindow::ClearMap);
+    QAction *quit = file->addAction(QStringLiteral("Закрыть"));
+    quit->setObjectName(QStringLiteral("N4"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QAction *settings = bar->addAction(QStringLiteral("Настройки"));
+    settings->setObjectName(QStringLiteral("N7"));
+    connect(settings, &QAction::triggered, this, [this] {
+        if (Hooks.OpenSettings)
+            Hooks.OpenSettings();
+        Activated();
+    });
+    QAction *about = bar->addAction(QStringLiteral("О программе..."));
+    about->setObjectName(QStringLiteral("N8"));
+    connect(about, &QAction::triggered, this, [this] {
+        if (Hooks.OpenAbout)
+            Hooks.OpenAbout();
+    });
+}
+
+QToolButton *MainWindow::AddButton(const char *name, int x, const QString &hint, const char *glyph,
+                                   bool toggle)
+{
+    auto *button = new QToolButton(mToolbar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setGeometry(x, 4, 23, 22);
+    button->setIconSize(QSize(16, 16));
+    if (glyph)
+        button->setIcon(QIcon(QStringLiteral(":/artwork/%1").arg(QString::fromLatin1(glyph))));
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    button->setCheckable(toggle);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void MainWindow::BuildToolbar()
+{
+    mToolbar = new QFrame(centralWidget());
+    mToolbar->setObjectName(QStringLiteral("CoolBar1"));
+    mToolbar->setGeometry(0, 0, 661, 33);
+    mToolbar->setAutoFillBackground(true);
+    static_cast<QFrame *>(mToolbar)->setFrameShape(QFrame::StyledPanel);
+
+    connect(AddButton("SpeedButton3", 4, QStringLiteral("Новая карта"), "new.png", false),
+            &QToolButton::clicked, this, &MainWindow::NewMap);
+    connect(AddButton("SpeedButton4", 33, QStringLiteral("Загрузить карту"), "open.png", false),
+            &QToolButton::clicked, this, &MainWindow::LoadMap);
+    connect(AddButton("SpeedButton5", 62, QStringLiteral("Сохранить карту"), "save.png", false),
+            &QToolButton::clicked, this, &MainWindow::SaveMap);
+    connect(AddButton("SpeedButton7", 120, QStringLiteral("Центрировать карту"), "centre.png", false),
+            &QToolButton::clicked, this, &MainWindow::Centre);
+    mHand = AddButton("SpeedButton1", 150, QStringLiteral("Перемещение карты"), "hand.png", true);
+    connect(mHand, &QToolButton::toggled, this, &MainWindow::HandToggled);
+    mErase = AddButton("SpeedButton2", 180, QStringLiteral("Удаление комнаты"), "erase.png", true);
+    connect(mErase, &QToolButton::toggled, this, &MainWindow::EraseToggled);
+    mNumbering = AddButton("SpeedButton8", 236, QStringLiteral("Автоматическая нумерация комнат"),
+                           "autonumber.png", true);
+    connect(mNumbering, &QToolButton::toggled, this, [this](bool down) {
+        mSettings.autonumeration = down;
+        if (Hooks.AutonumerationToggled)
+            Hooks.AutonumerationToggled(down);
+    });
+    mCompassButton = AddButton("SpeedButton9", 264, QString(), "compass_button.png", true);
+    mCompassButton->setIconSize(QSize(19, 17));
+    connect(mCompassButton, &QToolButton::toggled, this, [this](bool down) {
+        mSettings.showkompas = down;
+        if (Hooks.ShowKompasToggled)
+            Hooks.ShowKompasToggled(down);
+        ApplyCompass(down);
+        update();
+    });
+    mHintButton = AddButton("SpeedButton10", 293, QString(), nullptr, false);
+    connect(mHintButton, &QToolButton::clicked, this, &MainWindow::CycleHintMode);
+    connect(AddButton("SpeedButton11", 431, QStringLiteral("Сохранить карту в архив"), "archive.png", false),
+            &QToolButton::clicked, this, &MainWindow::ArchiveSave);
+    mAnalyse = AddButton("SpeedButton6", 464, QString(), nullptr, false);
+    mAnalyse->setGeometry(464, 4, 185, 22);
+    mAnalyse->setText(QStringLiteral("Проанализировать лабиринт"));
+    mAnalyse->setEnabled(false);
+    connect(mAnalyse, &QToolButton::clicked, this, &MainWindow::Recognise);
+}
+
+void MainWindow::BuildLegend()
+{
+    auto *panel = new QFrame(centralWidget());
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(0, 432, 661, 71);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setAutoFillBackground(true);
+    mLegend = panel;
+
+    auto *legend = new QGroupBox(QStringLiteral("Легенда"), panel);
+    legend->setObjectName(QStringLiteral("GroupBox2"));
+    legend->setGeometry(2, 2, 657, 67);
+    auto *fountains = new QGroupBox(QStringLiteral("Фонтаны:"), legend);
+    fountains->setObjectName(QStringLiteral("GroupBox1"));
+    fountains->setGeometry(8, 16, 553, 49);
+
+    struct Pair
+    {
+        QWidget *parent;
+        int px, py;
+        const char *picture;
+        QString pictureHint;
+        int lx, ly;
+        QString caption;
+        QString labelHint;
+    };
+    const Pair pairs[] = {
+        {fountains, 8, 16, "legend_relax.png", QStringLiteral("Снимает измоты"), 40, 24,
+         QStringLiteral(" - Релакс"), QStringLiteral("Снимает измоты")},
+        {fountains, 102, 17, "legend_luck.png", QStringLiteral("Удача +2"), 126, 24,
+         QStringLiteral(" - Удача"), QStringLiteral("Удача +2")},
+        {fountains, 182, 17, "legend_vnim.png", QStringLiteral("Концентрация +4 восприятие -2"), 206, 24,
+         QStringLiteral(" - Внимание"), QStringLiteral("конц. +4, воспр. -1")},
+        {fountains, 283, 16, "legend_vost.png", QStringLiteral("Восстанавливает жизни"), 307, 24,
+         QStringLiteral(" - Выздоровление"), QStringLiteral("Восстанавливает жизни")},
+        {fountains, 421, 14, "legend_vozb.png", QStringLiteral("Концентрация +2"), 453, 24,
+         QStringLiteral(" - Возбуждение"), QStringLiteral("Концентрация +4, Восп. +4, конц. -1, быстр. -1")},
+        {legend, 566, 31, "legend_exit.png", QStringLiteral("Выход из лабиринта"), 598, 35,
+         QStringLiteral(" - выход"), QStringLiteral("Выход из лабиринта")},
+    };
+    int n = 1;
+    for (const Pair &p : pairs) {
+        auto *picture = new QLabel(p.parent);
+        picture->setObjectName(QStringLiteral("LegendImage%1").arg(n));
+        picture->setGeometry(p.px, p.py, 25, 25);
+        picture->setPixmap(QPixmap(QStringLiteral(":/artwork/%1").arg(QString::fromLatin1(p.picture)))
+                               .scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture->setToolTip(p.pictureHint);
+        auto *label = new QLabel(p.caption, p.parent);
+        label->setObjectName(QStringLiteral("LegendLabel%1").arg(n));
+        label->setFont(TimesNewRoman(13));
+        label->move(p.lx, p.ly);
+        label->adjustSize();
+        label->setToolTip(p.labelHint);
+        ++n;
+    }
+}
+
+void MainWindow::LoadCursors()
+{
+    mCursors[0] = QCursor(Qt::ArrowCursor);
+    bool ok = false;
+    mCursors[1] = ReadCursor(mDataDir + QStringLiteral("HANDCURSOR.cur"), &ok);
+    if (!ok)
+        mCursors[1] = QCursor(Qt::ArrowCursor);
+    mCursors[2] = ReadCursor(mDataDir + QStringLiteral("ERASECURSOR.cur"), &ok);
+    if (!ok)
+        mCursors[2] = QCursor(Qt::ArrowCursor);
+}
+
+void MainWindow::SetCursorNumber(int number)
+{
+    mCursor = number;
+    mView->viewport()->setCursor(mCursors[qBound(0, number, 2)]);
+}
+
+bool MainWindow::HandMode() const
+{
+    return mHand->isChecked();
+}
+
+void MainWindow::HandToggled(bool down)
+{
+    if (down) {
+        SetCursorNumber(mSavedCursor);
+        mSavedCursor = mCursor;
+        SetCursorNumber(1);
+        update();
+        {
+            const QSignalBlocker blocker(mErase);
+            mErase->setChecked(false);
+        }
+        mEraseMode = false;
+    } else {
+        SetCursorNumber(mSavedCursor);
+    }
+}
+
+void MainWindow::EraseToggled(bool down)
+{
+    if (down) {
+        mEraseMode = true;
+        SetCursorNumber(mSavedCursor);
+        mSavedCursor = mCursor;
+        SetCursorNumber(2);
+        const QSignalBlocker blocker(mHand);
+        mHand->setChecked(false);
+    } else {
+        mEraseMode = false;
+        SetCursorNumber(mSavedCursor);
+    }
+}
+
+void MainWindow::ShowHintMode(int mode)
+{
+    mHintMode = mode;
+    const QString path = mDataDir + QStringLiteral("ing_%1.bmp").arg(mode);
+    QImageReader reader(path);
+    const QImage glyph = reader.read();
+    if (glyph.isNull()) {
+        ShowError(QStringLiteral("Не удалось загрузить рисунок «%1»: %2")
+                      .arg(QStringLiteral("ing_%1.bmp").arg(mode), reader.errorString()));
+        return;
+    }
+    mHintButton->setIcon(QIcon(KeyedPixmap(glyph)));
+}
+
+void MainWindow::CycleHintMode()
+{
+    const int mode = mHintMode >= 3 ? 0 : mHintMode + 1;
+    mSettings.roomhelp = mode;
+    if (Hooks.RoomHelpChanged)
+        Hooks.RoomHelpChanged(mode);
+    ShowHintMode(mode);
+}
+
+void MainWindow::SetAutonumerationButton(bool down)
+{
+    const QSignalBlocker blocker(mNumbering);
+    mNumbering->setChecked(down);
+}
+
+void MainWindow::SetCompassButton(bool down)
+{
+    const QSignalBlocker blocker(mCompassButton);
+    mCompassButton->setChecked(down);
+}
+
+void MainWindow::ApplyCompass(bool visible)
+{
+    // Lower right corner, above the legend, whatever frame the system draws:
+    // the window's outer width is taken as the fixed one.
+    mCompass->move(OuterWidth - mCompass->width() - 5, mLegend->y() - mCompass->height() - 5);
+    mCompass->setVisible(visible);
+    mCompass->raise();
+}
+
+void MainWindow::ShowError(const QString &text)
+{
+    mPrompts.Information(text);
+}
+
+void MainWindow::RedrawIfMap()
+{
+    if (mState.CurrentMap)
+        mScene->RedrawMap(*mState.CurrentMap);
+}
+
+void MainWindow::NewMap()
+{
+    NewMapCommand(mState, *mScene, mPrompts);
+}
+
+void MainWindow::LoadMap()
+{
+    LoadMapCommand(mState, *mScene, mPrompts, mSettings);
+}
+
+void MainWindow::SaveMap()
+{
+    SaveMapCommand(mState, *mScene, mPrompts, mSettings);
+}
+
+void MainWindow::ClearMap()
+{
+    ClearMapCommand(mState, *mScene, mPrompts);
+}
+
+void MainWindow::ArchiveSave()
+{
+    ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, mDataDir, mSettings);
+}
+
+void MainWindow::Recognise()
+{
+    if (RecogniseCommand(mState, *mScene, mPrompts, mDataDir, mSettings))
+        mAnalyse->setEnabled(false);
+}
+
+void MainWindow::Centre()
+{
+    CentreMap(mState, *mScene);
+}
+
+void MainWindow::Autosave()
+{
+    const Outcome outcome = ::Autosave(mState, *mScene, mClock, mSettings);
+    if (!outcome.ok())
+        ShowError(outcome.Error);
+}
+
+int MainWindow::HitTestRooms(const QPoint &p)
+{
+    if (!mState.CurrentMap)
+        return -1;
+    TMap &map = *mState.CurrentMap;
+    int hit = -1;
+    for (int i = 0; i < map.RoomCount(); ++i) {
+        TRoom &r = map.Rooms[i];
+        r.Selected = false;
+        // A deleted room is a hidden record that the player cannot see.
+        if (hit == -1 && RoomIsPresent(r, *mScene) && r.X - 25 < p.x() && p.x() < r.X + 25
+            && r.Y - 25 < p.y() && p.y() < r.Y + 25) {
+            hit = i;
+            r.Selected = true;
+        }
+    }
+    return hit;
+}
+
+void MainWindow::RoomClick(const QPoint &pos)
+{
+    if (HandMode())
+        return;
+    const int hit = HitTestRooms(pos);
+    if (mEraseMode) {
+        mEraseTimer->start();
+        return;
+    }
+    if (hit >= 0)
+        mScene->ShowSelectionMarker(*mState.CurrentMap, hit);
+}
+
+void MainWindow::RoomDblClick(const QPoint &pos)
+{
+    if (HandMode())
+        return;
+    HitTestRooms(pos);
+    if (Hooks.OpenRoomDialog)
+        Hooks.OpenRoomDialog();
+    Activated();
+}
+
+void MainWindow::MouseDown(const QPoint &pos)
+{
+    if (HandMode())
+        mDragStart = pos;
+}
+
+void MainWindow::MouseUp(const QPoint &pos)
+{
+    if (mDragStart.isNull())
+        return;
+    if (HandMode()) {
+        const int dx = mDragStart.x() - pos.x();
+        const int dy = mDragStart.y() - pos.y();
+        MoveMap(mState, *mScene, -dx, -dy);
+    }
+    mDragStart = QPoint();
+}
+
+void MainWindow::ShowContextMenu(const QPoint &clientPos, const QPoint &globalPos)
+{
+    HitTestRooms(clientPos);
+    mRoomMenu->popup(globalPos);
+}
+
+void MainWindow::DeleteAfterEraseClick()
+{
+    mEraseTimer->stop();
+    DeleteSelectedRoom(mState, *mScene, mPrompts);
+    {
+        const QSignalBlocker blocker(mErase);
+        mErase->setChecked(false);
+    }
+    SetCursorNumber(mSavedCursor);
+    mEraseMode = false;
+}
+
+void MainWindow::StartReapplyTimer()
+{
+    mReapplyTimer->start();
+}
+
+void MainWindow::ReapplyAfterRoomDialog()
+{
+    mReapplyTimer->stop();
+    raise();
+    activateWindow();
+    ReapplySelectedRooms(mState, *mScene);
+}
+
+void MainWindow::Activated()
+{
+    if (mState.NeedsRedraw)
+        RedrawIfMap();
+    mState.NeedsRedraw = false;
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Activated();
+    QMainWindow::changeEvent(event);
+}
+
+QString MainWindow::RoomHint(int room) const
+{
+    if (!mState.CurrentMap || room < 0 || room >= mState.CurrentMap->RoomCount())
+        return QString();
+    const TRoom &r = mState.CurrentMap->Rooms[room];
+    QString text;
+    switch (mSettings.roomhelp) {
+    case 1: text = r.Ingredients; break;
+    case 2: text = r.Comment; break;
+    case 3: text = QString::number(r.IngredientsCost); break;
+    default: return QString();
+    }
+    // Names of a list are separated by CR; a tooltip breaks lines at LF.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}

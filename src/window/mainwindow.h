@@ -1,0 +1,144 @@
+#pragma once
+
+#include "model/appstate.h"
+#include "settings/settings.h"
+
+#include <QCursor>
+#include <QMainWindow>
+#include <QPoint>
+#include <QTimer>
+#include <functional>
+
+class Clock;
+class MapScene;
+class MapWidget;
+class Prompts;
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// What the main window asks of the dialogs; the start-up wires these.
+struct DialogHooks
+{
+    std::function<void()> OpenRoomDialog;        // modal, works on the marked room
+    std::function<void()> OpenIngredientEntry;   // not modal
+    std::function<void()> OpenIngredientView;    // not modal
+    std::function<void()> OpenComment;           // modal
+    std::function<void()> OpenSettings;          // modal
+    std::function<void()> OpenAbout;             // modal
+    // A toolbar toggle changed a setting: keep the settings dialog in step.
+    std::function<void(bool)> AutonumerationToggled;
+    std::function<void(bool)> ShowKompasToggled;
+    std::function<void(int)> RoomHelpChanged;
+};
+
+// The main window: menu, toolbar, the map area, the legend and the compass.
+// It turns the player's commands and mouse work into model operations;
+// every message and question goes through Prompts.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow(AppState &state, Settings &settings, Prompts &prompts, const Clock &clock,
+               const QString &dataDir, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    DialogHooks Hooks;
+
+    MapScene *Scene() const { return mScene; }
+    MapWidget *View() const { return mView; }
+    const QString &DataDir() const { return mDataDir; }
+
+    // Commands of the menu and toolbar.
+    void NewMap();
+    void LoadMap();
+    void SaveMap();
+    void ClearMap();
+    void ArchiveSave();
+    void Recognise();
+    void Centre();
+    void Autosave();
+
+    // Mouse work on the map, in client coordinates.
+    int HitTestRooms(const QPoint &clientPos);
+    void RoomClick(const QPoint &clientPos);
+    void RoomDblClick(const QPoint &clientPos);
+    void MouseDown(const QPoint &clientPos);
+    void MouseUp(const QPoint &clientPos);
+    QPoint DragStart() const { return mDragStart; }
+
+    // Modes and toggles.
+    bool HandMode() const;
+    bool EraseMode() const { return mEraseMode; }
+    int CursorNumber() const { return mCursor; }
+    int HintMode() const { return mHintMode; }
+    // Takes the mode and loads its glyph, without changing the setting.
+    void ShowHintMode(int mode);
+    void SetAutonumerationButton(bool down);
+    void SetCompassButton(bool down);
+    // Shows or hides the compass and places it in the lower right corner.
+    void ApplyCompass(bool visible);
+
+    // The 10 ms one-shot timers: the deletion after an erase-mode click and
+    // the re-apply after the room dialog.
+    void StartReapplyTimer();
+    QTimer *EraseTimer() const { return mEraseTimer; }
+    QTimer *ReapplyTimer() const { return mReapplyTimer; }
+
+    // Redraws when a dialog has changed a room; runs whenever the window
+    // becomes active, and after every modal dialog.
+    void Activated();
+
+    // The hover hint of a room by the hint mode (empty: none).
+    QString RoomHint(int room) const;
+
+    void ShowError(const QString &text);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void BuildMenu();
+    void BuildToolbar();
+    void BuildLegend();
+    QToolButton *AddButton(const char *name, int x, const QString &hint, const char *glyph, bool toggle);
+    void HandToggled(bool down);
+    void EraseToggled(bool down);
+    void CycleHintMode();
+    void SetCursorNumber(int number);
+    void LoadCursors();
+    void DeleteAfterEraseClick();
+    void ReapplyAfterRoomDialog();
+    void ShowContextMenu(const QPoint &clientPos, const QPoint &globalPos);
+    void RedrawIfMap();
+
+    AppState &mState;
+    Settings &mSettings;
+    Prompts &mPrompts;
+    const Clock &mClock;
+    QString mDataDir;
+
+    MapScene *mScene = nullptr;
+    MapWidget *mView = nullptr;
+    QWidget *mToolbar = nullptr;
+    QWidget *mLegend = nullptr;
+    QLabel *mCompass = nullptr;
+    QToolButton *mHand = nullptr;
+    QToolButton *mErase = nullptr;
+    QToolButton *mNumbering = nullptr;
+    QToolButton *mCompassButton = nullptr;
+    QToolButton *mHintButton = nullptr;
+    QToolButton *mAnalyse = nullptr;
+    QMenu *mRoomMenu = nullptr;
+    QTimer *mEraseTimer = nullptr;
+    QTimer *mReapplyTimer = nullptr;
+
+    bool mEraseMode = false;
+    int mSavedCursor = 0;
+    int mCursor = 0;
+    QCursor mCursors[3];
+    int mHintMode = 0;
+    QPoint mDragStart;
+};

@@ -1,0 +1,322 @@
+#include "mapscene.h"
+
+#include "model/tmap.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSimpleTextItem>
+#include <QPalette>
+#include <QApplication>
+
+namespace {
+
+// The one parent of every map item; it paints nothing.
+class RootItem : public QGraphicsItem
+{
+public:
+    QRectF boundingRect() const override { return {}; }
+    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+};
+
+QString RoomPictureFile(const TRoom &room)
+{
+    if (room.FromArchive)
+        return QStringLiteral("room_loaded.bmp");
+    if (room.Unexplored)
+        return QStringLiteral("room_unknown.bmp");
+    return QStringLiteral("room_known.bmp");
+}
+
+struct IconSpec
+{
+    const char *file;
+    int slot; // 0 golem, 1 fountain, 2 exit, 3 mark, 4 treasure
+    int place; // 0 fountain/mark column, 1 golems/treasure/exit column
+    int vertical; // 0 lower (bottom at Y+25 or Y+22), 1 upper (bottom at Y-7)
+    bool toFront;
+};
+
+const IconSpec *IconFor(int code)
+{
+    static const IconSpec specs[] = {
+        {"relax.bmp", 1, 0, 0, true},       {"vost.bmp", 1, 0, 0, true},
+        {"luck.bmp", 1, 0, 0, true},        {"vozb.bmp", 1, 0, 0, true},
+        {"vnim.bmp", 1, 0, 0, true},        {"weakgolem.bmp", 0, 1, 0, true},
+        {"stronggolem.bmp", 0, 1, 0, true}, {"bggolem.bmp", 0, 1, 0, true},
+        {"exit.bmp", 2, 1, 1, false},       {"spec1.bmp", 3, 0, 1, false},
+        {"spec2.bmp", 3, 0, 1, false},      {"spec3.bmp", 3, 0, 1, false},
+        {"spec4.bmp", 3, 0, 1, false},      {"ingrs_good.bmp", 4, 1, 0, true},
+        {"ingrs_bad.bmp", 4, 1, 0, true},
+    };
+    return code >= 1 && code <= 15 ? &specs[code - 1] : nullptr;
+}
+
+ViewHandle *IconSlot(TRoom &r, int slot)
+{
+    ViewHandle *iconSlots[] = {&r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
+    return iconSlots[slot];
+}
+
+} // namespace
+
+MapScene::MapScene(const AppState &state, const QString &dataDir, QObject *parent)
+    : QGraphicsScene(0, 0, 661, 503, parent), mState(state), mDataDir(dataDir)
+{
+    // Thousands of items move together when the map is dragged; a linear
+    // scan of a visible area is cheaper than keeping a tree index in step.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+    mRoot = new RootItem;
+    addItem(mRoot);
+    mWindowFont = QFont(QStringLiteral("Times New Roman"));
+    mWindowFont.setPixelSize(11);
+}
+
+ViewHandle MapScene::Register(QGraphicsItem *item, ItemKind kind, int room)
+{
+    item->setParentItem(mRoot);
+    item->setData(MarkKey, 1);
+    item->setData(KindKey, int(kind));
+    item->setData(RoomKey, room);
+    mItems.push_back(item);
+    ToFront(item);
+    return ViewHandle(mItems.size() - 1);
+}
+
+QGraphicsItem *MapScene::Item(ViewHandle handle) const
+{
+    return handle < mItems.size() ? mItems[handle] : nullptr;
+}
+
+int MapScene::KindOf(const QGraphicsItem *item)
+{
+    return item ? item->data(KindKey).toInt() : 0;
+}
+
+QPointF MapScene::ClientPos(const QGraphicsItem *item) const
+{
+    return item->pos() + mRoot->pos();
+}
+
+void MapScene::SetPosClient(QGraphicsItem *item, qreal x, qreal y)
+{
+    item->setPos(QPointF(x, y) - mRoot->pos());
+}
+
+void MapScene::ToFront(QGraphicsItem *item)
+{
+    item->setZValue(++mFrontZ);
+}
+
+void MapScene::ToBack(QGraphicsItem *item)
+{
+    item->setZValue(--mBackZ);
+}
+
+QPixmap MapScene::Picture(const QString &file, bool transparent)
+{
+    QString error;
+    QPixmap pixmap = mPictures.Get(mDataDir + file, transparent, &error);
+    if (!error.isEmpty() && error != mLastError) {
+        mLastError = error;
+        emit PictureError(error);
+    }
+    return pixmap;
+}
+
+ViewHandle MapScene::NewIcon(int room)
+{
+    auto *icon = new QGraphicsPixmapItem;
+    icon->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+    return Register(icon, Icon, room);
+}
+
+void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction)
+{
+    const TRoom &a = map.Rooms[roomA];
+    const TRoom &b = map.Rooms[roomB];
+    auto *item = new QGraphicsPixmapItem;
+    item->setAcceptedMouseButtons(Qt::NoButton);
+    const ViewHandle handle = Register(item, CorridorPicture, -1);
+    map.Perexod.append(handle, a.Id, b.Id);
+    ToBack(item);
+    // Truncating halves, as in integer division toward zero.
+    const int mx = (a.X + b.X) / 2;
+    const int my = (a.Y + b.Y) / 2;
+    SetPosClient(item, mx - 25, my - 25);
+    static const char *files[] = {"n1.bmp", "n2.bmp", "n3.bmp", "n4.bmp"};
+    if (direction >= 1 && direction <= 8) {
+        QPixmap picture = Picture(QString::fromLatin1(files[(direction - 1) % 4]), true);
+        if (!picture.isNull()) {
+            // Natural size, centred in a 50 x 50 box and cut off at its edges.
+            const int w = qMin(50, picture.width());
+            const int h = qMin(50, picture.height());
+            const QRect source((picture.width() - w) / 2, (picture.height() - h) / 2, w, h);
+            item->setPixmap(picture.copy(source));
+            item->setOffset((50 - w) / 2, (50 - h) / 2);
+        }
+    }
+}
+
+void MapScene::SetRoomIcon(TMap &map, int room, int code)
+{
+    TRoom &r = map.Rooms[room];
+    for (int slot = 0; slot < 5; ++slot)
+        if (*IconSlot(r, slot) == NoView)
+            *IconSlot(r, slot) = NewIcon(room);
+    if (code >= -5 && code <= -1) {
+        static const int removedSlot[] = {1, 0, 2, 3, 4}; // -1 fountain .. -5 treasure
+        ViewHandle *slot = IconSlot(r, removedSlot[-code - 1]);
+        DestroyItem(*slot);
+        *slot = NoView;
+        return;
+    }
+    const IconSpec *spec = IconFor(code);
+    if (!spec)
+        return;
+    auto *icon = static_cast<QGraphicsPixmapItem *>(Item(*IconSlot(r, spec->slot)));
+    const QPixmap picture = Picture(QString::fromLatin1(spec->file), true);
+    icon->setPixmap(picture);
+    if (picture.isNull())
+        return;
+    const int w = picture.width();
+    const int h = picture.height();
+    const int left = spec->place == 0 ? r.X - w - 5 : r.X - w + 22;
+    int top;
+    if (spec->vertical == 1)
+        top = r.Y - h - 7;
+    else
+        top = spec->slot == 1 ? r.Y + 25 - h : r.Y + 22 - h;
+    SetPosClient(icon, left, top);
+    if (spec->toFront)
+        ToFront(icon);
+}
+
+void MapScene::CreateRoomVisuals(TMap &map, int index)
+{
+    TRoom &r = map.Rooms[index];
+    auto *picture = new QGraphicsPixmapItem;
+    r.RoomImage = Register(picture, RoomPicture, index);
+    auto *label = new QGraphicsSimpleTextItem;
+    label->setBrush(QApplication::palette().color(QPalette::WindowText));
+    r.NumberLabel = Register(label, NumberLabel, index);
+}
+
+void MapScene::RedrawMap(TMap &map)
+{
+    for (int i = 0; i < map.RoomCount(); ++i) {
+        TRoom &r = map.Rooms[i];
+        if (r.RoomImage == NoView)
+            CreateRoomVisuals(map, i);
+        auto *label = static_cast<QGraphicsSimpleTextItem *>(Item(r.NumberLabel));
+        if (label) {
+            ToFront(label);
+            QFont font = mWindowFont;
+            const int length = int(r.Number.size());
+            if (length >= 3 && length <= 5)
+                font.setPointSize(8);
+            else if (length >= 6 && length <= 200)
+                font.setPointSize(7);
+            label->setFont(font);
+            label->setText(r.Number.left(10));
+            const QRectF box = label->boundingRect();
+            const int w = int(box.width());
+            const int h = int(box.height());
+            SetPosClient(label, r.X - w / 2, r.Y - h / 2);
+        }
+        auto *picture = static_cast<QGraphicsPixmapItem *>(Item(r.RoomImage));
+        if (picture) {
+            SetPosClient(picture, r.X - 25, r.Y - 25);
+            ToBack(picture);
+            QString error;
+            QPixmap pixmap = mPictures.GetScaled(mDataDir + RoomPictureFile(r), QSize(50, 50), &error);
+            if (!error.isEmpty() && error != mLastError) {
+                mLastError = error;
+                emit PictureError(error);
+            }
+            if (pixmap.isNull()) {
+                // A missing picture still leaves a room to click on.
+                pixmap = QPixmap(50, 50);
+                pixmap.fill(Qt::lightGray);
+            }
+            picture->setPixmap(pixmap);
+        }
+    }
+    for (ViewHandle handle : map.Perexod.Pictures)
+        if (QGraphicsItem *item = Item(handle))
+            ToBack(item);
+    emit AnalyseEnabledChanged(map.RoomCount() >= 3 && !mState.ArchiveMerged);
+    mLastError.clear();
+    update();
+}
+
+void MapScene::ClearLabelText(ViewHandle label)
+{
+    if (auto *item = static_cast<QGraphicsSimpleTextItem *>(Item(label)))
+        item->setText(QString());
+}
+
+void MapScene::HideItem(ViewHandle handle)
+{
+    if (QGraphicsItem *item = Item(handle))
+        item->hide();
+}
+
+void MapScene::DestroyItem(ViewHandle handle)
+{
+    if (QGraphicsItem *item = Item(handle)) {
+        mItems[handle] = nullptr;
+        delete item;
+    }
+}
+
+bool MapScene::IsShown(ViewHandle handle) const
+{
+    const QGraphicsItem *item = Item(handle);
+    return !item || item->isVisible();
+}
+
+void MapScene::DestroySelectionMarker()
+{
+    delete mSelection;
+    mSelection = nullptr;
+}
+
+void MapScene::MoveMapItems(int dx, int dy)
+{
+    mRoot->moveBy(dx, dy);
+}
+
+void MapScene::ShowSelectionMarker(TMap &map, int index)
+{
+    if (!mSelection) {
+        mSelection = new QGraphicsPixmapItem;
+        mSelection->setShapeMode(QGraphicsPixmapItem::MaskShape);
+        mSelection->setParentItem(mRoot);
+        mSelection->setData(MarkKey, 1);
+        mSelection->setData(KindKey, int(SelectionFrame));
+        mSelection->setPixmap(Picture(QStringLiteral("roomselect.bmp"), true));
+    }
+    TRoom &r = map.Rooms[index];
+    mSelection->setData(RoomKey, index);
+    SetPosClient(mSelection, r.X - 27, r.Y - 27);
+    ToBack(mSelection);
+    r.Selected = false;
+}
+
+QGraphicsItem *MapScene::ClickableItemAt(const QPointF &pos) const
+{
+    const auto found = items(pos, Qt::IntersectsItemShape, Qt::DescendingOrder);
+    for (QGraphicsItem *item : found) {
+        const int kind = KindOf(item);
+        if (kind == RoomPicture || kind == NumberLabel || kind == SelectionFrame)
+            return item;
+        if (kind == Icon && !static_cast<QGraphicsPixmapItem *>(item)->pixmap().isNull())
+            return item;
+    }
+    return nullptr;
+}
+
+QGraphicsItem *MapScene::RoomItemAt(const QPointF &pos) const
+{
+    QGraphicsItem *item = ClickableItemAt(pos);
+    return item && item->data(RoomKey).toInt() >= 0 ? item : nullptr;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "model/appstate.h"
+#include "model/mapview.h"
+#include "picturecache.h"
+
+#include <QFont>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <vector>
+
+class QGraphicsItem;
+class QGraphicsPixmapItem;
+
+// The map on screen: one scene in the main window's client coordinates
+// (661 x 503, top-left 0,0). Rooms, labels, icons, corridor pictures and the
+// selection frame are items of this scene; the model reaches them through
+// the MapView interface by handle. Every map item hangs below one root item,
+// so moving the whole map is one move of the root.
+class MapScene : public QGraphicsScene, public MapView
+{
+    Q_OBJECT
+
+public:
+    enum ItemKind { RoomPicture = 1, NumberLabel, Icon, CorridorPicture, SelectionFrame };
+    // Keys of QGraphicsItem::data()
+    static constexpr int MarkKey = 0;   // 1 on every map item
+    static constexpr int KindKey = 1;   // ItemKind
+    static constexpr int RoomKey = 2;   // index of the room the item belongs to (-1: none)
+
+    MapScene(const AppState &state, const QString &dataDir, QObject *parent = nullptr);
+
+    // MapView
+    void AddCorridorPicture(TMap &map, int roomA, int roomB, int direction) override;
+    void SetRoomIcon(TMap &map, int room, int code) override;
+    void RedrawMap(TMap &map) override;
+    void ClearLabelText(ViewHandle label) override;
+    void HideItem(ViewHandle item) override;
+    void DestroyItem(ViewHandle item) override;
+    bool IsShown(ViewHandle item) const override;
+    void DestroySelectionMarker() override;
+    void MoveMapItems(int dx, int dy) override;
+
+    void CreateRoomVisuals(TMap &map, int index);
+    // Puts the frame on the room at `index` (creating it first) and clears
+    // the room's Selected mark.
+    void ShowSelectionMarker(TMap &map, int index);
+
+    QGraphicsItem *Item(ViewHandle handle) const;
+    QGraphicsItem *SelectionMarker() const { return mSelection; }
+    // Client (scene) position of an item's top-left corner.
+    QPointF ClientPos(const QGraphicsItem *item) const;
+    static int KindOf(const QGraphicsItem *item);
+    // The topmost visible item at a client point that reports clicks (room
+    // pictures, labels, icons with a picture, the frame), or null.
+    QGraphicsItem *ClickableItemAt(const QPointF &pos) const;
+    // The topmost visible map item at a client point that belongs to a room.
+    QGraphicsItem *RoomItemAt(const QPointF &pos) const;
+
+    // The window's font (labels of 0..2 or more than 200 characters).
+    void SetWindowFont(const QFont &font) { mWindowFont = font; }
+
+    const QString &DataDir() const { return mDataDir; }
+
+signals:
+    // After a redraw: whether the analyse command may run.
+    void AnalyseEnabledChanged(bool enabled);
+    // A picture file could not be read (each failing file once per burst).
+    void PictureError(const QString &error);
+
+private:
+    ViewHandle Register(QGraphicsItem *item, ItemKind kind, int room);
+    ViewHandle NewIcon(int room);
+    QPixmap Picture(const QString &file, bool transparent);
+    void SetPosClient(QGraphicsItem *item, qreal x, qreal y);
+    void ToFront(QGraphicsItem *item);
+    void ToBack(QGraphicsItem *item);
+
+    const AppState &mState;
+    QString mDataDir;
+    PictureCache mPictures;
+    QFont mWindowFont;
+    QGraphicsItem *mRoot = nullptr;
+    QGraphicsPixmapItem *mSelection = nullptr;
+    std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView
+    qreal mFrontZ = 0;
+    qreal mBackZ = 0;
+    QString mLastError;
+};

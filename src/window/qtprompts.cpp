@@ -1,0 +1,50 @@
+#include "qtprompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+const QString Title = QStringLiteral("Вельмарь");
+}
+
+void QtPrompts::Information(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox::information(mParent, Title, shown);
+}
+
+bool QtPrompts::Question(const QString &text)
+{
+    return QMessageBox::question(mParent, Title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+QString QtPrompts::FileName(bool save, const QString &filter, const QString &defaultSuffix)
+{
+    QFileDialog dialog(mParent);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(defaultSuffix);
+    // Saving replaces a file of the same name, as the player asked for it.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::OpenFileName(const QString &filter, const QString &defaultSuffix)
+{
+    return FileName(false, filter, defaultSuffix);
+}
+
+QString QtPrompts::SaveFileName(const QString &filter, const QString &defaultSuffix)
+{
+    return FileName(true, filter, defaultSuffix);
+}
+
+QString QtPrompts::Folder(const QString &title)
+{
+    return QFileDialog::getExistingDirectory(mParent, title, QStringLiteral("/"), QFileDialog::ShowDirsOnly);
+}

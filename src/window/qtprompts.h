@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/prompts.h"
+
+class QWidget;
+
+// Prompts shown with message boxes and file dialogs over a parent window.
+class QtPrompts : public Prompts
+{
+public:
+    explicit QtPrompts(QWidget *parent = nullptr) : mParent(parent) {}
+    void SetParent(QWidget *parent) { mParent = parent; }
+
+    void Information(const QString &text) override;
+    bool Question(const QString &text) override;
+    QString OpenFileName(const QString &filter, const QString &defaultSuffix) override;
+    QString SaveFileName(const QString &filter, const QString &defaultSuffix) override;
+    QString Folder(const QString &title) override;
+
+private:
+    QString FileName(bool save, const QString &filter, const QString &defaultSuffix);
+    QWidget *mParent;
+};

@@ -1,0 +1,123 @@
+#include "dialogs/aboutdialog.h"
+#include "dialogs/cataloguedialog.h"
+#include "dialogs/commentdialog.h"
+#include "dialogs/ingrediententrydialog.h"
+#include "dialogs/ingredientviewdialog.h"
+#include "dialogs/roominfodialog.h"
+#include "dialogs/settingsdialog.h"
+#include "ingredients/catalogue.h"
+#include "model/appstate.h"
+#include "model/growth.h"
+#include "model/nullmapview.h"
+#include "scriptedprompts.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+// Renders every dialog offscreen with a room filled in and checks that the
+// picture has the dialog's fixed size. With VELMAR_DIALOG_SHOTS set to a
+// folder, the pictures are written there as dialog-<name>.png.
+class TestDialogScreenshots : public QObject
+{
+    Q_OBJECT
+
+    AppState state;
+    NullMapView view;
+    Settings settings;
+    Catalogue catalogue;
+    ScriptedPrompts prompts;
+
+    void shoot(QDialog &dialog, const QString &name, QSize size)
+    {
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QPixmap picture = dialog.grab();
+        QCOMPARE(picture.size(), size);
+        const QString folder = qEnvironmentVariable("VELMAR_DIALOG_SHOTS");
+        if (!folder.isEmpty())
+            QVERIFY(picture.save(QDir(folder).filePath("dialog-" + name + ".png")));
+        dialog.hide();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(artwork);
+        TMap &map = state.CreateMap();
+        CreateFirstRoom(map, view);
+        TRoom &room = map.Rooms[0];
+        room.Unexplored = false;
+        state.PendingCorridors = DirectionBit(1) | DirectionBit(3) | DirectionBit(6);
+        ApplyCorridors(state, view, 0);
+        room.Number = "12";
+        room.Mark = 2;
+        room.Fountain = 3;
+        room.Treasure = 1;
+        room.HasExit = true;
+        room.Selected = true;
+        room.Comment = "Фонтан удачи у северной стены.\r\nГолемы ушли на восток.";
+        room.Ingredients = "хмель\rгагат\rхмель\rольха серая";
+        map.Rooms[1].Number = "11";
+        settings = DefaultSettings("/home/player/velmar/data/");
+        settings.autonumeration = true;
+        settings.autosave = true;
+        settings.roomhelp = 3;
+        catalogue.Entries = {{"хмель", "10"}, {"гагат", "25"}, {"аметист", "40"},
+                             {"ольха серая", "15"}, {"можжевельник", "7"}};
+    }
+
+    void room()
+    {
+        RoomInfoDialog dialog(state, settings);
+        dialog.setNumberFieldEnabled(false);
+        shoot(dialog, "room", {474, 430});
+    }
+    void comment()
+    {
+        CommentDialog dialog(state);
+        shoot(dialog, "comment", {347, 205});
+    }
+    void catalogueWindow()
+    {
+        CatalogueDialog dialog(catalogue, "/nonexistent/", prompts);
+        shoot(dialog, "catalogue", {338, 488});
+    }
+    void ingredientView()
+    {
+        IngredientViewDialog dialog(state, view, catalogue);
+        shoot(dialog, "ingredientview", {337, 446});
+        state.CurrentMap->Rooms[0].Selected = true;   // closing cleared it
+    }
+    void ingredientEntry()
+    {
+        IngredientViewDialog viewDialog(state, view, catalogue);
+        IngredientEntryDialog dialog(state, catalogue, viewDialog);
+        dialog.show();
+        dialog.findChild<QPlainTextEdit *>("Memo1")->setPlainText(
+            "В углу комнаты лежит Хмель, рядом гагат и ещё немного хмеля.");
+        const QPixmap picture = dialog.grab();
+        QCOMPARE(picture.size(), QSize(353, 400));
+        const QString folder = qEnvironmentVariable("VELMAR_DIALOG_SHOTS");
+        if (!folder.isEmpty())
+            QVERIFY(picture.save(QDir(folder).filePath("dialog-ingrediententry.png")));
+        state.CurrentMap->Rooms[0].Selected = false;   // keep the room's list
+        dialog.hide();
+        state.CurrentMap->Rooms[0].Selected = true;
+    }
+    void settingsDialog()
+    {
+        SettingsDialog dialog(settings, prompts);
+        dialog.showSettings();
+        shoot(dialog, "settings", {291, 425});
+    }
+    void about()
+    {
+        AboutDialog dialog;
+        shoot(dialog, "about", {281, 201});
+    }
+};
+
+QTEST_MAIN(TestDialogScreenshots)
+#include "tst_dialogscreenshots.moc"

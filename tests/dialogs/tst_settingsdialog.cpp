@@ -1,0 +1,275 @@
+#include "dialogs/settingsdialog.h"
+#include "scriptedprompts.h"
+#include "settings/settings.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir configHome;
+    const QString dataDir = QStringLiteral("/opt/velmar/data/");
+    ScriptedPrompts prompts;
+
+    static QString StorePath()
+    {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("вельмарь"),
+                         QStringLiteral("settings")).fileName();
+    }
+    static QTimer *Timer(QDialog &d) { return d.findChild<QTimer *>("Timer1"); }
+    static QAbstractSpinBox *Spin(QDialog &d) { return d.findChild<QAbstractSpinBox *>("SpinEdit1"); }
+    static QString SpinText(QDialog &d) { return Spin(d)->findChild<QLineEdit *>()->text(); }
+    static void SetSpinText(QDialog &d, const QString &text)
+    {
+        Spin(d)->findChild<QLineEdit *>()->setText(text);
+    }
+    static void FocusOut(QWidget *w)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &out);
+    }
+    static QRadioButton *HintChoice(QDialog &d, int mode)
+    {
+        return d.findChild<QGroupBox *>("RadioGroup1")->findChildren<QRadioButton *>().value(mode);
+    }
+    static void Close(QDialog &d) { QTest::mouseClick(d.findChild<QPushButton *>("Button2"), Qt::LeftButton); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(configHome.isValid());
+        qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    }
+    void init()
+    {
+        QFile::remove(StorePath());
+        prompts = ScriptedPrompts();
+    }
+
+    void firstStart_defaultsShownAndAppliedStoreUntouchedUntilClose()
+    {
+        Settings settings = LoadSettings(dataDir);
+        SettingsDialog dialog(settings, prompts);
+        QSignalSpy numbering(&dialog, &SettingsDialog::autonumerationChanged);
+        QSignalSpy kompas(&dialog, &SettingsDialog::showkompasChanged);
+        QSignalSpy applied(&dialog, &SettingsDialog::settingsApplied);
+        dialog.showSettings();
+        dialog.ApplySettings();
+        QVERIFY(!Timer(dialog)->isActive());
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(numbering.count(), 0);
+        QCOMPARE(kompas.count(), 0);
+        QCOMPARE(SpinText(dialog), QString("5"));
+        QVERIFY(!Spin(dialog)->isEnabled());
+        auto *folder = dialog.findChild<QLineEdit *>("Edit1");
+        QCOMPARE(folder->text(), dataDir);
+        QCOMPARE(folder->toolTip(), dataDir);
+        QVERIFY(!folder->isEnabled());
+        QVERIFY(!dialog.findChild<QPushButton *>("Button3")->isEnabled());
+        QVERIFY(HintChoice(dialog, 0)->isChecked());
+        QVERIFY(!QFile::exists(StorePath()));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
+
+        dialog.show();
+        Close(dialog);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(QFile::exists(StorePath()));
+        QCOMPARE(applied.count(), 2);
+        const Settings stored = LoadSettings(QStringLiteral("/elsewhere/"));
+        QCOMPARE(stored.ASPath, dataDir);
+        QCOMPARE(stored.saveinterval, QString("5"));
+    }
+
+    void storedSettings_showRunReactionsAndTimer()
+    {
+        Settings settings;
+        settings.autosave = true;
+        settings.saveinterval = "10";
+        settings.autonumeration = true;
+        settings.showkompas = true;
+        settings.roomhelp = 2;
+        settings.loadkomments = true;
+        SettingsDialog dialog(settings, prompts);
+        QSignalSpy numbering(&dialog, &SettingsDialog::autonumerationChanged);
+        QSignalSpy kompas(&dialog, &SettingsDialog::showkompasChanged);
+        QSignalSpy hint(&dialog, &SettingsDialog::roomhelpChanged);
+        dialog.showSettings();
+        dialog.ApplySettings();
+        QCOMPARE(numbering.count(), 1);
+        QCOMPARE(numbering[0][0].toBool(), true);
+        QCOMPARE(kompas.count(), 1);
+        QCOMPARE(hint.count(), 1);
+        QCOMPARE(hint[0][0].toInt(), 2);
+        QVERIFY(Spin(dialog)->isEnabled());
+        QVERIFY(dialog.findChild<QPushButton *>("Button3")->isEnabled());
+        QVERIFY(dialog.findChild<QCheckBox *>("CheckBox7")->isChecked());
+        QVERIFY(!dialog.findChild<QCheckBox *>("CheckBox6")->isChecked());
+        QVERIFY(Timer(dialog)->isActive());
+        QCOMPARE(Timer(dialog)->interval(), 600000);
+        QVERIFY(settings.autosave && settings.loadkomments && settings.roomhelp == 2);
+    }
+
+    void intervalText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("afterFocusOut");
+        QTest::addColumn<int>("timerMs");
+        QTest::newRow("not a number: untouched, one minute") << "abc" << "abc" << 60000;
+        QTest::newRow("above the range") << "999" << "360" << 360 * 60000;
+        QTest::newRow("zero") << "0" << "1" << 60000;
+        QTest::newRow("in range") << "7" << "7" << 7 * 60000;
+    }
+    void intervalText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, afterFocusOut);
+        QFETCH(int, timerMs);
+        Settings settings;
+        SettingsDialog dialog(settings, prompts);
+        dialog.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
+        SetSpinText(dialog, text);
+        QCOMPARE(settings.saveinterval, text);
+        FocusOut(Spin(dialog));
+        QCOMPARE(SpinText(dialog), afterFocusOut);
+        QCOMPARE(settings.saveinterval, afterFocusOut);
+        dialog.ApplySettings();
+        QCOMPARE(Timer(dialog)->interval(), timerMs);
+        dialog.show();
+        Close(dialog);
+        QCOMPARE(LoadSettings(dataDir).saveinterval, afterFocusOut);
+    }
+
+    void intervalField_typingLimitedToThreeCharacters_storedTextKeptWhole()
+    {
+        Settings settings;
+        settings.saveinterval = "1000";
+        SettingsDialog dialog(settings, prompts);
+        dialog.showSettings();
+        QCOMPARE(SpinText(dialog), QString("1000"));
+        SetSpinText(dialog, QString());
+        dialog.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
+        QTest::keyClicks(Spin(dialog), "1234");
+        QCOMPARE(SpinText(dialog), QString("123"));
+        Spin(dialog)->stepUp();
+        QCOMPARE(settings.saveinterval, QString("124"));
+    }
+
+    void closingTwice_doesNotPostponeTheAutosave()
+    {
+        Settings settings;
+        settings.autosave = true;
+        settings.saveinterval = "1";
+        SettingsDialog dialog(settings, prompts);
+        dialog.showSettings();
+        dialog.ApplySettings();
+        QTest::qWait(300);
+        dialog.show();
+        Close(dialog);
+        dialog.show();
+        Close(dialog);
+        QVERIFY(Timer(dialog)->isActive());
+        QVERIFY2(Timer(dialog)->remainingTime() <= 60000 - 250,
+                 qPrintable(QString::number(Timer(dialog)->remainingTime())));
+
+        SetSpinText(dialog, "2");
+        dialog.show();
+        Close(dialog);
+        QCOMPARE(Timer(dialog)->interval(), 120000);
+        QVERIFY(Timer(dialog)->remainingTime() > 60000);
+
+        dialog.findChild<QCheckBox *>("CheckBox1")->setChecked(false);
+        dialog.ApplySettings();
+        QVERIFY(!Timer(dialog)->isActive());
+    }
+
+    void timerTick_emitsAutosaveDue()
+    {
+        Settings settings;
+        settings.autosave = true;
+        SettingsDialog dialog(settings, prompts);
+        QSignalSpy due(&dialog, &SettingsDialog::autosaveDue);
+        dialog.ApplySettings();
+        Timer(dialog)->start(1);   // no waiting a whole minute
+        QVERIFY(due.wait(2000));
+    }
+
+    void toolbarSetters_keepControlsInStepAndReact()
+    {
+        Settings settings;
+        SettingsDialog dialog(settings, prompts);
+        QSignalSpy numbering(&dialog, &SettingsDialog::autonumerationChanged);
+        QSignalSpy kompas(&dialog, &SettingsDialog::showkompasChanged);
+        QSignalSpy hint(&dialog, &SettingsDialog::roomhelpChanged);
+        dialog.setAutonumeration(true);
+        QVERIFY(dialog.findChild<QCheckBox *>("CheckBox3")->isChecked());
+        QVERIFY(settings.autonumeration);
+        QCOMPARE(numbering.count(), 1);
+        dialog.setShowKompas(true);
+        QVERIFY(dialog.findChild<QCheckBox *>("CheckBox2")->isChecked());
+        QCOMPARE(kompas.count(), 1);
+        dialog.setRoomHelp(3);
+        QVERIFY(HintChoice(dialog, 3)->isChecked());
+        QCOMPARE(settings.roomhelp, 3);
+        QCOMPARE(hint.count(), 1);
+        QCOMPARE(hint[0][0].toInt(), 3);
+        dialog.setRoomHelp(3);   // same value: the reaction runs once more
+        QCOMPARE(hint.count(), 2);
+
+        HintChoice(dialog, 2)->click();
+        QCOMPARE(settings.roomhelp, 2);
+        QCOMPARE(hint.last()[0].toInt(), 2);
+        dialog.findChild<QCheckBox *>("CheckBox3")->click();
+        QVERIFY(!settings.autonumeration);
+        QCOMPARE(numbering.last()[0].toBool(), false);
+    }
+
+    void folderButton_takesChosenFolder_cancelKeepsIt()
+    {
+        Settings settings = DefaultSettings(dataDir);
+        SettingsDialog dialog(settings, prompts);
+        dialog.showSettings();
+        dialog.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
+        auto *button = dialog.findChild<QPushButton *>("Button3");
+        prompts.Folders.enqueue("/home/player/autosave");
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *folder = dialog.findChild<QLineEdit *>("Edit1");
+        QCOMPARE(settings.ASPath, QString("/home/player/autosave"));
+        QCOMPARE(folder->text(), settings.ASPath);
+        QCOMPARE(folder->toolTip(), settings.ASPath);
+        QTest::mouseClick(button, Qt::LeftButton);   // cancelled
+        QCOMPARE(settings.ASPath, QString("/home/player/autosave"));
+    }
+
+    void escape_savesAndApplies_catalogueButtonAsks()
+    {
+        Settings settings;
+        SettingsDialog dialog(settings, prompts);
+        QSignalSpy applied(&dialog, &SettingsDialog::settingsApplied);
+        QSignalSpy catalogue(&dialog, &SettingsDialog::catalogueRequested);
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        QCOMPARE(catalogue.count(), 1);
+        dialog.findChild<QCheckBox *>("CheckBox4")->setChecked(true);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(applied.count(), 1);
+        QVERIFY(LoadSettings(dataDir).saveinfoingrs);
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"
