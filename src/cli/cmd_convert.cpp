@@ -7,6 +7,8 @@ namespace {
 
 const char *const ConvertUsage = "convert IN OUT [--load-ingredients] [--load-comments] "
                                  "[--save-ingredients] [--save-comments]";
+const char *const ConvertListing = "convert IN OUT [--load-ingredients] [--load-comments] "
+                                   "[--save-ingredients] [--save-comments]   (loads IN, saves OUT)";
 
 int RunConvert(const QStringList &args)
 {
@@ -47,6 +49,6 @@ int RunConvert(const QStringList &args)
     return 0;
 }
 
-const CliCommand convertCommand("convert", ConvertUsage, RunConvert);
+const CliCommand convertCommand("convert", ConvertListing, RunConvert);
 
 } // namespace

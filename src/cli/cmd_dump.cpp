@@ -7,6 +7,8 @@
 namespace {
 
 const char *const DumpUsage = "dump FILE [--merge ARCHIVED] [--load-ingredients] [--load-comments]";
+const char *const DumpListing = "dump FILE [--merge ARCHIVED] [--load-ingredients] [--load-comments]"
+                                "   (prints the loaded map as JSON)";
 
 int RunDump(const QStringList &args)
 {
@@ -56,6 +58,6 @@ int RunDump(const QStringList &args)
     return 0;
 }
 
-const CliCommand dumpCommand("dump", DumpUsage, RunDump);
+const CliCommand dumpCommand("dump", DumpListing, RunDump);
 
 } // namespace

@@ -54,7 +54,7 @@ inline QButtonGroup *MakeRadioGroup(QWidget *parent, const char *name, const QSt
     box->setObjectName(QLatin1String(name));
     box->setGeometry(place);
     auto *group = new QButtonGroup(box);
-    const int top = title.isEmpty() ? 6 : 16;
+    const int top = title.isEmpty() ? 6 : 20;
     const int step = (place.height() - top - 4) / int(items.size());
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], box);

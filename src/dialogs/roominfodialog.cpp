@@ -104,7 +104,8 @@ RoomInfoDialog::RoomInfoDialog(AppState &state, Settings &settings, QWidget *par
     mNumberingOn = new QLabel(QStringLiteral("Включена автонумерация комнат."), marksBox);
     mNumberingOn->setObjectName(QStringLiteral("Label4"));
     mNumberingOn->setWordWrap(true);
-    mNumberingOn->setGeometry(8, 75, 185, 16);
+    mNumberingOn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mNumberingOn->setGeometry(8, 75, 195, 28);
     MakeNavy(mNumberingOn);
     mNextNumber->hide();
     mNumberingOn->hide();
@@ -130,6 +131,10 @@ RoomInfoDialog::RoomInfoDialog(AppState &state, Settings &settings, QWidget *par
     roomBox->setGeometry(224, 16, 241, 401);
     mUnexplored = new QCheckBox(QStringLiteral("Отметить комнату как неисследованную"), roomBox);
     mUnexplored->setObjectName(QStringLiteral("CheckBox1"));
+    // The caption fills the frame; set a little tighter so it is not cut.
+    QFont tight = DialogFont();
+    tight.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    mUnexplored->setFont(tight);
     mUnexplored->move(4, 16);
     mUnexplored->adjustSize();
 

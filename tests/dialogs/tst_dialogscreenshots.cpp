@@ -47,10 +47,10 @@ private slots:
         Q_INIT_RESOURCE(artwork);
         TMap &map = state.CreateMap();
         CreateFirstRoom(map, view);
-        TRoom &room = map.Rooms[0];
-        room.Unexplored = false;
+        map.Rooms[0].Unexplored = false;
         state.PendingCorridors = DirectionBit(1) | DirectionBit(3) | DirectionBit(6);
         ApplyCorridors(state, view, 0);
+        TRoom &room = map.Rooms[0];   // growth has appended records by now
         room.Number = "12";
         room.Mark = 2;
         room.Fountain = 3;

@@ -16,6 +16,7 @@ class TestSettings : public QObject
     Q_OBJECT
 
     QTemporaryDir mConfig;
+    int mStamp = 0;
 
     QString StoreFolder() const { return mConfig.filePath(QStringLiteral("вельмарь")); }
     QString StoreFile() const { return StoreFolder() + QStringLiteral("/settings.conf"); }
@@ -26,6 +27,12 @@ class TestSettings : public QObject
         QFile f(StoreFile());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(contents);
+        QVERIFY(f.flush());
+        // QSettings keeps parsed files in a cache checked by size and
+        // modification time; a store rewritten within the same millisecond
+        // with the same size would be served from it.
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(++mStamp),
+                              QFileDevice::FileModificationTime));
     }
 
     QByteArray ReadStore() const

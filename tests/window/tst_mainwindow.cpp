@@ -1,0 +1,506 @@
+#include "fixedclock.h"
+#include "scriptedprompts.h"
+
+#include "mapfiles/mapfile.h"
+#include "model/growth.h"
+#include "window/editor.h"
+#include "window/mainwindow.h"
+#include "window/mapscene.h"
+#include "window/mapwidget.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSimpleTextItem>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QString DataDir()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mConfig;
+    ScriptedPrompts mPrompts;
+    FixedClock mClock{QDateTime(QDate(2026, 1, 2), QTime(10, 20, 30))};
+    std::unique_ptr<Editor> mEditor;
+    MainWindow *mWindow = nullptr;
+    int mRoomDialogRoom = -2;
+
+    AppState &State() { return mEditor->State; }
+    TMap &Map() { return *State().CurrentMap; }
+    MapScene *Scene() { return mWindow->Scene(); }
+    QWidget *Viewport() { return mWindow->View()->viewport(); }
+    QToolButton *Button(const char *name) { return mWindow->findChild<QToolButton *>(QLatin1String(name)); }
+
+    // A map with rooms at the given centres (Id = index), drawn.
+    void MakeMap(const QVector<QPoint> &centres)
+    {
+        mPrompts.Answers = {true};
+        mWindow->NewMap();
+        TMap &map = Map();
+        map.SetRoomPosition(0, centres[0].x(), centres[0].y());
+        for (int i = 1; i < centres.size(); ++i) {
+            const int k = map.AddRoomRecord(false);
+            map.SetRoomPosition(k, centres[i].x(), centres[i].y());
+            map.Rooms[k].Id = k;
+        }
+        map.NextId = map.RoomCount();
+        Scene()->RedrawMap(map);
+    }
+
+    void Click(const QPoint &p) { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p); }
+    void DoubleClick(const QPoint &p)
+    {
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, p);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mConfig.isValid());
+        qputenv("XDG_CONFIG_HOME", mConfig.path().toUtf8());
+    }
+
+    void init()
+    {
+        mPrompts = ScriptedPrompts();
+        mEditor = std::make_unique<Editor>(DataDir(), mPrompts, mClock);
+        mWindow = mEditor->Window();
+        mRoomDialogRoom = -2;
+        mWindow->Hooks.OpenRoomDialog = [this] { mRoomDialogRoom = State().SelectedRoom(); };
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+    }
+
+    void cleanup() { mEditor.reset(); }
+
+    void controls_standWhereTheyBelong_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("checkable");
+        QTest::newRow("new") << "SpeedButton3" << 4 << 23 << "Новая карта" << false;
+        QTest::newRow("load") << "SpeedButton4" << 33 << 23 << "Загрузить карту" << false;
+        QTest::newRow("save") << "SpeedButton5" << 62 << 23 << "Сохранить карту" << false;
+        QTest::newRow("centre") << "SpeedButton7" << 120 << 23 << "Центрировать карту" << false;
+        QTest::newRow("hand") << "SpeedButton1" << 150 << 23 << "Перемещение карты" << true;
+        QTest::newRow("erase") << "SpeedButton2" << 180 << 23 << "Удаление комнаты" << true;
+        QTest::newRow("numbering") << "SpeedButton8" << 236 << 23 << "Автоматическая нумерация комнат" << true;
+        QTest::newRow("compass") << "SpeedButton9" << 264 << 23 << "" << true;
+        QTest::newRow("hints") << "SpeedButton10" << 293 << 23 << "" << false;
+        QTest::newRow("archive") << "SpeedButton11" << 431 << 23 << "Сохранить карту в архив" << false;
+        QTest::newRow("analyse") << "SpeedButton6" << 464 << 185 << "" << false;
+    }
+    void controls_standWhereTheyBelong()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, x);
+        QFETCH(int, width);
+        QFETCH(QString, hint);
+        QFETCH(bool, checkable);
+        auto *button = mWindow->findChild<QToolButton *>(name);
+        QVERIFY(button);
+        QCOMPARE(button->geometry(), QRect(x, 4, width, 22));
+        QCOMPARE(button->toolTip(), hint);
+        QCOMPARE(button->isCheckable(), checkable);
+    }
+
+    void window_hasItsFixedClientAreaMenuAndLegend()
+    {
+        QCOMPARE(mWindow->windowTitle(), QString("Вельмарь"));
+        QCOMPARE(mWindow->centralWidget()->size(), QSize(661, 503));
+        QCOMPARE(Button("SpeedButton6")->text(), QString("Проанализировать лабиринт"));
+        QVERIFY(!Button("SpeedButton6")->isEnabled());
+        const QStringList items = {"N5", "N2", "N3", "N6", "N4"};
+        const QStringList texts = {"Новая карта", "Загрузить карту", "Сохранить карту", "Очистить карту", "Закрыть"};
+        auto *file = mWindow->findChild<QMenu *>("N1");
+        QVERIFY(file);
+        QCOMPARE(file->title(), QString("Файл"));
+        for (int i = 0; i < items.size(); ++i) {
+            auto *action = mWindow->findChild<QAction *>(items[i]);
+            QVERIFY2(action, qPrintable(items[i]));
+            QCOMPARE(action->text(), texts[i]);
+        }
+        QCOMPARE(mWindow->findChild<QAction *>("N7")->text(), QString("Настройки"));
+        QCOMPARE(mWindow->findChild<QAction *>("N8")->text(), QString("О программе..."));
+        auto *panel = mWindow->findChild<QWidget *>("Panel1");
+        QCOMPARE(panel->geometry(), QRect(0, 432, 661, 71));
+        const QStringList captions = {" - Релакс", " - Удача", " - Внимание", " - Выздоровление", " - Возбуждение", " - выход"};
+        const QStringList hints = {"Снимает измоты", "Удача +2", "конц. +4, воспр. -1", "Восстанавливает жизни",
+                                   "Концентрация +4, Восп. +4, конц. -1, быстр. -1", "Выход из лабиринта"};
+        for (int i = 0; i < captions.size(); ++i) {
+            auto *label = mWindow->findChild<QLabel *>(QStringLiteral("LegendLabel%1").arg(i + 1));
+            QCOMPARE(label->text(), captions[i]);
+            QCOMPARE(label->toolTip(), hints[i]);
+        }
+        QCOMPARE(mWindow->findChild<QLabel *>("LegendImage3")->toolTip(), QString("Концентрация +4 восприятие -2"));
+        // first start: compass hidden, toggles up, hint mode 0
+        auto *compass = mWindow->findChild<QLabel *>("Image7");
+        QVERIFY(compass->isHidden());
+        QVERIFY(!Button("SpeedButton8")->isChecked());
+        QVERIFY(!Button("SpeedButton9")->isChecked());
+        QCOMPARE(mWindow->HintMode(), 0);
+        Button("SpeedButton9")->click();
+        QVERIFY(compass->isVisible());
+        QCOMPARE(compass->geometry().right() + 1, 667 - 5);
+        QCOMPARE(compass->geometry().bottom() + 1, 432 - 5);
+        QVERIFY(mEditor->CurrentSettings.showkompas);
+    }
+
+    void hitTest_usesStrictBoundsAndTheLowestIndex_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<int>("hit");
+        QTest::newRow("right edge") << QPoint(125, 100) << -1;
+        QTest::newRow("top edge") << QPoint(100, 75) << -1;
+        QTest::newRow("inside corner") << QPoint(124, 76) << 0;
+        QTest::newRow("overlap: lower index") << QPoint(120, 120) << 0;
+        QTest::newRow("second room only") << QPoint(140, 140) << 1;
+    }
+    void hitTest_usesStrictBoundsAndTheLowestIndex()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(int, hit);
+        MakeMap({{100, 100}, {130, 130}});
+        Map().Rooms[1].Selected = true;
+        QCOMPARE(mWindow->HitTestRooms(pointer), hit);
+        QCOMPARE(State().SelectedRoom(), hit);
+    }
+
+    void click_framesTheRoomAndMarksNone()
+    {
+        MakeMap({{200, 200}, {270, 200}});
+        Click({275, 205});
+        QGraphicsItem *frame = Scene()->SelectionMarker();
+        QVERIFY(frame);
+        QCOMPARE(Scene()->ClientPos(frame), QPointF(243, 173));
+        QCOMPARE(State().SelectedRoom(), -1);
+        QCOMPARE(mRoomDialogRoom, -2);
+        // a click on the free background changes nothing
+        Click({500, 300});
+        QCOMPARE(Scene()->ClientPos(frame), QPointF(243, 173));
+    }
+
+    void doubleClick_opensTheRoomDialogOnTheRoom()
+    {
+        MakeMap({{200, 200}, {270, 200}});
+        DoubleClick({205, 190});
+        QCOMPARE(mRoomDialogRoom, 0);
+        QCOMPARE(State().SelectedRoom(), 0);
+    }
+
+    void handMode_ignoresClicksButDrags()
+    {
+        MakeMap({{300, 200}, {370, 200}});
+        State().PendingCorridors = 4;
+        Map().Rooms[0].Unexplored = false;
+        ApplyCorridors(State(), *Scene(), 0);
+        Scene()->RedrawMap(Map());
+        QGraphicsItem *picture = Scene()->Item(Map().Rooms[1].RoomImage);
+        QGraphicsItem *corridor = Scene()->Item(Map().Perexod.Pictures[0]);
+        const QPointF corridorBefore = Scene()->ClientPos(corridor);
+
+        Button("SpeedButton1")->click();
+        QVERIFY(mWindow->HandMode());
+        QCOMPARE(mWindow->CursorNumber(), 1);
+        DoubleClick({300, 200});
+        QCOMPARE(mRoomDialogRoom, -2);
+        QVERIFY(!Scene()->SelectionMarker());
+
+        QTest::mousePress(Viewport(), Qt::LeftButton, {}, {300, 200});
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, {340, 180});
+        QCOMPARE(Map().Rooms[0].X, 340);
+        QCOMPARE(Map().Rooms[0].Y, 180);
+        QCOMPARE(Map().Rooms[1].X, 410);
+        QCOMPARE(Scene()->ClientPos(picture), QPointF(410 - 25, 180 - 25));
+        QCOMPARE(Scene()->ClientPos(corridor), corridorBefore + QPointF(40, -20));
+        QCOMPARE(mWindow->DragStart(), QPoint());
+        // the grid search follows the map: no new room to the east
+        State().PendingCorridors = 4;
+        ApplyCorridors(State(), *Scene(), 0);
+        QCOMPARE(Map().RoomCount(), 2);
+
+        // a release after hand mode was switched off only ends the drag
+        QTest::mousePress(Viewport(), Qt::LeftButton, {}, {100, 100});
+        Button("SpeedButton1")->click();
+        QCOMPARE(mWindow->CursorNumber(), 0);
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, {150, 150});
+        QCOMPARE(Map().Rooms[0].X, 340);
+        QCOMPARE(mWindow->DragStart(), QPoint());
+    }
+
+    void eraseMode_asksOnceAndEndsWhateverTheAnswer_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void eraseMode_asksOnceAndEndsWhateverTheAnswer()
+    {
+        QFETCH(bool, answer);
+        MakeMap({{300, 200}, {370, 200}});
+        Button("SpeedButton2")->click();
+        QVERIFY(mWindow->EraseMode());
+        QCOMPARE(mWindow->CursorNumber(), 2);
+        mPrompts.Answers = {answer};
+        Click({370, 200});
+        QTRY_COMPARE(mPrompts.Asked.count("Удалить комнату?"), 1);
+        QVERIFY(!mWindow->EraseMode());
+        QVERIFY(!Button("SpeedButton2")->isChecked());
+        QCOMPARE(mWindow->CursorNumber(), 0);
+        QCOMPARE(RoomIsPresent(Map().Rooms[1], *Scene()), !answer);
+        // the next click is a plain click again
+        Click({300, 200});
+        QTest::qWait(30);
+        QCOMPARE(mPrompts.Asked.count("Удалить комнату?"), 1);
+    }
+
+    void handButton_releasesEraseMode()
+    {
+        Button("SpeedButton2")->click();
+        Button("SpeedButton1")->click();
+        QVERIFY(!mWindow->EraseMode());
+        QVERIFY(!Button("SpeedButton2")->isChecked());
+        QCOMPARE(mWindow->CursorNumber(), 1);
+        Button("SpeedButton1")->click();
+        QCOMPARE(mWindow->CursorNumber(), 0);
+        Button("SpeedButton1")->click();
+        Button("SpeedButton2")->click();
+        QVERIFY(!mWindow->HandMode());
+        QCOMPARE(mWindow->CursorNumber(), 2);
+    }
+
+    void redraw_stacksCorridorsRoomsIconsLabels()
+    {
+        MakeMap({{300, 200}});
+        TRoom &r = Map().Rooms[0];
+        r.Unexplored = false;
+        r.Fountain = 1;
+        r.Golems = 2;
+        r.HasExit = true;
+        r.Mark = 4;
+        r.Number = "7";
+        State().PendingCorridors = 1 + 4 + 16 + 64;
+        ApplyCorridors(State(), *Scene(), 0);
+        Scene()->RedrawMap(Map());
+        auto z = [this](ViewHandle h) { return Scene()->Item(h)->zValue(); };
+        qreal maxCorridor = -1e9, minRoom = 1e9, maxRoom = -1e9;
+        for (ViewHandle h : Map().Perexod.Pictures)
+            maxCorridor = qMax(maxCorridor, z(h));
+        for (const TRoom &room : Map().Rooms) {
+            minRoom = qMin(minRoom, z(room.RoomImage));
+            maxRoom = qMax(maxRoom, z(room.RoomImage));
+        }
+        QVERIFY(maxCorridor < minRoom);
+        const TRoom &first = Map().Rooms[0]; // growth appended rooms: fetch again
+        QVERIFY(z(first.RoomImage) > z(Map().Rooms[1].RoomImage)); // later rooms behind
+        QVERIFY(z(first.FountainIcon) > maxRoom);
+        QVERIFY(z(first.NumberLabel) > z(first.FountainIcon));
+        QVERIFY(z(Map().Rooms.last().NumberLabel) > z(first.NumberLabel));
+    }
+
+    void icons_arePlacedByTheirCorner_data()
+    {
+        QTest::addColumn<int>("field"); // 0 fountain, 1 golems, 2 exit, 3 mark, 4 treasure
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("leftBase");   // left = X - W + leftBase
+        QTest::addColumn<int>("bottom");     // top = Y + bottom - H
+        QTest::newRow("fountain") << 0 << 3 << "luck.bmp" << -5 << 25;
+        QTest::newRow("golems") << 1 << 3 << "bggolem.bmp" << 22 << 22;
+        QTest::newRow("exit") << 2 << 1 << "exit.bmp" << 22 << -7;
+        QTest::newRow("mark") << 3 << 2 << "spec2.bmp" << -5 << -7;
+        QTest::newRow("treasure") << 4 << 2 << "ingrs_bad.bmp" << 22 << 22;
+    }
+    void icons_arePlacedByTheirCorner()
+    {
+        QFETCH(int, field);
+        QFETCH(int, value);
+        QFETCH(QString, file);
+        QFETCH(int, leftBase);
+        QFETCH(int, bottom);
+        MakeMap({{300, 200}});
+        TRoom &r = Map().Rooms[0];
+        r.Unexplored = false;
+        qint32 *fields[] = {&r.Fountain, &r.Golems, nullptr, &r.Mark, &r.Treasure};
+        if (field == 2)
+            r.HasExit = true;
+        else
+            *fields[field] = value;
+        ApplyCorridors(State(), *Scene(), 0);
+        const ViewHandle iconSlots[] = {r.FountainIcon, r.GolemIcon, r.ExitIcon, r.MarkIcon, r.TreasureIcon};
+        auto *icon = static_cast<QGraphicsPixmapItem *>(Scene()->Item(iconSlots[field]));
+        const QImage picture(DataDir() + file);
+        QCOMPARE(icon->pixmap().size(), picture.size());
+        QCOMPARE(Scene()->ClientPos(icon),
+                 QPointF(300 - picture.width() + leftBase, 200 + bottom - picture.height()));
+    }
+
+    void labels_takeTheirSizeFromTheNumber_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("points"); // -1: the window font
+        QTest::newRow("empty") << "" << "" << -1;
+        QTest::newRow("two") << "12" << "12" << -1;
+        QTest::newRow("four") << "12ab" << "12ab" << 8;
+        QTest::newRow("twelve") << "абвгдеёжзийк" << "абвгдеёжзи" << 7;
+    }
+    void labels_takeTheirSizeFromTheNumber()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, shown);
+        QFETCH(int, points);
+        MakeMap({{300, 200}});
+        Map().Rooms[0].Number = number;
+        Scene()->RedrawMap(Map());
+        auto *label = static_cast<QGraphicsSimpleTextItem *>(Scene()->Item(Map().Rooms[0].NumberLabel));
+        QCOMPARE(label->text(), shown);
+        if (points < 0)
+            QCOMPARE(label->font().pixelSize(), 11);
+        else
+            QCOMPARE(label->font().pointSize(), points);
+        const QRectF box = label->boundingRect();
+        QCOMPARE(Scene()->ClientPos(label),
+                 QPointF(300 - int(box.width()) / 2, 200 - int(box.height()) / 2));
+    }
+
+    void analyseButton_followsRoomCountAndMerge()
+    {
+        MakeMap({{100, 100}, {170, 100}});
+        QVERIFY(!Button("SpeedButton6")->isEnabled());
+        MakeMap({{100, 100}, {170, 100}, {240, 100}});
+        QVERIFY(Button("SpeedButton6")->isEnabled());
+        State().ArchiveMerged = true;
+        Scene()->RedrawMap(Map());
+        QVERIFY(!Button("SpeedButton6")->isEnabled());
+    }
+
+    void centring_putsRoomZeroAtTheFixedCentre()
+    {
+        MakeMap({{100, 100}, {170, 100}});
+        QGraphicsItem *picture = Scene()->Item(Map().Rooms[1].RoomImage);
+        Button("SpeedButton7")->click();
+        QCOMPARE(QPoint(Map().Rooms[0].X, Map().Rooms[0].Y), QPoint(333, 275));
+        QCOMPARE(Scene()->ClientPos(picture), QPointF(403 - 25, 275 - 25));
+    }
+
+    void hintButton_cyclesThroughFourModes()
+    {
+        mEditor->CurrentSettings.roomhelp = 2;
+        mWindow->ShowHintMode(2);
+        QList<int> seen;
+        for (int i = 0; i < 4; ++i) {
+            Button("SpeedButton10")->click();
+            seen << mWindow->HintMode();
+            QCOMPARE(mEditor->CurrentSettings.roomhelp, mWindow->HintMode());
+        }
+        QCOMPARE(seen, (QList<int>{3, 0, 1, 2}));
+        QVERIFY(mPrompts.Shown.isEmpty());
+    }
+
+    void hints_followTheHintMode()
+    {
+        MakeMap({{100, 100}});
+        TRoom &r = Map().Rooms[0];
+        r.Ingredients = "хмель\rгагат";
+        r.Comment = "тихо";
+        mEditor->CurrentSettings.roomhelp = 0;
+        QVERIFY(mWindow->RoomHint(0).isEmpty());
+        mEditor->CurrentSettings.roomhelp = 1;
+        QCOMPARE(mWindow->RoomHint(0), QString("хмель\nгагат"));
+        mEditor->CurrentSettings.roomhelp = 2;
+        QCOMPARE(mWindow->RoomHint(0), QString("тихо"));
+        mEditor->CurrentSettings.roomhelp = 3;
+        QCOMPARE(mWindow->RoomHint(0), QString("0"));
+    }
+
+    void loadError_isShownAndTheMapKept()
+    {
+        MakeMap({{100, 100}, {170, 100}});
+        mPrompts.FileNames = {mConfig.filePath("нет такого.map")};
+        mWindow->LoadMap();
+        QCOMPARE(mPrompts.Shown.size(), 1);
+        QVERIFY(mPrompts.Shown[0].contains("нет такого.map"));
+        QCOMPARE(Map().RoomCount(), 2);
+    }
+
+    void newMapFromToolbar_asksWhenAMapExists()
+    {
+        Button("SpeedButton3")->click();
+        QVERIFY(mPrompts.Asked.isEmpty());
+        QCOMPARE(Map().RoomCount(), 1);
+        mPrompts.Answers = {false};
+        Button("SpeedButton3")->click();
+        QCOMPARE(mPrompts.Asked, QStringList{"Карта этого лабиринта будет потеряна, продолжить?"});
+    }
+
+    void contextMenu_marksTheRoomEvenInHandMode()
+    {
+        MakeMap({{200, 200}});
+        Button("SpeedButton1")->click();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(210, 210), Viewport()->mapToGlobal(QPoint(210, 210)));
+        QApplication::sendEvent(Viewport(), &event);
+        QCOMPARE(State().SelectedRoom(), 0);
+        auto *menu = mWindow->findChild<QMenu *>("PopupMenu1");
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+
+    // Not a check: writes a picture of a dozen rooms with every kind of icon
+    // when VELMAR_SCREENSHOT names a file.
+    void screenshot()
+    {
+        const QString path = qEnvironmentVariable("VELMAR_SCREENSHOT");
+        if (path.isEmpty())
+            QSKIP("set VELMAR_SCREENSHOT to a file name to write a screenshot");
+        mPrompts.Answers = {true};
+        mWindow->NewMap();
+        struct Step { int room; qint32 mask; int fountain, golems, treasure, mark; bool exit; const char *number; };
+        const Step steps[] = {
+            {0, 4 + 16 + 64, 1, 0, 0, 0, false, "1"},
+            {1, 4 + 2, 0, 1, 0, 1, false, "2"},
+            {3, 16 + 8, 2, 0, 1, 0, false, "12a"},
+            {2, 16 + 32, 0, 3, 0, 3, false, "4"},
+            {4, 1, 3, 0, 2, 0, false, "надпись"},
+            {5, 0, 4, 2, 0, 2, false, "6"},
+            {6, 0, 5, 0, 0, 4, true, "7"},
+        };
+        for (const Step &s : steps) {
+            TRoom &r = Map().Rooms[s.room]; // valid until ApplyCorridors appends
+            r.Unexplored = false;
+            r.Fountain = s.fountain;
+            r.Golems = s.golems;
+            r.Treasure = s.treasure;
+            r.Mark = s.mark;
+            r.HasExit = s.exit;
+            r.Number = QString::fromUtf8(s.number);
+            r.Corridors = s.mask;
+            State().PendingCorridors = s.mask;
+            ApplyCorridors(State(), *Scene(), s.room);
+            Scene()->RedrawMap(Map());
+        }
+        Map().Rooms[Map().RoomCount() - 1].FromArchive = true;
+        Scene()->RedrawMap(Map());
+        Click({Map().Rooms[3].X, Map().Rooms[3].Y});
+        Button("SpeedButton9")->click();
+        QTest::qWait(200);
+        QVERIFY(mWindow->grab().save(path));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
