@@ -1,6 +1,8 @@
 #include "command.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <memory>
 #include <QDir>
 #include <QTextStream>
 
@@ -70,7 +72,17 @@ QString CliDataDir()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing a map needs the widget classes of the map scene; it never needs
+    // a screen. Every other command runs without any GUI at all.
+    const bool drawing = argc > 1 && qstrcmp(argv[1], "render") == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (drawing) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return CliUsageError(QStringLiteral("no command given"));

@@ -12,7 +12,7 @@ void CentreMap(AppState &state, MapView &view)
     if (!state.CurrentMap || state.CurrentMap->Rooms.isEmpty())
         return;
     const TRoom &first = state.CurrentMap->Rooms[0];
-    const int dx = first.X - CentreX;
-    const int dy = first.Y - CentreY;
-    MoveMap(state, view, -dx, -dy);
+    const qint32 dx = WrapAdd(first.X, -CentreX);
+    const qint32 dy = WrapAdd(first.Y, -CentreY);
+    MoveMap(state, view, WrapAdd(0, -qint64(dx)), WrapAdd(0, -qint64(dy)));
 }

@@ -29,7 +29,7 @@ void CreateFirstRoom(TMap &map, MapView &view)
 int FindNeighbour(TMap &map, int room, int d)
 {
     const TRoom &r = map.Rooms[room];
-    const int found = map.FindRoomNear(r.X + DirectionDx(d), r.Y + DirectionDy(d));
+    const int found = map.FindRoomNear(WrapAdd(r.X, DirectionDx(d)), WrapAdd(r.Y, DirectionDy(d)));
     if (found != -1)
         map.Link(found, Opposite(d)) = r.Id;
     return found;
@@ -42,7 +42,7 @@ int CreateNeighbour(TMap &map, MapView &view, int room, int d)
     const qint32 id = map.Rooms[room].Id;
     const int index = map.AddRoomRecord(false);
     map.Link(index, Opposite(d)) = id;
-    map.SetRoomPosition(index, x + DirectionDx(d), y + DirectionDy(d));
+    map.SetRoomPosition(index, WrapAdd(x, DirectionDx(d)), WrapAdd(y, DirectionDy(d)));
     ResetRoom(map.Rooms[index], view);
     map.Rooms[index].Id = map.NextId;
     map.NextId = map.NextId + 1;

@@ -26,6 +26,10 @@ inline int DirectionDy(int d)
     static const int dy[9] = {0, -GridStep, -GridStep, 0, GridStep, GridStep, GridStep, 0, -GridStep};
     return dy[d];
 }
+// Coordinates come from files and may lie anywhere in 32 bits; sums wrap
+// around instead of overflowing.
+inline qint32 WrapAdd(qint32 a, qint64 b) { return qint32(quint32(a) + quint32(qint32(b))); }
+
 inline qint32 DirectionBit(int d) { return qint32(1) << (d - 1); }
 
 // One room of a map. A freshly appended record is all zero.

@@ -27,8 +27,8 @@ void TMap::SetRoomPosition(int room, qint32 x, qint32 y)
 void TMap::MoveAll(qint32 dx, qint32 dy)
 {
     for (TRoom &room : Rooms) {
-        room.X += dx;
-        room.Y += dy;
+        room.X = WrapAdd(room.X, dx);
+        room.Y = WrapAdd(room.Y, dy);
     }
     mOriginX += dx;
     mOriginY += dy;

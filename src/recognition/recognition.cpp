@@ -73,7 +73,7 @@ bool FileFits(const QString &path, const RoomKeys &keys, QString *error)
         if (got == 0)
             return false;   // the file ended with keys unseen
         filled += got;
-        const qint64 whole = (filled + MapRecordSize - 1) / MapRecordSize * MapRecordSize;
+        const qint64 whole = filled / MapRecordSize * MapRecordSize;
         for (qint64 at = 0; at < whole; at += MapRecordSize) {
             const char *record = buffer.data() + at;
             const RoomKey key{qFromLittleEndian<qint32>(record),

@@ -159,9 +159,15 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
 void MapScene::SetRoomIcon(TMap &map, int room, int code)
 {
     TRoom &r = map.Rooms[room];
-    for (int slot = 0; slot < 5; ++slot)
-        if (*IconSlot(r, slot) == NoView)
+    // The icons of a deleted room stay hidden, also those made afresh.
+    const bool deleted = !RoomIsPresent(r, *this);
+    for (int slot = 0; slot < 5; ++slot) {
+        if (*IconSlot(r, slot) == NoView) {
             *IconSlot(r, slot) = NewIcon(room);
+            if (deleted)
+                Item(*IconSlot(r, slot))->hide();
+        }
+    }
     if (code >= -5 && code <= -1) {
         static const int removedSlot[] = {1, 0, 2, 3, 4}; // -1 fountain .. -5 treasure
         ViewHandle *slot = IconSlot(r, removedSlot[-code - 1]);
