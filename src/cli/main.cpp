@@ -70,8 +70,17 @@ QString CliDataDir()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")) + QLatin1Char('/');
 }
 
+// The tool reports its own errors, one line each; Qt's diagnostics about
+// the platform (no runtime folder, no screen) are not for its users.
+void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fputs(("velmar-cli: " + message + "\n").toUtf8().constData(), stderr);
+}
+
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(QuietMessages);
     // Drawing a map needs the widget classes of the map scene; it never needs
     // a screen. Every other command runs without any GUI at all.
     const bool drawing = argc > 1 && qstrcmp(argv[1], "render") == 0;

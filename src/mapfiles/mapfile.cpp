@@ -1,5 +1,7 @@
 #include "mapfile.h"
 
+#include "model/filereason.h"
+
 #include "model/deletion.h"
 #include "model/growth.h"
 #include "model/prompts.h"
@@ -213,7 +215,7 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Outcome::Failure(WriteError(path, file.errorString()));
+        return Outcome::Failure(WriteError(path, FileErrorReason(file, path)));
 
     QByteArray block;
     block.reserve(qsizetype(MapRecordSize) * RecordsPerBlock);
@@ -233,11 +235,11 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
             block.resize(at + MapRecordSize);
             EncodeMapRecord(RecordFromRoom(room, settings), block.data() + at);
             if (block.size() >= qsizetype(MapRecordSize) * RecordsPerBlock && !flush())
-                return Outcome::Failure(WriteError(path, file.errorString()));
+                return Outcome::Failure(WriteError(path, FileErrorReason(file, path)));
         }
     }
     if (!flush() || !file.commit())
-        return Outcome::Failure(WriteError(path, file.errorString()));
+        return Outcome::Failure(WriteError(path, FileErrorReason(file, path)));
     return Outcome::Success();
 }
 
@@ -246,7 +248,7 @@ Outcome LoadMap(AppState &state, MapView &view, const QString &path, LoadMode mo
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Outcome::Failure(OpenError(path, file.errorString()));
+        return Outcome::Failure(OpenError(path, FileErrorReason(file, path)));
     return LoadMapFromDevice(state, view, file, path, mode, settings);
 }
 

@@ -1,5 +1,7 @@
 #include "recognition.h"
 
+#include "model/filereason.h"
+
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
 #include "model/centring.h"
@@ -56,7 +58,7 @@ bool FileFits(const QString &path, const RoomKeys &keys, QString *error)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        *error = ReadError(path, file.errorString());
+        *error = ReadError(path, FileErrorReason(file, path));
         return false;
     }
     std::vector<char> seen(keys.size(), 0);
@@ -67,7 +69,7 @@ bool FileFits(const QString &path, const RoomKeys &keys, QString *error)
     for (;;) {
         const qint64 got = file.read(buffer.data() + filled, capacity - filled);
         if (got < 0) {
-            *error = ReadError(path, file.errorString());
+            *error = ReadError(path, FileErrorReason(file, path));
             return false;
         }
         if (got == 0)

@@ -1,0 +1,95 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A map file of explored rooms at the given centres, each with a mask.
+QByteArray MapFile(const QVector<QPair<QPoint, qint32>> &rooms)
+{
+    QByteArray file;
+    for (const auto &[centre, mask] : rooms) {
+        QByteArray record(808, '\0');
+        auto put = [&record](int offset, qint32 v) {
+            for (int i = 0; i < 4; ++i)
+                record[offset + i] = char((quint32(v) >> (8 * i)) & 0xFF);
+        };
+        put(0, centre.x());
+        put(4, centre.y());
+        put(32, mask);
+        file += record;
+    }
+    return file;
+}
+
+struct Run
+{
+    int status;
+    QByteArray err;
+};
+
+Run Cli(const QStringList &args)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + "/velmar-cli", args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), process.readAllStandardError()};
+}
+
+} // namespace
+
+class CliRenderTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir mDir;
+
+private slots:
+    void render_drawsTheWholeMapCroppedToItsRooms()
+    {
+        // Two explored rooms joined east-west, far from the window's area.
+        QFile file(mDir.filePath("map.map"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(MapFile({{{1000, -500}, 4}, {{1070, -500}, 64}}));
+        file.close();
+        const QString out = mDir.filePath("map.png");
+        const Run run = Cli({"render", file.fileName(), "-o", out});
+        QCOMPARE(run.status, 0);
+        QImage image(out);
+        QVERIFY(!image.isNull());
+        // rooms span 120 x 50 pixels, plus a margin of 20 on every side
+        QCOMPARE(image.size(), QSize(160, 90));
+        // an explored room is drawn with the explored-room picture
+        const QImage known(QCoreApplication::applicationDirPath() + "/data/room_known.bmp");
+        QCOMPARE(image.pixelColor(20 + 25, 20 + 10), known.scaled(50, 50).pixelColor(25, 10));
+        // the corridor between them is drawn behind, in the gap
+        QVERIFY(image.pixelColor(80, 45) != image.pixelColor(2, 2));
+    }
+
+    void render_reportsErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no output") << QStringList{"render", "x.map"} << 2;
+        QTest::newRow("two files") << QStringList{"render", "a.map", "b.map", "-o", "x.png"} << 2;
+        QTest::newRow("missing map") << QStringList{"render", "нет.map", "-o", "x.png"} << 1;
+    }
+    void render_reportsErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        for (QString &arg : args)
+            if (arg.endsWith(".map") || arg.endsWith(".png"))
+                arg = mDir.filePath(arg);
+        const Run run = Cli(args);
+        QCOMPARE(run.status, status);
+        QVERIFY(run.err.startsWith("velmar-cli: "));
+        if (status == 1)
+            QCOMPARE(run.err.count('\n'), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(CliRenderTest)
+#include "tst_cli_render.moc"
