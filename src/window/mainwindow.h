@@ -98,6 +98,9 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Closing the main window ends the program, whatever else is open;
+    // nothing is asked.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildMenu();
