@@ -1,6 +1,9 @@
-// Times SaveMap and LoadMap (replace and merge) on square grids of 1,000,
-// 10,000 and 100,000 rooms, each beside the time it takes just to read the
-// same file's bytes. Time per room should stay flat as the map grows.
+// Times SaveMap and LoadMap (replace and merge) on square grids of 500,
+// 5,000 and 50,000 rooms, each beside the time `cat` takes to read the same
+// file (warm cache, in the same run) and the time to read its bytes in this
+// process. Time per room should stay flat as the map grows.
+//
+//   bench_load [rooms...]
 
 #include "mapfiles/mapfile.h"
 #include "model/nullmapview.h"
@@ -8,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -69,6 +73,16 @@ double ReadBytesMs(const QString &path, int repeats)
     });
 }
 
+// `cat` of the file to /dev/null in a shell: run once to warm the cache,
+// then the best of the repeats.
+double CatMs(const QString &path, int repeats)
+{
+    const QStringList args{QStringLiteral("-c"), QStringLiteral("cat -- \"$1\" > /dev/null"), QStringLiteral("sh"),
+                           path};
+    QProcess::execute(QStringLiteral("sh"), args);
+    return BestMs(repeats, [] {}, [&] { QProcess::execute(QStringLiteral("sh"), args); });
+}
+
 void Fail(const Outcome &outcome)
 {
     if (!outcome.ok()) {
@@ -89,13 +103,21 @@ int main(int argc, char *argv[])
     settings.saveinfoingrs = settings.loadinfoingrs = true;
     settings.savekomments = settings.loadkomments = true;
 
-    std::printf("%8s %8s | %9s %9s | %9s %9s | %9s %9s %9s\n", "rooms", "file MB", "read ms",
-                "save ms", "replace", "merge", "save/rm", "repl/rm", "merge/rm");
-    std::printf("%8s %8s | %9s %9s | %9s %9s | %9s %9s %9s\n", "", "", "", "", "ms", "ms", "us",
-                "us", "us");
-    for (int rooms : {1000, 10000, 100000}) {
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(QByteArray(argv[i]).toInt());
+    if (sizes.isEmpty())
+        sizes = {500, 5000, 50000};
+
+    std::printf("map files, best of several runs; ms, and x cat\n");
+    std::printf("%8s %8s | %8s %8s | %8s %8s %8s | %8s %8s %8s | %8s %8s %8s\n", "rooms", "file MB", "cat",
+                "read", "save", "replace", "merge", "save", "replace", "merge", "save/rm", "repl/rm",
+                "merge/rm");
+    std::printf("%8s %8s | %8s %8s | %8s %8s %8s | %8s %8s %8s | %8s %8s %8s\n", "", "", "ms", "ms", "ms", "ms",
+                "ms", "x cat", "x cat", "x cat", "us", "us", "us");
+    for (int rooms : sizes) {
         const int side = int(std::ceil(std::sqrt(double(rooms))));
-        const int repeats = rooms >= 100000 ? 2 : 5;
+        const int repeats = rooms >= 50000 ? 3 : 7;
         const QString a = dir.filePath(QStringLiteral("a%1.map").arg(rooms));
         const QString b = dir.filePath(QStringLiteral("b%1.map").arg(rooms));
         NullMapView view;
@@ -111,6 +133,7 @@ int main(int argc, char *argv[])
         BuildGrid(grid, rooms, side, 0);
         const double saveMs = BestMs(repeats, [] {}, [&] { Fail(SaveMap(grid, view, a, settings)); });
         const double readMs = ReadBytesMs(a, repeats);
+        const double catMs = CatMs(a, repeats);
 
         AppState state;
         const double replaceMs = BestMs(repeats, [&] { state = AppState(); }, [&] {
@@ -121,9 +144,10 @@ int main(int argc, char *argv[])
             [&] { Fail(LoadMap(state, view, b, LoadMode::Merge, settings)); });
 
         const double mb = double(QFile(a).size()) / (1024.0 * 1024.0);
-        std::printf("%8d %8.1f | %9.2f %9.2f | %9.2f %9.2f | %9.3f %9.3f %9.3f\n", rooms, mb, readMs,
-                    saveMs, replaceMs, mergeMs, saveMs * 1000 / rooms, replaceMs * 1000 / rooms,
-                    mergeMs * 1000 / rooms);
+        std::printf("%8d %8.1f | %8.2f %8.2f | %8.2f %8.2f %8.2f | %8.2f %8.2f %8.2f | %8.3f %8.3f %8.3f\n",
+                    rooms, mb, catMs, readMs, saveMs, replaceMs, mergeMs, saveMs / catMs, replaceMs / catMs,
+                    mergeMs / catMs, saveMs * 1000 / rooms, replaceMs * 1000 / rooms, mergeMs * 1000 / rooms);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
-// Recognition over a generated archive of 1,000 maps of 100 rooms, beside
-// the time `cat` needs to read the same files once (warm cache).
+// Recognition over generated archives of 100 and 1,000 maps of 100 rooms,
+// each beside the time `cat` needs to read the same files once (warm cache,
+// in the same run).
 //
-//   bench_recognition [maps] [rooms]
+//   bench_recognition [rooms [maps...]]
 
 #include "model/nullmapview.h"
 #include "recognition/recognition.h"
@@ -84,15 +85,11 @@ void MakeCurrent(AppState &state, const QVector<Cell> &cells, int explored)
     map.NextId = map.RoomCount();
 }
 
-} // namespace
 
-int main(int argc, char *argv[])
+// One archive of `maps` maps: cat, an in-process read and recognition
+// with a few, some and all rooms explored.
+bool RunArchive(int maps, int rooms, int runs)
 {
-    QCoreApplication app(argc, argv);
-    const int maps = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
-    const int rooms = argc > 2 ? QByteArray(argv[2]).toInt() : 100;
-    const int runs = 5;
-
     QTemporaryDir dir;
     QRandomGenerator rng(42);
     QVector<Cell> target;
@@ -105,7 +102,7 @@ int main(int argc, char *argv[])
         const QByteArray bytes = Records(cells);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "cannot write the archive\n");
-            return 1;
+            return false;
         }
         total += bytes.size();
     }
@@ -150,5 +147,24 @@ int main(int argc, char *argv[])
         std::printf("%-46s %10.1f %8.2f   %s %d\n", c.what, ms, ms / catMs,
                     result.kind == RecognitionResult::Found ? "found" : "NOT found", result.candidates);
     }
+    std::printf("\n");
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rooms = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
+    QList<int> archives;
+    for (int i = 2; i < argc; ++i)
+        archives.append(QByteArray(argv[i]).toInt());
+    if (archives.isEmpty())
+        archives = {100, 1000};
+    for (int maps : archives)
+        if (!RunArchive(maps, rooms, 5))
+            return 1;
     return 0;
 }

@@ -27,6 +27,8 @@ IngredientViewDialog::IngredientViewDialog(AppState &state, MapView &view,
     mTable->verticalHeader()->setDefaultSectionSize(18);
     mTable->setColumnWidth(0, 201);
     mTable->setColumnWidth(1, 90);
+    mTable->horizontalHeader()->setStretchLastSection(true);
+    mTable->horizontalHeader()->setHighlightSections(false);
     mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -12,12 +12,20 @@
 #include "dialogs/settingsdialog.h"
 #include "model/prompts.h"
 
+#include <QScreen>
+
 Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
     : CurrentSettings(DefaultSettings(dataDir))
 {
     mWindow = std::make_unique<MainWindow>(State, CurrentSettings, prompts, clock, dataDir);
     MainWindow *main = mWindow.get();
+    // The window opens centred on the desktop (its frame is known once shown).
     main->show();
+    if (QScreen *screen = main->screen()) {
+        QRect frame = main->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        main->move(frame.topLeft());
+    }
 
     mRoom = new RoomInfoDialog(State, CurrentSettings, main);
 

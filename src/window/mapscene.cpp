@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QApplication>
 
+#include <cmath>
+
 namespace {
 
 // The one parent of every map item; it paints nothing.
@@ -50,6 +52,18 @@ const IconSpec *IconFor(int code)
     return code >= 1 && code <= 15 ? &specs[code - 1] : nullptr;
 }
 
+constexpr int GridCell = 64;
+
+int GridOf(qreal v)
+{
+    return int(std::floor(v / GridCell));
+}
+
+quint64 GridKey(int cx, int cy)
+{
+    return (quint64(quint32(cx)) << 32) | quint32(cy);
+}
+
 ViewHandle *IconSlot(TRoom &r, int slot)
 {
     ViewHandle *iconSlots[] = {&r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
@@ -78,6 +92,7 @@ ViewHandle MapScene::Register(QGraphicsItem *item, ItemKind kind, int room)
     item->setData(RoomKey, room);
     mItems.push_back(item);
     ToFront(item);
+    Touch(item);
     return ViewHandle(mItems.size() - 1);
 }
 
@@ -99,6 +114,58 @@ QPointF MapScene::ClientPos(const QGraphicsItem *item) const
 void MapScene::SetPosClient(QGraphicsItem *item, qreal x, qreal y)
 {
     item->setPos(QPointF(x, y) - mRoot->pos());
+    Touch(item);
+}
+
+void MapScene::Touch(QGraphicsItem *item)
+{
+    mTouched.push_back(item);
+    if (mTouched.size() > 2 * size_t(mSpans.size()) + 4096)
+        UpdateGrid();
+}
+
+void MapScene::Unindex(QGraphicsItem *item)
+{
+    const auto it = mSpans.constFind(item);
+    if (it == mSpans.constEnd())
+        return;
+    const GridSpan span = *it;
+    mSpans.erase(it);
+    for (int cx = span.x0; cx <= span.x1; ++cx)
+        for (int cy = span.y0; cy <= span.y1; ++cy) {
+            auto cell = mGrid.find(GridKey(cx, cy));
+            if (cell == mGrid.end())
+                continue;
+            std::vector<QGraphicsItem *> &list = *cell;
+            for (size_t i = 0; i < list.size(); ++i)
+                if (list[i] == item) {
+                    list[i] = list.back();
+                    list.pop_back();
+                    break;
+                }
+            if (list.empty())
+                mGrid.erase(cell);
+        }
+}
+
+void MapScene::UpdateGrid() const
+{
+    auto *self = const_cast<MapScene *>(this);
+    std::vector<QGraphicsItem *> touched;
+    touched.swap(mTouched);
+    for (QGraphicsItem *item : touched) {
+        const QRectF box = item->mapRectToParent(item->boundingRect());
+        GridSpan span{GridOf(box.left()), GridOf(box.top()), GridOf(box.right()), GridOf(box.bottom())};
+        const auto it = mSpans.constFind(item);
+        if (it != mSpans.constEnd() && it->x0 == span.x0 && it->y0 == span.y0 && it->x1 == span.x1
+            && it->y1 == span.y1)
+            continue;
+        self->Unindex(item);
+        mSpans.insert(item, span);
+        for (int cx = span.x0; cx <= span.x1; ++cx)
+            for (int cy = span.y0; cy <= span.y1; ++cy)
+                mGrid[GridKey(cx, cy)].push_back(item);
+    }
 }
 
 void MapScene::ToFront(QGraphicsItem *item)
@@ -122,10 +189,24 @@ QPixmap MapScene::Picture(const QString &file, bool transparent)
     return pixmap;
 }
 
+QGraphicsPixmapItem *MapScene::SparePicture(ItemKind kind)
+{
+    std::vector<QGraphicsPixmapItem *> &spares = kind == Icon ? mSpareIcons : mSpareCorridors;
+    if (spares.empty())
+        return nullptr;
+    QGraphicsPixmapItem *item = spares.back();
+    spares.pop_back();
+    item->show();
+    return item;
+}
+
 ViewHandle MapScene::NewIcon(int room)
 {
-    auto *icon = new QGraphicsPixmapItem;
-    icon->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+    QGraphicsPixmapItem *icon = SparePicture(Icon);
+    if (!icon) {
+        icon = new QGraphicsPixmapItem;
+        icon->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+    }
     return Register(icon, Icon, room);
 }
 
@@ -133,8 +214,11 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
 {
     const TRoom &a = map.Rooms[roomA];
     const TRoom &b = map.Rooms[roomB];
-    auto *item = new QGraphicsPixmapItem;
-    item->setAcceptedMouseButtons(Qt::NoButton);
+    QGraphicsPixmapItem *item = SparePicture(CorridorPicture);
+    if (!item) {
+        item = new QGraphicsPixmapItem;
+        item->setAcceptedMouseButtons(Qt::NoButton);
+    }
     const ViewHandle handle = Register(item, CorridorPicture, -1);
     map.Perexod.append(handle, a.Id, b.Id);
     ToBack(item);
@@ -152,6 +236,7 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
             const QRect source((picture.width() - w) / 2, (picture.height() - h) / 2, w, h);
             item->setPixmap(picture.copy(source));
             item->setOffset((50 - w) / 2, (50 - h) / 2);
+            Touch(item);
         }
     }
 }
@@ -181,6 +266,7 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
     auto *icon = static_cast<QGraphicsPixmapItem *>(Item(*IconSlot(r, spec->slot)));
     const QPixmap picture = Picture(QString::fromLatin1(spec->file), true);
     icon->setPixmap(picture);
+    Touch(icon);
     if (picture.isNull())
         return;
     const int w = picture.width();
@@ -244,6 +330,7 @@ void MapScene::RedrawMap(TMap &map)
                 pixmap.fill(Qt::lightGray);
             }
             picture->setPixmap(pixmap);
+            Touch(picture);
         }
     }
     for (ViewHandle handle : map.Perexod.Pictures)
@@ -256,8 +343,10 @@ void MapScene::RedrawMap(TMap &map)
 
 void MapScene::ClearLabelText(ViewHandle label)
 {
-    if (auto *item = static_cast<QGraphicsSimpleTextItem *>(Item(label)))
+    if (auto *item = static_cast<QGraphicsSimpleTextItem *>(Item(label))) {
         item->setText(QString());
+        Touch(item);
+    }
 }
 
 void MapScene::HideItem(ViewHandle handle)
@@ -268,10 +357,26 @@ void MapScene::HideItem(ViewHandle handle)
 
 void MapScene::DestroyItem(ViewHandle handle)
 {
-    if (QGraphicsItem *item = Item(handle)) {
-        mItems[handle] = nullptr;
-        delete item;
+    QGraphicsItem *item = Item(handle);
+    if (!item)
+        return;
+    mItems[handle] = nullptr;
+    const int kind = KindOf(item);
+    if (kind == Icon || kind == CorridorPicture) {
+        // Emptied and hidden it shows nothing and takes no mouse input,
+        // as if it were gone; the next new one of its kind reuses it.
+        auto *picture = static_cast<QGraphicsPixmapItem *>(item);
+        picture->hide();
+        picture->setPixmap(QPixmap());
+        picture->setOffset(0, 0);
+        picture->setData(RoomKey, -1);
+        Touch(picture);
+        (kind == Icon ? mSpareIcons : mSpareCorridors).push_back(picture);
+        return;
     }
+    UpdateGrid();
+    Unindex(item);
+    delete item;
 }
 
 bool MapScene::IsShown(ViewHandle handle) const
@@ -282,6 +387,10 @@ bool MapScene::IsShown(ViewHandle handle) const
 
 void MapScene::DestroySelectionMarker()
 {
+    if (mSelection) {
+        UpdateGrid();
+        Unindex(mSelection);
+    }
     delete mSelection;
     mSelection = nullptr;
 }
@@ -300,6 +409,7 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
         mSelection->setData(MarkKey, 1);
         mSelection->setData(KindKey, int(SelectionFrame));
         mSelection->setPixmap(Picture(QStringLiteral("roomselect.bmp"), true));
+        Touch(mSelection);
     }
     TRoom &r = map.Rooms[index];
     mSelection->setData(RoomKey, index);
@@ -310,15 +420,33 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
 
 QGraphicsItem *MapScene::ClickableItemAt(const QPointF &pos) const
 {
-    const auto found = items(pos, Qt::IntersectsItemShape, Qt::DescendingOrder);
-    for (QGraphicsItem *item : found) {
+    // Every map item is a child of the root with a z-value of its own, so
+    // the topmost item under the point is the one with the highest z.
+    UpdateGrid();
+    const QPointF local = pos - mRoot->pos();
+    const auto cell = mGrid.constFind(GridKey(GridOf(local.x()), GridOf(local.y())));
+    if (cell == mGrid.constEnd())
+        return nullptr;
+    QGraphicsItem *best = nullptr;
+    for (QGraphicsItem *item : *cell) {
+        if (!item->isVisible() || (best && item->zValue() < best->zValue()))
+            continue;
         const int kind = KindOf(item);
-        if (kind == RoomPicture || kind == NumberLabel || kind == SelectionFrame)
-            return item;
-        if (kind == Icon && !static_cast<QGraphicsPixmapItem *>(item)->pixmap().isNull())
-            return item;
+        const bool clickable = kind == RoomPicture || kind == NumberLabel || kind == SelectionFrame
+            || (kind == Icon && !static_cast<QGraphicsPixmapItem *>(item)->pixmap().isNull());
+        if (!clickable)
+            continue;
+        // The bounding rectangle with its edges, widened a hair where it
+        // has no width or height, then the item's shape.
+        QRectF box = item->mapRectToParent(item->boundingRect());
+        if (box.width() == 0)
+            box.adjust(-0.00001, 0, 0.00001, 0);
+        if (box.height() == 0)
+            box.adjust(0, -0.00001, 0, 0.00001);
+        if (box.contains(local) && item->contains(item->mapFromParent(local)))
+            best = item;
     }
-    return nullptr;
+    return best;
 }
 
 QGraphicsItem *MapScene::RoomItemAt(const QPointF &pos) const

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QHash>
 #include <vector>
 
 class QGraphicsItem;
@@ -17,6 +18,12 @@ class QGraphicsPixmapItem;
 // selection frame are items of this scene; the model reaches them through
 // the MapView interface by handle. Every map item hangs below one root item,
 // so moving the whole map is one move of the root.
+//
+// Finding the item at a point looks only at the items of a grid cell kept
+// in the root's coordinates, which a drag does not change. An icon or a
+// corridor picture that is destroyed is emptied, hidden and kept for the
+// next one: taking a child out of a root with many thousands of children
+// costs time in proportion to their number.
 class MapScene : public QGraphicsScene, public MapView
 {
     Q_OBJECT
@@ -72,6 +79,11 @@ private:
     ViewHandle Register(QGraphicsItem *item, ItemKind kind, int room);
     ViewHandle NewIcon(int room);
     QPixmap Picture(const QString &file, bool transparent);
+    // Marks an item whose place, size or picture changed for the grid.
+    void Touch(QGraphicsItem *item);
+    void Unindex(QGraphicsItem *item);
+    void UpdateGrid() const;
+    QGraphicsPixmapItem *SparePicture(ItemKind kind);
     void SetPosClient(QGraphicsItem *item, qreal x, qreal y);
     void ToFront(QGraphicsItem *item);
     void ToBack(QGraphicsItem *item);
@@ -86,4 +98,17 @@ private:
     qreal mFrontZ = 0;
     qreal mBackZ = 0;
     QString mLastError;
+
+    // Grid of 64-pixel cells in root coordinates -> the map items whose
+    // bounding rectangle meets the cell; cells each item is in.
+    struct GridSpan
+    {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    };
+    mutable QHash<quint64, std::vector<QGraphicsItem *>> mGrid;
+    mutable QHash<QGraphicsItem *, GridSpan> mSpans;
+    mutable std::vector<QGraphicsItem *> mTouched;
+    // Emptied, hidden icons and corridor pictures waiting to be used again.
+    std::vector<QGraphicsPixmapItem *> mSpareIcons;
+    std::vector<QGraphicsPixmapItem *> mSpareCorridors;
 };

@@ -17,7 +17,7 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, pa
     setSceneRect(scene->sceneRect());
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setDragMode(QGraphicsView::NoDrag);
-    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setBackgroundBrush(palette().color(QPalette::Button));
     setMouseTracking(true);

@@ -15,11 +15,13 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -54,7 +56,8 @@ public:
     bool Answered = false;
     QString Failure;
 
-    bool Ok() const { return Answered && Failure.isEmpty() && !mPoll.isActive(); }
+    // Shown, answered and closed again.
+    bool Ok() const { return Answered && Failure.isEmpty() && mDialog && !mDialog->isVisible(); }
 
 private:
     void Poll()
@@ -111,6 +114,13 @@ QRadioButton *Choice(QWidget *dialog, const char *group, const QString &text)
         if (b->text() == text)
             return b;
     return nullptr;
+}
+
+// Types text key by key; QTest::keyClicks knows Latin-1 keys only.
+void Type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 void Press(QWidget *dialog, const char *name)
@@ -184,7 +194,7 @@ class WalkthroughTest : public QObject
                 auto *field = d->findChild<QLineEdit *>(QStringLiteral("Edit1"));
                 QVERIFY(field);
                 QTest::mouseClick(field, Qt::LeftButton);
-                QTest::keyClicks(field, entry.number);
+                Type(field, entry.number);
             }
             if (entry.markButton)
                 Press(d, entry.markButton);
@@ -199,7 +209,6 @@ class WalkthroughTest : public QObject
             Press(d, "Button15");
         });
         DoubleClick(p);
-        QTRY_VERIFY(!answer.Answered || !answer.Failure.isEmpty() || answer.Ok());
         QVERIFY2(answer.Ok(), qPrintable(answer.Failure));
         QCOMPARE(downWhenShown, shownDown);
         QTRY_COMPARE(Map().RoomCount(), roomsAfter);
@@ -341,7 +350,7 @@ private slots:
         RoomEntry third;
         third.directions = {"ButtonN"};
         third.fountain = "Релаксация";
-        RecordRoom(farEast, third, 5, {"ButtonW"}, QStringLiteral("walkthrough-room-dialog.png"));
+        RecordRoom(farEast, third, 5, {"ButtonW"});
         QCOMPARE(Map().Rooms[3].Corridors, 1 + 64);
         QCOMPARE(Map().Rooms[3].Fountain, 1);
         QCOMPARE(QPoint(Map().Rooms[4].X, Map().Rooms[4].Y), north);
@@ -412,9 +421,9 @@ private slots:
                 QVERIFY(text);
                 QVERIFY(text->toPlainText().isEmpty());
                 QTest::mouseClick(text->viewport(), Qt::LeftButton);
-                QTest::keyClicks(text, QStringLiteral("Слабые големы"));
+                Type(text, QStringLiteral("Слабые големы"));
                 QTest::keyClick(text, Qt::Key_Return);
-                QTest::keyClicks(text, QStringLiteral("у двери"));
+                Type(text, QStringLiteral("у двери"));
                 Press(d, "Button1");
             });
             RoomMenu(east, "N11");
@@ -491,6 +500,7 @@ private slots:
         // a redraw keeps the button disabled for this map
         mWindow->Scene()->RedrawMap(Map());
         QVERIFY(!Button("SpeedButton6")->isEnabled());
+        TakeScreenshot(QStringLiteral("walkthrough-merged.png"));
 
         // 10. The saved file loads back with its rooms, ingredients and comment.
         mPrompts.Asked.clear();
@@ -519,6 +529,39 @@ private slots:
         QCOMPARE(Map().Link(0, 5), 1);
         QCOMPARE(Map().Link(3, 1), 4);
         QCOMPARE(Map().Perexod.size(), 7); // rebuilt from every room's mask
+
+        // 11. Drag the map aside with the hand and reopen the golem room: the
+        // dialog shows what was stored, and "Готово" keeps it.
+        ClickButton("SpeedButton1");
+        QVERIFY(mWindow->HandMode());
+        QTest::mousePress(Viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, centre - QPoint(240, 0));
+        QCOMPARE(QPoint(Map().Rooms[0].X, Map().Rooms[0].Y), centre - QPoint(240, 0));
+        ClickButton("SpeedButton1");
+        QVERIFY(!mWindow->HandMode());
+        QString golemsShown;
+        bool markShown = false;
+        {
+            ModalAnswer answer(QStringLiteral("TForm2"), [&](QDialog *d) {
+                for (QRadioButton *b : d->findChild<QWidget *>(QStringLiteral("RadioGroup1"))->findChildren<QRadioButton *>())
+                    if (b->isChecked())
+                        golemsShown = b->text();
+                markShown = d->findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->isChecked();
+                TakeScreenshot(QStringLiteral("walkthrough-room-dialog.png"));
+                Press(d, "Button15");
+            });
+            DoubleClick(east - QPoint(240, 0));
+            QVERIFY2(answer.Ok(), qPrintable(answer.Failure));
+        }
+        QCOMPARE(golemsShown, QString("Слабые"));
+        QVERIFY(markShown);
+        QTRY_COMPARE(mEditor->State.SelectedRoom(), -1);
+        QCOMPARE(Map().RoomCount(), 5);
+        QCOMPARE(Map().Rooms[2].Corridors, 4 + 64);
+        QCOMPARE(Map().Rooms[2].Golems, 1);
+        QCOMPARE(Map().Rooms[2].Mark, 2);
+        QCOMPARE(Map().Rooms[2].Comment, QString("Слабые големы\r\nу двери"));
+        QVERIFY(mPrompts.Shown.isEmpty());
     }
 };
 

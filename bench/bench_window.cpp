@@ -1,0 +1,229 @@
+// The map window at scale, offscreen: maps of 500, 5,000 and 50,000 rooms
+// grown through the real main window, then the time of a first and a later
+// redraw, one drag of the whole map in hand mode, one pointer movement over
+// the free background, one hint lookup over a room and one click on a room.
+// Every figure that changes what is on screen includes the paint of the map
+// area. Best of several repetitions; ms and µs per room.
+//
+//   bench_window [rooms...]
+
+#include "model/clock.h"
+#include "model/growth.h"
+#include "model/prompts.h"
+#include "window/editor.h"
+#include "window/mainwindow.h"
+#include "window/mapscene.h"
+#include "window/mapwidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Answers every question Yes, cancels every file dialog, keeps every text.
+class BenchPrompts : public Prompts
+{
+public:
+    QStringList Shown;
+    void Information(const QString &text) override { Shown.append(text); }
+    bool Question(const QString &) override { return true; }
+    QString OpenFileName(const QString &, const QString &) override { return {}; }
+    QString SaveFileName(const QString &, const QString &) override { return {}; }
+    QString Folder(const QString &) override { return {}; }
+};
+
+// Counts the paints of the map area, so a measurement can paint once more
+// only when the event loop has not painted already.
+class PaintCounter : public QObject
+{
+public:
+    int Paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+double BestMs(int repeats, const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int k = 0; k < repeats; ++k) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// Explores rooms in creation order, each with a random corridor mask and a
+// few contents (a number, now and then a fountain, golems or a mark), until
+// the map holds `target` rooms. Every room is grown through the scene.
+void Grow(AppState &state, MapView &view, int target)
+{
+    QRandomGenerator rng(7);
+    TMap &map = *state.CurrentMap;
+    for (int i = 0; map.RoomCount() < target; ++i) {
+        if (i >= map.RoomCount())
+            i = 0;
+        TRoom &r = map.Rooms[i];
+        r.Unexplored = false;
+        r.Number = QString::number(i);
+        r.Ingredients = QStringLiteral("Мандрагора\rЖабья икра");
+        r.Fountain = i % 5 == 0 ? 1 + i / 5 % 5 : 0;
+        r.Golems = i % 7 == 0 ? 1 + i / 7 % 3 : 0;
+        r.Mark = i % 11 == 0 ? 1 + i / 11 % 4 : 0;
+        state.PendingCorridors = qint32(rng.bounded(256));
+        ApplyCorridors(state, view, i);
+    }
+}
+
+void Send(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+struct Row
+{
+    int rooms = 0;
+    qsizetype items = 0;
+    double grow = 0, firstRedraw = 0, redraw = 0, paint = 0, drag = 0, move = 0, hint = 0, click = 0;
+};
+
+Row Measure(int rooms)
+{
+    BenchPrompts prompts;
+    SystemClock clock;
+    Editor editor(QCoreApplication::applicationDirPath() + QStringLiteral("/data/"), prompts, clock);
+    MainWindow *window = editor.Window();
+    MapScene *scene = window->Scene();
+    QWidget *viewport = window->View()->viewport();
+    PaintCounter counter;
+    viewport->installEventFilter(&counter);
+    editor.CurrentSettings.roomhelp = 1;
+    QCoreApplication::processEvents();
+
+    Row row;
+    row.rooms = rooms;
+    const int repeats = rooms >= 50000 ? 3 : 7;
+
+    window->NewMap();
+    TMap &map = *editor.State.CurrentMap;
+    row.grow = BestMs(1, [&] { Grow(editor.State, *scene, rooms); });
+
+    // Lets the event loop do what is pending (deferred scene work, posted
+    // paints); paints once more if it did not paint.
+    auto settle = [&] {
+        const int before = counter.Paints;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (counter.Paints == before)
+            viewport->repaint();
+    };
+
+    row.firstRedraw = BestMs(1, [&] {
+        scene->RedrawMap(map);
+        settle();
+    });
+    row.items = scene->items().size();
+    row.redraw = BestMs(repeats, [&] {
+        scene->RedrawMap(map);
+        settle();
+    });
+    row.paint = BestMs(repeats, [&] { viewport->repaint(); });
+
+    // A drag in hand mode, alternately there and back so the map stays put.
+    auto *hand = window->findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
+    hand->setChecked(true);
+    int leg = 0;
+    row.drag = BestMs(repeats, [&] {
+        const int sign = leg++ % 2 ? -1 : 1;
+        const QPoint from(300, 200), by(40 * sign, -20 * sign);
+        Send(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        Send(viewport, QEvent::MouseButtonRelease, from + by, Qt::LeftButton);
+        settle();
+    });
+    hand->setChecked(false);
+    QCoreApplication::processEvents();
+
+    // A point of the map area with no item under it, if there is one.
+    QPoint free(5, 40);
+    for (int y = 40; y < 430 && scene->items(QPointF(free)).size() > 0; y += 7)
+        for (int x = 5; x < 650; x += 7)
+            if (scene->items(QPointF(x, y)).isEmpty()) {
+                free = QPoint(x, y);
+                break;
+            }
+    int wiggle = 0;
+    row.move = BestMs(repeats * 3, [&] {
+        Send(viewport, QEvent::MouseMove, free + QPoint(wiggle++ % 2, 0), Qt::NoButton);
+    });
+
+    const QPoint room(map.Rooms[0].X, map.Rooms[0].Y);
+    row.hint = BestMs(repeats * 3, [&] {
+        QHelpEvent help(QEvent::ToolTip, room, viewport->mapToGlobal(room));
+        QCoreApplication::sendEvent(viewport, &help);
+    });
+
+    row.click = BestMs(repeats * 3, [&] {
+        Send(viewport, QEvent::MouseButtonPress, room, Qt::LeftButton);
+        Send(viewport, QEvent::MouseButtonRelease, room, Qt::LeftButton);
+    });
+    if (!scene->SelectionMarker() || !prompts.Shown.isEmpty()) {
+        std::fprintf(stderr, "the click did not select the room, or a message came: %s\n",
+                     qPrintable(prompts.Shown.join(QLatin1Char('\n'))));
+        std::exit(1);
+    }
+    editor.State.NeedsRedraw = false;
+    return row;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    if (!config.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
+
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(QByteArray(argv[i]).toInt());
+    if (sizes.isEmpty())
+        sizes = {500, 5000, 50000};
+
+    std::printf("map window, offscreen; best of several runs; ms (µs per room)\n");
+    std::printf("%7s %8s | %9s | %19s %19s %19s %19s %19s %19s %19s\n", "rooms", "items", "grow ms",
+                "first redraw", "redraw", "paint", "drag", "pointer move", "hint lookup", "click");
+    for (int rooms : sizes) {
+        const Row r = Measure(rooms);
+        auto cell = [&](double ms) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%8.3f (%7.3f)", ms, ms * 1000 / r.rooms);
+            return QByteArray(text);
+        };
+        std::printf("%7d %8lld | %9.1f | %19s %19s %19s %19s %19s %19s %19s\n", r.rooms, qlonglong(r.items),
+                    r.grow, cell(r.firstRedraw).constData(), cell(r.redraw).constData(),
+                    cell(r.paint).constData(), cell(r.drag).constData(), cell(r.move).constData(),
+                    cell(r.hint).constData(), cell(r.click).constData());
+        std::fflush(stdout);
+    }
+    return 0;
+}

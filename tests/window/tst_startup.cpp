@@ -1,0 +1,163 @@
+// Start-up of the whole editor: the stored settings reach the toolbar, the
+// compass, the autosave timer and the room dialog, and a catalogue that
+// cannot be read is reported without stopping the start.
+
+#include "fixedclock.h"
+#include "scriptedprompts.h"
+
+#include "window/editor.h"
+#include "window/mainwindow.h"
+
+#include "dialogs/roominfodialog.h"
+#include "dialogs/settingsdialog.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mConfig;
+    ScriptedPrompts mPrompts;
+    FixedClock mClock{QDateTime(QDate(2026, 1, 2), QTime(10, 20, 30))};
+    int mStamp = 0;
+
+    static QString ShippedData()
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
+    }
+    QString StoreFolder() const { return mConfig.filePath(QStringLiteral("вельмарь")); }
+    QString StoreFile() const { return StoreFolder() + QStringLiteral("/settings.conf"); }
+
+    void WriteStore(const QByteArray &contents)
+    {
+        QVERIFY(QDir().mkpath(StoreFolder()));
+        QFile f(StoreFile());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contents);
+        QVERIFY(f.flush());
+        // QSettings serves a file from its cache while size and time match.
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(++mStamp),
+                              QFileDevice::FileModificationTime));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mConfig.isValid());
+        // Before anything opens the settings store: it then lives in mConfig.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(mConfig.path()));
+    }
+
+    void init()
+    {
+        mPrompts = ScriptedPrompts();
+        QDir(StoreFolder()).removeRecursively();
+    }
+
+    void startup_putsTheStoredSettingsIntoForce_data()
+    {
+        QTest::addColumn<QByteArray>("store");     // empty: no store at all
+        QTest::addColumn<bool>("compass");
+        QTest::addColumn<bool>("numbering");
+        QTest::addColumn<int>("hintMode");
+        QTest::addColumn<int>("autosaveMs");       // 0: timer stopped
+        QTest::addColumn<bool>("numberField");
+
+        QTest::newRow("first start") << QByteArray() << false << false << 0 << 0 << true;
+        QTest::newRow("stored")
+            << QByteArray("[General]\nautosave=1\nsaveinterval=10\nshowkompas=1\n"
+                          "autonumeration=1\nroomhelp=2\n")
+            << true << true << 2 << 600000 << false;
+    }
+    void startup_putsTheStoredSettingsIntoForce()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(bool, compass);
+        QFETCH(bool, numbering);
+        QFETCH(int, hintMode);
+        QFETCH(int, autosaveMs);
+        QFETCH(bool, numberField);
+        if (!store.isEmpty())
+            WriteStore(store);
+
+        Editor editor(ShippedData(), mPrompts, mClock);
+        MainWindow *window = editor.Window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY2(mPrompts.Shown.isEmpty(), qPrintable(mPrompts.Shown.join('|')));
+        QVERIFY(!editor.State.CurrentMap);
+
+        auto *image = window->findChild<QLabel *>(QStringLiteral("Image7"));
+        QVERIFY(image);
+        QCOMPARE(image->isVisible(), compass);
+        if (compass) {
+            QCOMPARE(image->geometry().right() + 1, 667 - 5);
+            QCOMPARE(image->geometry().bottom() + 1, 432 - 5);
+        }
+        QCOMPARE(window->findChild<QToolButton *>(QStringLiteral("SpeedButton8"))->isChecked(), numbering);
+        QCOMPARE(window->findChild<QToolButton *>(QStringLiteral("SpeedButton9"))->isChecked(), compass);
+        QCOMPARE(window->HintMode(), hintMode);
+        QCOMPARE(editor.CurrentSettings.roomhelp, hintMode);
+
+        auto *timer = editor.SettingsWindow()->findChild<QTimer *>(QStringLiteral("Timer1"));
+        QVERIFY(timer);
+        QCOMPARE(timer->isActive(), autosaveMs != 0);
+        if (autosaveMs)
+            QCOMPARE(timer->interval(), autosaveMs);
+
+        auto *number = editor.RoomDialog()->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        QVERIFY(number);
+        QCOMPARE(number->isEnabled(), numberField);
+
+        // the dialogs are made hidden, and starting writes no store
+        for (QWidget *dialog : {static_cast<QWidget *>(editor.RoomDialog()),
+                                static_cast<QWidget *>(editor.SettingsWindow())})
+            QVERIFY(dialog->isHidden());
+        QCOMPARE(QFileInfo::exists(StoreFile()), !store.isEmpty());
+    }
+
+    void startup_opensTheWindowCentredOnTheDesktop()
+    {
+        Editor editor(ShippedData(), mPrompts, mClock);
+        MainWindow *window = editor.Window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPoint offset = window->frameGeometry().center() - window->screen()->availableGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+                 qPrintable(QStringLiteral("centre off by %1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void startup_withoutIngredientFile_reportsItAndGoesOn()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QDir shipped(ShippedData());
+        for (const QString &file : shipped.entryList(QDir::Files))
+            if (file != QLatin1String("ingrs.txt"))
+                QVERIFY(QFile::copy(shipped.filePath(file), data.filePath(file)));
+
+        Editor editor(data.path() + QLatin1Char('/'), mPrompts, mClock);
+        MainWindow *window = editor.Window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(mPrompts.Shown.size(), 1);
+        QVERIFY2(mPrompts.Shown[0].contains(QLatin1String("ingrs.txt")), qPrintable(mPrompts.Shown[0]));
+        QVERIFY(editor.Ingredients.Entries.isEmpty());
+        // everything after the catalogue was still made and wired
+        QVERIFY(editor.CatalogueWindow());
+        QVERIFY(editor.IngredientView());
+        QVERIFY(window->Hooks.OpenRoomDialog && window->Hooks.OpenComment);
+        QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
+        QVERIFY(editor.State.CurrentMap);
+        QCOMPARE(editor.State.CurrentMap->RoomCount(), 1);
+        QCOMPARE(mPrompts.Shown.size(), 1);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
