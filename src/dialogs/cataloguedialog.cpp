@@ -27,7 +27,6 @@ CatalogueDialog::CatalogueDialog(Catalogue &catalogue, const QString &dataDir, P
     mGrid->verticalHeader()->setDefaultSectionSize(18);
     mGrid->setColumnWidth(0, 201);
     mGrid->setColumnWidth(1, 90);
-    mGrid->horizontalHeader()->setStretchLastSection(true);
     mGrid->horizontalHeader()->setHighlightSections(false);
     mGrid->setShowGrid(true);
     mGrid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -27,7 +27,6 @@ IngredientViewDialog::IngredientViewDialog(AppState &state, MapView &view,
     mTable->verticalHeader()->setDefaultSectionSize(18);
     mTable->setColumnWidth(0, 201);
     mTable->setColumnWidth(1, 90);
-    mTable->horizontalHeader()->setStretchLastSection(true);
     mTable->horizontalHeader()->setHighlightSections(false);
     mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTable->setSelectionMode(QAbstractItemView::SingleSelection);
