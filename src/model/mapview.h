@@ -32,6 +32,11 @@ public:
     // A handle this view never made, or NoView, counts as shown.
     virtual bool IsShown(ViewHandle item) const = 0;
 
+    // Destroys every view object of `map` (room pictures, labels, icons and
+    // corridor pictures, hidden ones included) at once; the map itself is
+    // left to the caller. The default destroys them one by one.
+    virtual void DestroyMapItems(TMap &map);
+
     // Destroys the selection frame, if there is one.
     virtual void DestroySelectionMarker() = 0;
 

@@ -78,8 +78,7 @@ MapScene::MapScene(const AppState &state, const QString &dataDir, QObject *paren
     // Thousands of items move together when the map is dragged; a linear
     // scan of a visible area is cheaper than keeping a tree index in step.
     setItemIndexMethod(QGraphicsScene::NoIndex);
-    mRoot = new RootItem;
-    addItem(mRoot);
+    NewRoot();
     mWindowFont = QFont(QStringLiteral("Times New Roman"));
     mWindowFont.setPixelSize(11);
 }
@@ -377,6 +376,31 @@ void MapScene::DestroyItem(ViewHandle handle)
     UpdateGrid();
     Unindex(item);
     delete item;
+}
+
+void MapScene::NewRoot()
+{
+    mRoot = new RootItem;
+    mRoot->setFlag(QGraphicsItem::ItemHasNoContents);
+    addItem(mRoot);
+}
+
+void MapScene::DestroyMapItems(TMap &)
+{
+    // One map at a time: every item of the scene is an item of this map.
+    // Deleting the root deletes its children from the front of its list,
+    // which stays linear where item-by-item removal would not.
+    mGrid.clear();
+    mSpans.clear();
+    mTouched.clear();
+    mSpareIcons.clear();
+    mSpareCorridors.clear();
+    mSelection = nullptr;
+    const QPointF offset = mRoot->pos();
+    delete mRoot;
+    std::fill(mItems.begin(), mItems.end(), nullptr);
+    NewRoot();
+    mRoot->setPos(offset);
 }
 
 bool MapScene::IsShown(ViewHandle handle) const

@@ -45,6 +45,8 @@ public:
     void HideItem(ViewHandle item) override;
     void DestroyItem(ViewHandle item) override;
     bool IsShown(ViewHandle item) const override;
+    // Every map item goes at once with the root it hangs from.
+    void DestroyMapItems(TMap &map) override;
     void DestroySelectionMarker() override;
     void MoveMapItems(int dx, int dy) override;
 
@@ -76,6 +78,7 @@ signals:
     void PictureError(const QString &error);
 
 private:
+    void NewRoot();
     ViewHandle Register(QGraphicsItem *item, ItemKind kind, int room);
     ViewHandle NewIcon(int room);
     QPixmap Picture(const QString &file, bool transparent);
