@@ -14,28 +14,16 @@ int RunConvert(const QStringList &args)
 {
     QStringList files;
     Settings settings;
-    for (const QString &arg : args) {
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            CliPrintOut(QByteArray("Usage: velmar-cli ") + ConvertUsage
-                        + "\n\nLoads the map file IN and saves it as OUT; the switches say which\n"
-                          "ingredient and comment fields are read and written.\n");
-            return 0;
-        }
-        if (arg == QLatin1String("--load-ingredients"))
-            settings.loadinfoingrs = true;
-        else if (arg == QLatin1String("--load-comments"))
-            settings.loadkomments = true;
-        else if (arg == QLatin1String("--save-ingredients"))
-            settings.saveinfoingrs = true;
-        else if (arg == QLatin1String("--save-comments"))
-            settings.savekomments = true;
-        else if (arg.startsWith(QLatin1String("--")))
-            return CliUsageError(QStringLiteral("convert: unknown option %1").arg(arg));
-        else
-            files.append(arg);
-    }
-    if (files.size() != 2)
-        return CliUsageError(QStringLiteral("convert: expected IN and OUT"));
+    const int status = CliArgs("convert", ConvertUsage,
+                               "Loads the map file IN and saves it as OUT; the switches say which\n"
+                               "ingredient and comment fields are read and written.\n")
+                           .Switch("--load-ingredients", &settings.loadinfoingrs)
+                           .Switch("--load-comments", &settings.loadkomments)
+                           .Switch("--save-ingredients", &settings.saveinfoingrs)
+                           .Switch("--save-comments", &settings.savekomments)
+                           .Parse(args, 2, &files);
+    if (status >= 0)
+        return status;
 
     AppState state;
     NullMapView view;

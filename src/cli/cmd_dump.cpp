@@ -15,32 +15,15 @@ int RunDump(const QStringList &args)
     QStringList files;
     QString merge;
     Settings settings;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            CliPrintOut(QByteArray("Usage: velmar-cli ") + DumpUsage
-                        + "\n\nLoads FILE as a new map (and merges ARCHIVED into it as a confirmed\n"
-                          "recognition does), then prints the map as one JSON object.\n");
-            return 0;
-        }
-        if (arg == QLatin1String("--load-ingredients")) {
-            settings.loadinfoingrs = true;
-        } else if (arg == QLatin1String("--load-comments")) {
-            settings.loadkomments = true;
-        } else if (arg == QLatin1String("--merge")) {
-            if (i + 1 >= args.size())
-                return CliUsageError(QStringLiteral("dump: --merge needs a file name"));
-            if (!merge.isEmpty())
-                return CliUsageError(QStringLiteral("dump: --merge given twice"));
-            merge = args.at(++i);
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return CliUsageError(QStringLiteral("dump: unknown option %1").arg(arg));
-        } else {
-            files.append(arg);
-        }
-    }
-    if (files.size() != 1)
-        return CliUsageError(QStringLiteral("dump: expected exactly one FILE"));
+    const int status = CliArgs("dump", DumpUsage,
+                               "Loads FILE as a new map (and merges ARCHIVED into it as a confirmed\n"
+                               "recognition does), then prints the map as one JSON object.\n")
+                           .Option("--merge", &merge, "a file name")
+                           .Switch("--load-ingredients", &settings.loadinfoingrs)
+                           .Switch("--load-comments", &settings.loadkomments)
+                           .Parse(args, 1, &files);
+    if (status >= 0)
+        return status;
 
     AppState state;
     NullMapView view;

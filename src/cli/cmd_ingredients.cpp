@@ -14,15 +14,19 @@ namespace {
 
 int RunIngredients(const QStringList &args)
 {
-    QString dataDir = CliDataDir();
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--data") && i + 1 < args.size())
-            dataDir = args[++i];
-        else if (args[i] == QLatin1String("--data"))
-            return CliUsageError(QStringLiteral("--data needs a folder"));
-        else
-            return CliUsageError(QStringLiteral("unexpected argument: %1").arg(args[i]));
-    }
+    QString dataDir;
+    QStringList files;
+    const int status = CliArgs("ingredients", "ingredients [--data DIR]   (text on stdin)",
+                               "Reads a text on standard input (UTF-8), finds the known ingredient\n"
+                               "names in it with the catalogue of DIR (default: the data folder beside\n"
+                               "the program) and prints the list, its rows with prices and the total\n"
+                               "as one JSON object.\n")
+                           .Option("--data", &dataDir, "a folder")
+                           .Parse(args, 0, &files);
+    if (status >= 0)
+        return status;
+    if (dataDir.isEmpty())
+        dataDir = CliDataDir();
 
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {

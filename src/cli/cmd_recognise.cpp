@@ -13,36 +13,20 @@ int RunRecognise(const QStringList &args)
 {
     QStringList files;
     QString archive;
-    bool haveArchive = false;
     bool dump = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            CliPrintOut(QByteArray("Usage: velmar-cli ") + RecogniseUsage
-                        + "\n\nLoads FILE as a new map, centres it and compares its explored rooms\n"
-                          "with every entry of the archive folder DIR. The first line printed is\n"
-                          "one of: too-few, none, several N, found NAME. With --dump and exactly\n"
-                          "one fitting map, merges it as a confirmed recognition does and prints\n"
-                          "the map as the JSON of 'velmar-cli dump'. An entry of DIR that cannot\n"
-                          "be read: exit status 1, the message on stderr.\n");
-            return 0;
-        }
-        if (arg == QLatin1String("--dump")) {
-            dump = true;
-        } else if (arg == QLatin1String("--archive")) {
-            if (i + 1 >= args.size())
-                return CliUsageError(QStringLiteral("recognise: --archive needs a folder"));
-            archive = args.at(++i);
-            haveArchive = true;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return CliUsageError(QStringLiteral("recognise: unknown option %1").arg(arg));
-        } else {
-            files.append(arg);
-        }
-    }
-    if (files.size() != 1)
-        return CliUsageError(QStringLiteral("recognise: expected exactly one FILE"));
-    if (!haveArchive || archive.isEmpty())
+    const int status = CliArgs("recognise", RecogniseUsage,
+                               "Loads FILE as a new map, centres it and compares its explored rooms\n"
+                               "with every entry of the archive folder DIR. The first line printed is\n"
+                               "one of: too-few, none, several N, found NAME. With --dump and exactly\n"
+                               "one fitting map, merges it as a confirmed recognition does and prints\n"
+                               "the map as the JSON of 'velmar-cli dump'. An entry of DIR that cannot\n"
+                               "be read: exit status 1, the message on stderr.\n")
+                           .Option("--archive", &archive, "a folder")
+                           .Switch("--dump", &dump)
+                           .Parse(args, 1, &files);
+    if (status >= 0)
+        return status;
+    if (archive.isEmpty())
         return CliUsageError(QStringLiteral("recognise: --archive DIR is required"));
 
     AppState state;

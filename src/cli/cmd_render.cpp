@@ -19,30 +19,15 @@ int RunRender(const QStringList &args)
     QStringList files;
     QString out;
     Settings settings;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            CliPrintOut(QByteArray("Usage: velmar-cli ") + RenderUsage
-                        + "\n\nDraws the whole map of FILE with the editor's pictures, cropped to its\n"
-                          "rooms with a margin, into a PNG picture. Needs no display.\n");
-            return 0;
-        }
-        if (arg == QLatin1String("--load-ingredients")) {
-            settings.loadinfoingrs = true;
-        } else if (arg == QLatin1String("--load-comments")) {
-            settings.loadkomments = true;
-        } else if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
-            if (i + 1 >= args.size())
-                return CliUsageError(QStringLiteral("render: -o needs a file name"));
-            out = args.at(++i);
-        } else if (arg.startsWith(QLatin1Char('-'))) {
-            return CliUsageError(QStringLiteral("render: unknown option %1").arg(arg));
-        } else {
-            files.append(arg);
-        }
-    }
-    if (files.size() != 1)
-        return CliUsageError(QStringLiteral("render: expected exactly one FILE"));
+    const int status = CliArgs("render", RenderUsage,
+                               "Draws the whole map of FILE with the editor's pictures, cropped to its\n"
+                               "rooms with a margin, into a PNG picture. Needs no display.\n")
+                           .Option("-o", &out, "a file name")
+                           .Switch("--load-ingredients", &settings.loadinfoingrs)
+                           .Switch("--load-comments", &settings.loadkomments)
+                           .Parse(args, 1, &files);
+    if (status >= 0)
+        return status;
     if (out.isEmpty())
         return CliUsageError(QStringLiteral("render: -o OUT.png is required"));
 

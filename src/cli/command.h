@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -11,6 +13,34 @@ struct CliCommand
 {
     using Run = std::function<int(const QStringList &args)>;
     CliCommand(const char *name, const char *usage, Run run);
+};
+
+// The arguments of one command: switches set a flag, options take the next
+// argument as their value, anything else not starting with "-" is a file.
+// "--help"/"-h" prints the command's usage and help text.
+class CliArgs
+{
+public:
+    CliArgs(const char *command, const char *usage, const char *help);
+    CliArgs &Switch(const char *name, bool *flag);
+    CliArgs &Option(const char *name, QString *value, const char *valueName);
+    // -1 when the arguments were read and `fileCount` files were given;
+    // otherwise the exit status to return at once (0 after the help, 2 on a
+    // usage error, which is printed).
+    int Parse(const QStringList &args, int fileCount, QStringList *files);
+
+private:
+    struct Entry
+    {
+        QString name;
+        bool *flag = nullptr;
+        QString *value = nullptr;
+        QString valueName;
+    };
+    QString mCommand;
+    QByteArray mUsage;
+    QByteArray mHelp;
+    QList<Entry> mEntries;
 };
 
 // Helpers shared by the commands.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -43,6 +44,64 @@ QString UsageText()
 CliCommand::CliCommand(const char *name, const char *usage, Run run)
 {
     Registry()[QString::fromUtf8(name)] = Entry{usage, std::move(run)};
+}
+
+CliArgs::CliArgs(const char *command, const char *usage, const char *help)
+    : mCommand(QString::fromUtf8(command)), mUsage(usage), mHelp(help)
+{
+}
+
+CliArgs &CliArgs::Switch(const char *name, bool *flag)
+{
+    Entry entry;
+    entry.name = QString::fromUtf8(name);
+    entry.flag = flag;
+    mEntries.append(entry);
+    return *this;
+}
+
+CliArgs &CliArgs::Option(const char *name, QString *value, const char *valueName)
+{
+    Entry entry;
+    entry.name = QString::fromUtf8(name);
+    entry.value = value;
+    entry.valueName = QString::fromUtf8(valueName);
+    mEntries.append(entry);
+    return *this;
+}
+
+int CliArgs::Parse(const QStringList &args, int fileCount, QStringList *files)
+{
+    QList<QString> seen;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            CliPrintOut("Usage: velmar-cli " + mUsage + "\n\n" + mHelp);
+            return 0;
+        }
+        if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            files->append(arg);
+            continue;
+        }
+        auto entry = std::find_if(mEntries.cbegin(), mEntries.cend(),
+                                  [&arg](const Entry &e) { return e.name == arg; });
+        if (entry == mEntries.cend())
+            return CliUsageError(QStringLiteral("%1: unknown option %2").arg(mCommand, arg));
+        if (entry->flag) {
+            *entry->flag = true;
+            continue;
+        }
+        if (seen.contains(arg))
+            return CliUsageError(QStringLiteral("%1: %2 given twice").arg(mCommand, arg));
+        if (i + 1 >= args.size())
+            return CliUsageError(QStringLiteral("%1: %2 needs %3").arg(mCommand, arg, entry->valueName));
+        seen.append(arg);
+        *entry->value = args.at(++i);
+    }
+    if (files->size() != fileCount)
+        return CliUsageError(QStringLiteral("%1: expected %2").arg(
+            mCommand, fileCount == 1 ? QStringLiteral("exactly one FILE") : QStringLiteral("%1 files").arg(fileCount)));
+    return -1;
 }
 
 void CliPrintOut(const QByteArray &bytes)
