@@ -9,6 +9,7 @@
 #include "model/nullmapview.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -61,14 +62,18 @@ double BestMs(int repeats, const std::function<void()> &prepare, const std::func
     return best;
 }
 
+// Reading the file's bytes in this process into one buffer that is touched
+// before the first run and reused by every run, so the figure holds the
+// read itself and not the page faults of a fresh buffer of the file's size
+// (those cost more than the read at 38 MB); best of the repeats.
 double ReadBytesMs(const QString &path, int repeats)
 {
+    QByteArray buffer(QFileInfo(path).size(), '\0');
     return BestMs(repeats, [] {}, [&] {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = f.readAll();
-            if (bytes.isEmpty())
-                std::fputs("empty file\n", stderr);
+            if (f.read(buffer.data(), buffer.size()) != buffer.size())
+                std::fputs("short read\n", stderr);
         }
     });
 }

@@ -19,13 +19,14 @@ public:
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
 };
 
-QString RoomPictureFile(const TRoom &room)
+// 0 loaded from an archive, 1 unexplored, 2 known.
+int RoomPictureKind(const TRoom &room)
 {
     if (room.FromArchive)
-        return QStringLiteral("room_loaded.bmp");
+        return 0;
     if (room.Unexplored)
-        return QStringLiteral("room_unknown.bmp");
-    return QStringLiteral("room_known.bmp");
+        return 1;
+    return 2;
 }
 
 struct IconSpec
@@ -170,11 +171,34 @@ void MapScene::UpdateGrid() const
 void MapScene::ToFront(QGraphicsItem *item)
 {
     item->setZValue(++mFrontZ);
+    mRestack = true;
 }
 
 void MapScene::ToBack(QGraphicsItem *item)
 {
     item->setZValue(--mBackZ);
+    mRestack = true;
+}
+
+QPixmap MapScene::RoomPictureOfKind(int kind)
+{
+    if (!mRoomPictureRead[kind]) {
+        static const char *files[] = {"room_loaded.bmp", "room_unknown.bmp", "room_known.bmp"};
+        QString error;
+        QPixmap pixmap = mPictures.GetScaled(mDataDir + QString::fromLatin1(files[kind]), QSize(50, 50), &error);
+        if (!error.isEmpty() && error != mLastError) {
+            mLastError = error;
+            emit PictureError(error);
+        }
+        if (pixmap.isNull()) {
+            // A missing picture still leaves a room to click on.
+            pixmap = QPixmap(50, 50);
+            pixmap.fill(Qt::lightGray);
+        }
+        mRoomPictures[kind] = pixmap;
+        mRoomPictureRead[kind] = true;
+    }
+    return mRoomPictures[kind];
 }
 
 QPixmap MapScene::Picture(const QString &file, bool transparent)
@@ -227,14 +251,21 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
     SetPosClient(item, mx - 25, my - 25);
     static const char *files[] = {"n1.bmp", "n2.bmp", "n3.bmp", "n4.bmp"};
     if (direction >= 1 && direction <= 8) {
-        QPixmap picture = Picture(QString::fromLatin1(files[(direction - 1) % 4]), true);
+        const int pair = (direction - 1) % 4;
+        const QPixmap picture = Picture(QString::fromLatin1(files[pair]), true);
         if (!picture.isNull()) {
-            // Natural size, centred in a 50 x 50 box and cut off at its edges.
-            const int w = qMin(50, picture.width());
-            const int h = qMin(50, picture.height());
-            const QRect source((picture.width() - w) / 2, (picture.height() - h) / 2, w, h);
-            item->setPixmap(picture.copy(source));
-            item->setOffset((50 - w) / 2, (50 - h) / 2);
+            // Natural size, centred in a 50 x 50 box and cut off at its edges;
+            // every corridor of a direction pair shares one cut picture.
+            if (mCorridorCut[pair].isNull() || mCorridorSource[pair] != picture.cacheKey()) {
+                const int w = qMin(50, picture.width());
+                const int h = qMin(50, picture.height());
+                const QRect source((picture.width() - w) / 2, (picture.height() - h) / 2, w, h);
+                mCorridorCut[pair] = picture.copy(source);
+                mCorridorSource[pair] = picture.cacheKey();
+            }
+            const QPixmap &cut = mCorridorCut[pair];
+            item->setPixmap(cut);
+            item->setOffset((50 - cut.width()) / 2, (50 - cut.height()) / 2);
             Touch(item);
         }
     }
@@ -293,48 +324,69 @@ void MapScene::CreateRoomVisuals(TMap &map, int index)
 
 void MapScene::RedrawMap(TMap &map)
 {
+    // Labels go to the front and room and corridor pictures to the back in
+    // index order. When nothing was created or restacked since the last
+    // redraw, the order is already the one this gives, and restacking every
+    // item would only make the view sort them all again.
+    bool restack = mRestack;
+    for (int i = 0; i < map.RoomCount() && !restack; ++i)
+        restack = map.Rooms[i].RoomImage == NoView;
+    for (bool &read : mRoomPictureRead)
+        read = false;
     for (int i = 0; i < map.RoomCount(); ++i) {
         TRoom &r = map.Rooms[i];
         if (r.RoomImage == NoView)
             CreateRoomVisuals(map, i);
         auto *label = static_cast<QGraphicsSimpleTextItem *>(Item(r.NumberLabel));
         if (label) {
-            ToFront(label);
+            if (restack)
+                ToFront(label);
             QFont font = mWindowFont;
             const int length = int(r.Number.size());
             if (length >= 3 && length <= 5)
                 font.setPointSize(8);
             else if (length >= 6 && length <= 200)
                 font.setPointSize(7);
-            label->setFont(font);
-            label->setText(r.Number.left(10));
+            // Only what changed is set: each change makes the view redo the
+            // item's geometry.
+            bool changed = false;
+            if (label->font() != font) {
+                label->setFont(font);
+                changed = true;
+            }
+            const QString text = r.Number.left(10);
+            if (label->text() != text) {
+                label->setText(text);
+                changed = true;
+            }
             const QRectF box = label->boundingRect();
             const int w = int(box.width());
             const int h = int(box.height());
-            SetPosClient(label, r.X - w / 2, r.Y - h / 2);
+            const QPointF place = QPointF(r.X - w / 2, r.Y - h / 2) - mRoot->pos();
+            if (changed || label->pos() != place)
+                SetPosClient(label, r.X - w / 2, r.Y - h / 2);
         }
         auto *picture = static_cast<QGraphicsPixmapItem *>(Item(r.RoomImage));
         if (picture) {
-            SetPosClient(picture, r.X - 25, r.Y - 25);
-            ToBack(picture);
-            QString error;
-            QPixmap pixmap = mPictures.GetScaled(mDataDir + RoomPictureFile(r), QSize(50, 50), &error);
-            if (!error.isEmpty() && error != mLastError) {
-                mLastError = error;
-                emit PictureError(error);
+            const QPointF place = QPointF(r.X - 25, r.Y - 25) - mRoot->pos();
+            if (picture->pos() != place)
+                SetPosClient(picture, r.X - 25, r.Y - 25);
+            if (restack)
+                ToBack(picture);
+            const QPixmap pixmap = RoomPictureOfKind(RoomPictureKind(r));
+            if (picture->pixmap().cacheKey() != pixmap.cacheKey()) {
+                picture->setPixmap(pixmap);
+                Touch(picture);
             }
-            if (pixmap.isNull()) {
-                // A missing picture still leaves a room to click on.
-                pixmap = QPixmap(50, 50);
-                pixmap.fill(Qt::lightGray);
-            }
-            picture->setPixmap(pixmap);
-            Touch(picture);
         }
     }
-    for (ViewHandle handle : map.Perexod.Pictures)
-        if (QGraphicsItem *item = Item(handle))
-            ToBack(item);
+    if (restack)
+        for (ViewHandle handle : map.Perexod.Pictures)
+            if (QGraphicsItem *item = Item(handle))
+                ToBack(item);
+    mRestack = false;
+    for (QPixmap &pixmap : mRoomPictures)
+        pixmap = QPixmap();
     emit AnalyseEnabledChanged(map.RoomCount() >= 3 && !mState.ArchiveMerged);
     mLastError.clear();
     update();

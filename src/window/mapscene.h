@@ -90,6 +90,9 @@ private:
     void SetPosClient(QGraphicsItem *item, qreal x, qreal y);
     void ToFront(QGraphicsItem *item);
     void ToBack(QGraphicsItem *item);
+    // The room picture for a file, read once per redraw; a grey square
+    // when the file cannot be read.
+    QPixmap RoomPictureOfKind(int kind);
 
     const AppState &mState;
     QString mDataDir;
@@ -100,6 +103,16 @@ private:
     std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView
     qreal mFrontZ = 0;
     qreal mBackZ = 0;
+    // Set by every change of the stacking order; while it is clear, the
+    // order is the one the last redraw left and a redraw keeps it.
+    bool mRestack = true;
+    // Room pictures of the redraw under way (loaded, unexplored, known).
+    QPixmap mRoomPictures[3];
+    bool mRoomPictureRead[3] = {false, false, false};
+    // Corridor pictures cut to their 50 x 50 box, one per direction pair,
+    // with the cache key of the picture each was cut from.
+    QPixmap mCorridorCut[4];
+    qint64 mCorridorSource[4] = {0, 0, 0, 0};
     QString mLastError;
 
     // Grid of 64-pixel cells in root coordinates -> the map items whose
