@@ -291,6 +291,8 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     // blocks of whole records.
     qsizetype blockBytes = qsizetype(MapRecordSize) * RecordsPerBlock;
     const qint64 expected = device.isSequential() ? 0 : device.size() - device.pos();
+    if (expected > 0)
+        map.Reserve(int(qMin<qint64>(map.RoomCount() + expected / MapRecordSize, 1 << 24)));
     if (expected > 0 && expected < blockBytes)
         blockBytes = qsizetype((expected + MapRecordSize - 1) / MapRecordSize) * MapRecordSize;
     QByteArray block(blockBytes, Qt::Uninitialized);

@@ -16,6 +16,20 @@ int TMap::AddRoomRecord(bool fromArchive)
     return index;
 }
 
+void TMap::Reserve(int rooms)
+{
+    if (rooms <= RoomCount())
+        return;
+    Rooms.reserve(rooms);
+    Links.reserve(size_t(rooms));
+    mForgotten.reserve(size_t(rooms));
+    mNextInCell.reserve(size_t(rooms));
+    // Up to four corridor pictures per room are usual (one from each side).
+    Perexod.Pictures.reserve(qsizetype(rooms) * 4);
+    Perexod.RoomA.reserve(qsizetype(rooms) * 4);
+    Perexod.RoomB.reserve(qsizetype(rooms) * 4);
+}
+
 void TMap::SetRoomPosition(int room, qint32 x, qint32 y)
 {
     IndexRemove(room);

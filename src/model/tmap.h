@@ -55,6 +55,10 @@ public:
     // FromArchive; returns its index. Sets neither Id nor NextId.
     int AddRoomRecord(bool fromArchive);
 
+    // Makes room for `rooms` records in all, so that loading a large file
+    // does not copy the map over and over as it grows.
+    void Reserve(int rooms);
+
     // Moves one room (keeps the grid index in step).
     void SetRoomPosition(int room, qint32 x, qint32 y);
 
