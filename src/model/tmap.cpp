@@ -24,6 +24,16 @@ void TMap::Reserve(int rooms)
     Links.reserve(size_t(rooms));
     mForgotten.reserve(size_t(rooms));
     mNextInCell.reserve(size_t(rooms));
+    size_t cells = 1024;
+    while (cells < size_t(rooms) * 2)
+        cells *= 2;
+    if (cells > mCells.size()) {
+        std::vector<CellSlot> old = std::move(mCells);
+        mCells.assign(cells, CellSlot());
+        for (const CellSlot &cell : old)
+            if (cell.head != -2)
+                mCells[CellSlotOf(cell.key)] = cell;
+    }
     // Up to four corridor pictures per room are usual (one from each side).
     Perexod.Pictures.reserve(qsizetype(rooms) * 4);
     Perexod.RoomA.reserve(qsizetype(rooms) * 4);
@@ -65,44 +75,39 @@ qint64 TMap::CellOf(qint64 v) const
     return v >= 0 ? v / CellSize : -((-v + CellSize - 1) / CellSize);
 }
 
+size_t TMap::CellSlotOf(quint64 key) const
+{
+    const size_t mask = mCells.size() - 1;
+    size_t slot = size_t((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull) & mask;
+    while (mCells[slot].head != -2 && mCells[slot].key != key)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 int &TMap::CellHead(quint64 key)
 {
-    if ((mCellsUsed + 1) * 2 > mCellKeys.size()) {
-        std::vector<quint64> keys = std::move(mCellKeys);
-        std::vector<int> heads = std::move(mCellHeads);
-        const size_t capacity = keys.empty() ? 1024 : keys.size() * 2;
-        mCellKeys.assign(capacity, 0);
-        mCellHeads.assign(capacity, -2);
-        mCellsUsed = 0;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (heads[i] != -2)
-                CellHead(keys[i]) = heads[i];
+    if ((mCellsUsed + 1) * 2 > mCells.size()) {
+        std::vector<CellSlot> old = std::move(mCells);
+        mCells.assign(old.empty() ? 1024 : old.size() * 2, CellSlot());
+        for (const CellSlot &cell : old)
+            if (cell.head != -2)
+                mCells[CellSlotOf(cell.key)] = cell;
     }
-    const size_t mask = mCellKeys.size() - 1;
-    size_t slot = size_t((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull) & mask;
-    while (mCellHeads[slot] != -2) {
-        if (mCellKeys[slot] == key)
-            return mCellHeads[slot];
-        slot = (slot + 1) & mask;
+    CellSlot &cell = mCells[CellSlotOf(key)];
+    if (cell.head == -2) {
+        ++mCellsUsed;
+        cell.key = key;
+        cell.head = -1;
     }
-    ++mCellsUsed;
-    mCellKeys[slot] = key;
-    mCellHeads[slot] = -1;
-    return mCellHeads[slot];
+    return cell.head;
 }
 
 int TMap::CellHeadOf(quint64 key) const
 {
-    if (mCellKeys.empty())
+    if (mCells.empty())
         return -1;
-    const size_t mask = mCellKeys.size() - 1;
-    size_t slot = size_t((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull) & mask;
-    while (mCellHeads[slot] != -2) {
-        if (mCellKeys[slot] == key)
-            return mCellHeads[slot];
-        slot = (slot + 1) & mask;
-    }
-    return -1;
+    const CellSlot &cell = mCells[CellSlotOf(key)];
+    return cell.head == -2 ? -1 : cell.head;
 }
 
 void TMap::IndexInsert(int room)

@@ -87,13 +87,20 @@ private:
     qint64 mOriginX = 0;
     qint64 mOriginY = 0;
     // grid cell -> present rooms in it, ascending index
-    // Open-addressing table of grid cells: mCellKeys[slot] -> mCellHeads[slot],
-    // the lowest room index in that cell (-1: empty list, -2: unused slot).
-    // mNextInCell[room] chains the rooms of one cell in ascending order.
+    // Open-addressing table of grid cells, key and head side by side so a
+    // probe touches one cache line: head is the lowest room index in that
+    // cell (-1: empty list, -2: unused slot). mNextInCell[room] chains the
+    // rooms of one cell in ascending order.
+    struct CellSlot
+    {
+        quint64 key = 0;
+        int head = -2;
+    };
     int &CellHead(quint64 key);
     int CellHeadOf(quint64 key) const;
-    std::vector<quint64> mCellKeys;
-    std::vector<int> mCellHeads;
+    // The slot holding `key`, or the free slot where it would go.
+    size_t CellSlotOf(quint64 key) const;
+    std::vector<CellSlot> mCells;
     size_t mCellsUsed = 0;
     std::vector<int> mNextInCell;
     std::vector<bool> mForgotten;

@@ -312,6 +312,38 @@ private slots:
         QVERIFY(z(Map().Rooms.last().NumberLabel) > z(first.NumberLabel));
     }
 
+    // A redraw that has nothing to restack leaves the order a full one gives;
+    // after a click the frame sits behind the rooms, after the next redraw
+    // in front of the room pictures and behind the labels.
+    void redraw_keepsTheOrderWhenNothingMoved()
+    {
+        MakeMap({{300, 200}, {370, 200}, {300, 270}});
+        Map().Rooms[0].Unexplored = false;
+        State().PendingCorridors = 4 + 16;
+        ApplyCorridors(State(), *Scene(), 0);
+        Scene()->RedrawMap(Map());
+        auto order = [this] {
+            QList<QGraphicsItem *> items = Scene()->items();
+            std::sort(items.begin(), items.end(),
+                      [](QGraphicsItem *a, QGraphicsItem *b) { return a->zValue() < b->zValue(); });
+            return items;
+        };
+        const QList<QGraphicsItem *> first = order();
+        Scene()->RedrawMap(Map());
+        QCOMPARE(order(), first);
+
+        Click({370, 200});
+        QGraphicsItem *frame = Scene()->SelectionMarker();
+        auto z = [this](ViewHandle h) { return Scene()->Item(h)->zValue(); };
+        for (const TRoom &r : Map().Rooms)
+            QVERIFY(frame->zValue() < z(r.RoomImage));
+        Scene()->RedrawMap(Map());
+        for (const TRoom &r : Map().Rooms) {
+            QVERIFY(frame->zValue() > z(r.RoomImage));
+            QVERIFY(frame->zValue() < z(r.NumberLabel));
+        }
+    }
+
     void icons_arePlacedByTheirCorner_data()
     {
         QTest::addColumn<int>("field"); // 0 fountain, 1 golems, 2 exit, 3 mark, 4 treasure
