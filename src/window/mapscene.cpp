@@ -19,6 +19,37 @@ public:
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
 };
 
+// A square region of the map whose items hang from it. It paints nothing;
+// its box grows to hold every visible child, which lets the scene skip the
+// whole tile when the box is off the screen.
+class TileItem : public QGraphicsItem
+{
+public:
+    // Not ItemHasNoContents: the scene skips the children of a tile only
+    // after it has tested the tile's own box against what is exposed.
+    TileItem() { setFlag(QGraphicsItem::ItemContainsChildrenInShape); }
+    QRectF boundingRect() const override { return mBox; }
+    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+    void Include(const QRectF &box)
+    {
+        if (box.isEmpty() || mBox.contains(box))
+            return;
+        prepareGeometryChange();
+        mBox = mBox.isEmpty() ? box : mBox.united(box);
+    }
+
+private:
+    QRectF mBox;
+};
+
+constexpr int TileSize = 1024;
+
+quint64 TileKey(qreal x, qreal y)
+{
+    const auto cell = [](qreal v) { return quint32(qint32(std::floor(v / TileSize))); };
+    return (quint64(cell(x)) << 32) | cell(y);
+}
+
 // 0 loaded from an archive, 1 unexplored, 2 known.
 int RoomPictureKind(const TRoom &room)
 {
@@ -84,9 +115,22 @@ MapScene::MapScene(const AppState &state, const QString &dataDir, QObject *paren
     mWindowFont.setPixelSize(11);
 }
 
-ViewHandle MapScene::Register(QGraphicsItem *item, ItemKind kind, int room)
+QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
 {
-    item->setParentItem(mRoot);
+    const QPointF local = clientPoint - mRoot->pos();
+    QHash<quint64, QGraphicsItem *> &tiles = corridors ? mCorridorTiles : mRoomTiles;
+    QGraphicsItem *&tile = tiles[TileKey(local.x(), local.y())];
+    if (!tile) {
+        tile = new TileItem;
+        tile->setParentItem(mRoot);
+        tile->setZValue(corridors ? -1 : 0);
+    }
+    return tile;
+}
+
+ViewHandle MapScene::Register(QGraphicsItem *item, ItemKind kind, int room, QPointF anchor)
+{
+    item->setParentItem(TileAt(kind == CorridorPicture, anchor));
     item->setData(MarkKey, 1);
     item->setData(KindKey, int(kind));
     item->setData(RoomKey, room);
@@ -119,6 +163,8 @@ void MapScene::SetPosClient(QGraphicsItem *item, qreal x, qreal y)
 
 void MapScene::Touch(QGraphicsItem *item)
 {
+    if (item->isVisible() && item->parentItem() != mRoot && item->parentItem() != mFrameHolder)
+        static_cast<TileItem *>(item->parentItem())->Include(item->mapRectToParent(item->boundingRect()));
     mTouched.push_back(item);
     if (mTouched.size() > 2 * size_t(mSpans.size()) + 4096)
         UpdateGrid();
@@ -223,14 +269,14 @@ QGraphicsPixmapItem *MapScene::SparePicture(ItemKind kind)
     return item;
 }
 
-ViewHandle MapScene::NewIcon(int room)
+ViewHandle MapScene::NewIcon(int room, QPointF anchor)
 {
     QGraphicsPixmapItem *icon = SparePicture(Icon);
     if (!icon) {
         icon = new QGraphicsPixmapItem;
         icon->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     }
-    return Register(icon, Icon, room);
+    return Register(icon, Icon, room, anchor);
 }
 
 void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction)
@@ -242,12 +288,12 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
         item = new QGraphicsPixmapItem;
         item->setAcceptedMouseButtons(Qt::NoButton);
     }
-    const ViewHandle handle = Register(item, CorridorPicture, -1);
-    map.Perexod.append(handle, a.Id, b.Id);
-    ToBack(item);
     // Truncating halves, as in integer division toward zero.
     const int mx = (a.X + b.X) / 2;
     const int my = (a.Y + b.Y) / 2;
+    const ViewHandle handle = Register(item, CorridorPicture, -1, QPointF(mx, my));
+    map.Perexod.append(handle, a.Id, b.Id);
+    ToBack(item);
     SetPosClient(item, mx - 25, my - 25);
     static const char *files[] = {"n1.bmp", "n2.bmp", "n3.bmp", "n4.bmp"};
     if (direction >= 1 && direction <= 8) {
@@ -278,7 +324,7 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
     const bool deleted = !RoomIsPresent(r, *this);
     for (int slot = 0; slot < 5; ++slot) {
         if (*IconSlot(r, slot) == NoView) {
-            *IconSlot(r, slot) = NewIcon(room);
+            *IconSlot(r, slot) = NewIcon(room, QPointF(r.X, r.Y));
             if (deleted)
                 Item(*IconSlot(r, slot))->hide();
         }
@@ -316,10 +362,10 @@ void MapScene::CreateRoomVisuals(TMap &map, int index)
 {
     TRoom &r = map.Rooms[index];
     auto *picture = new QGraphicsPixmapItem;
-    r.RoomImage = Register(picture, RoomPicture, index);
+    r.RoomImage = Register(picture, RoomPicture, index, QPointF(r.X, r.Y));
     auto *label = new QGraphicsSimpleTextItem;
     label->setBrush(QApplication::palette().color(QPalette::WindowText));
-    r.NumberLabel = Register(label, NumberLabel, index);
+    r.NumberLabel = Register(label, NumberLabel, index, QPointF(r.X, r.Y));
 }
 
 void MapScene::RedrawMap(TMap &map)
@@ -384,6 +430,15 @@ void MapScene::RedrawMap(TMap &map)
         for (ViewHandle handle : map.Perexod.Pictures)
             if (QGraphicsItem *item = Item(handle))
                 ToBack(item);
+    // After a redraw the frame lies in front of the room pictures and behind
+    // the labels: it joins the tile of the room it frames.
+    if (mSelection && mSelection->parentItem() == mFrameHolder) {
+        const int framed = mSelection->data(RoomKey).toInt();
+        if (framed >= 0 && framed < map.RoomCount()) {
+            mSelection->setParentItem(TileAt(false, QPointF(map.Rooms[framed].X, map.Rooms[framed].Y)));
+            Touch(mSelection);
+        }
+    }
     mRestack = false;
     for (QPixmap &pixmap : mRoomPictures)
         pixmap = QPixmap();
@@ -435,6 +490,12 @@ void MapScene::NewRoot()
     mRoot = new RootItem;
     mRoot->setFlag(QGraphicsItem::ItemHasNoContents);
     addItem(mRoot);
+    mRoomTiles.clear();
+    mCorridorTiles.clear();
+    mFrameHolder = new RootItem;
+    mFrameHolder->setFlag(QGraphicsItem::ItemHasNoContents);
+    mFrameHolder->setParentItem(mRoot);
+    mFrameHolder->setZValue(-2);
 }
 
 void MapScene::DestroyMapItems(TMap &)
@@ -481,7 +542,7 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
     if (!mSelection) {
         mSelection = new QGraphicsPixmapItem;
         mSelection->setShapeMode(QGraphicsPixmapItem::MaskShape);
-        mSelection->setParentItem(mRoot);
+        mSelection->setParentItem(mFrameHolder);
         mSelection->setData(MarkKey, 1);
         mSelection->setData(KindKey, int(SelectionFrame));
         mSelection->setPixmap(Picture(QStringLiteral("roomselect.bmp"), true));
@@ -489,6 +550,9 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
     }
     TRoom &r = map.Rooms[index];
     mSelection->setData(RoomKey, index);
+    // Sent behind every other item, corridor pictures included.
+    if (mSelection->parentItem() != mFrameHolder)
+        mSelection->setParentItem(mFrameHolder);
     SetPosClient(mSelection, r.X - 27, r.Y - 27);
     ToBack(mSelection);
     r.Selected = false;

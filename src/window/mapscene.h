@@ -79,8 +79,12 @@ signals:
 
 private:
     void NewRoot();
-    ViewHandle Register(QGraphicsItem *item, ItemKind kind, int room);
-    ViewHandle NewIcon(int room);
+    // Adds a map item below the tile of the client point `anchor`: a room's
+    // items go to the tile of its centre, corridor pictures to the tile of
+    // their midpoint in the corridor layer under every room tile.
+    ViewHandle Register(QGraphicsItem *item, ItemKind kind, int room, QPointF anchor);
+    QGraphicsItem *TileAt(bool corridors, QPointF clientPoint);
+    ViewHandle NewIcon(int room, QPointF anchor);
     QPixmap Picture(const QString &file, bool transparent);
     // Marks an item whose place, size or picture changed for the grid.
     void Touch(QGraphicsItem *item);
@@ -99,6 +103,13 @@ private:
     PictureCache mPictures;
     QFont mWindowFont;
     QGraphicsItem *mRoot = nullptr;
+    // Map items hang from square tiles below the root, so painting skips
+    // every tile off the screen; corridor tiles lie under all room tiles,
+    // and the frame, while it is sent behind everything after a click,
+    // hangs from a holder under both.
+    QHash<quint64, QGraphicsItem *> mRoomTiles;
+    QHash<quint64, QGraphicsItem *> mCorridorTiles;
+    QGraphicsItem *mFrameHolder = nullptr;
     QGraphicsPixmapItem *mSelection = nullptr;
     std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView
     qreal mFrontZ = 0;

@@ -242,6 +242,45 @@ private slots:
         QCOMPARE(mWindow->DragStart(), QPoint());
     }
 
+    // What is painted follows the map: after a drag the picture is the old
+    // one shifted, and rooms far away (in regions never on screen before)
+    // are painted once they are dragged into view.
+    void drag_paintsTheMapWhereItWent()
+    {
+        MakeMap({{300, 200}, {370, 200}, {300, 270}, {2700, 1900}});
+        TMap &map = Map();
+        map.Rooms[0].Unexplored = false;
+        map.Rooms[0].Fountain = 2;
+        map.Rooms[0].Number = "17";
+        State().PendingCorridors = 4 + 16 + 8;
+        ApplyCorridors(State(), *Scene(), 0);
+        Scene()->RedrawMap(map);
+        QWidget *viewport = Viewport();
+        const QImage before = viewport->grab().toImage();
+
+        Button("SpeedButton1")->click();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, {300, 200});
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, {340, 180});
+        const QImage after = viewport->grab().toImage();
+        int compared = 0;
+        for (int y = 20; y < 500; y += 3) {
+            for (int x = 0; x + 40 < 661; x += 3) {
+                QCOMPARE(after.pixel(x + 40, y - 20), before.pixel(x, y));
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 10000);
+
+        // Bring the far room (now at 2740, 1880) to (500, 300).
+        mWindow->MouseDown({2740, 1880});
+        mWindow->MouseUp({500, 300});
+        QCOMPARE(QPoint(map.Rooms[3].X, map.Rooms[3].Y), QPoint(500, 300));
+        const QImage far = viewport->grab().toImage();
+        const QImage known = QImage(DataDir() + "room_known.bmp").scaled(50, 50);
+        QCOMPARE(far.pixelColor(500 - 25 + 2, 300 - 25 + 2), known.pixelColor(2, 2));
+        QCOMPARE(far.pixelColor(500 + 20, 300 - 20), known.pixelColor(45, 5));
+    }
+
     void eraseMode_asksOnceAndEndsWhateverTheAnswer_data()
     {
         QTest::addColumn<bool>("answer");
