@@ -60,8 +60,9 @@ int RunRender(const QStringList &args)
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        scene.setSceneRect(source);
-        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(source.size())), QRectF(source));
+        const QRectF shown = QRectF(source).translated(-scene.Offset());
+        scene.setSceneRect(shown);
+        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(source.size())), shown);
     }
     QImageWriter writer(out, "png");
     if (!writer.write(image)) {

@@ -105,7 +105,7 @@ ViewHandle *IconSlot(TRoom &r, int slot)
 } // namespace
 
 MapScene::MapScene(const AppState &state, const QString &dataDir, QObject *parent)
-    : QGraphicsScene(0, 0, 661, 503, parent), mState(state), mDataDir(dataDir)
+    : QGraphicsScene(0, 0, ClientWidth, ClientHeight, parent), mState(state), mDataDir(dataDir)
 {
     // Thousands of items move together when the map is dragged; a linear
     // scan of a visible area is cheaper than keeping a tree index in step.
@@ -117,7 +117,7 @@ MapScene::MapScene(const AppState &state, const QString &dataDir, QObject *paren
 
 QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
 {
-    const QPointF local = clientPoint - mRoot->pos();
+    const QPointF local = clientPoint - mOffset;
     QHash<quint64, QGraphicsItem *> &tiles = corridors ? mCorridorTiles : mRoomTiles;
     QGraphicsItem *&tile = tiles[TileKey(local.x(), local.y())];
     if (!tile) {
@@ -152,12 +152,12 @@ int MapScene::KindOf(const QGraphicsItem *item)
 
 QPointF MapScene::ClientPos(const QGraphicsItem *item) const
 {
-    return item->pos() + mRoot->pos();
+    return item->pos() + mOffset;
 }
 
 void MapScene::SetPosClient(QGraphicsItem *item, qreal x, qreal y)
 {
-    item->setPos(QPointF(x, y) - mRoot->pos());
+    item->setPos(QPointF(x, y) - mOffset);
     Touch(item);
 }
 
@@ -408,13 +408,13 @@ void MapScene::RedrawMap(TMap &map)
             const QRectF box = label->boundingRect();
             const int w = int(box.width());
             const int h = int(box.height());
-            const QPointF place = QPointF(r.X - w / 2, r.Y - h / 2) - mRoot->pos();
+            const QPointF place = QPointF(r.X - w / 2, r.Y - h / 2) - mOffset;
             if (changed || label->pos() != place)
                 SetPosClient(label, r.X - w / 2, r.Y - h / 2);
         }
         auto *picture = static_cast<QGraphicsPixmapItem *>(Item(r.RoomImage));
         if (picture) {
-            const QPointF place = QPointF(r.X - 25, r.Y - 25) - mRoot->pos();
+            const QPointF place = QPointF(r.X - 25, r.Y - 25) - mOffset;
             if (picture->pos() != place)
                 SetPosClient(picture, r.X - 25, r.Y - 25);
             if (restack)
@@ -509,11 +509,9 @@ void MapScene::DestroyMapItems(TMap &)
     mSpareIcons.clear();
     mSpareCorridors.clear();
     mSelection = nullptr;
-    const QPointF offset = mRoot->pos();
     delete mRoot;
     std::fill(mItems.begin(), mItems.end(), nullptr);
     NewRoot();
-    mRoot->setPos(offset);
 }
 
 bool MapScene::IsShown(ViewHandle handle) const
@@ -534,7 +532,11 @@ void MapScene::DestroySelectionMarker()
 
 void MapScene::MoveMapItems(int dx, int dy)
 {
-    mRoot->moveBy(dx, dy);
+    // The items stay where they are in the scene; the window looks at
+    // another part of it. Nothing per item is touched, so a drag costs the
+    // same on any map.
+    mOffset += QPointF(dx, dy);
+    setSceneRect(QRectF(-mOffset, QSizeF(ClientWidth, ClientHeight)));
 }
 
 void MapScene::ShowSelectionMarker(TMap &map, int index)
@@ -563,7 +565,7 @@ QGraphicsItem *MapScene::ClickableItemAt(const QPointF &pos) const
     // Every map item is a child of the root with a z-value of its own, so
     // the topmost item under the point is the one with the highest z.
     UpdateGrid();
-    const QPointF local = pos - mRoot->pos();
+    const QPointF local = pos - mOffset;
     const auto cell = mGrid.constFind(GridKey(GridOf(local.x()), GridOf(local.y())));
     if (cell == mGrid.constEnd())
         return nullptr;

@@ -14,10 +14,10 @@ class QGraphicsItem;
 class QGraphicsPixmapItem;
 
 // The map on screen: one scene in the main window's client coordinates
-// (661 x 503, top-left 0,0). Rooms, labels, icons, corridor pictures and the
-// selection frame are items of this scene; the model reaches them through
-// the MapView interface by handle. Every map item hangs below one root item,
-// so moving the whole map is one move of the root.
+// (661 x 503, top-left 0,0) shifted by the distance the map has been moved.
+// Rooms, labels, icons, corridor pictures and the selection frame are items
+// of this scene; the model reaches them through the MapView interface by
+// handle. Moving the whole map moves the part of the scene that is shown.
 //
 // Finding the item at a point looks only at the items of a grid cell kept
 // in the root's coordinates, which a drag does not change. An icon or a
@@ -35,7 +35,15 @@ public:
     static constexpr int KindKey = 1;   // ItemKind
     static constexpr int RoomKey = 2;   // index of the room the item belongs to (-1: none)
 
+    static constexpr int ClientWidth = 661;
+    static constexpr int ClientHeight = 503;
+
     MapScene(const AppState &state, const QString &dataDir, QObject *parent = nullptr);
+
+    // The map is moved by looking at another part of the scene: a client
+    // point is the scene point plus this offset.
+    QPointF Offset() const { return mOffset; }
+    QPointF ClientFromScene(const QPointF &scenePoint) const { return scenePoint + mOffset; }
 
     // MapView
     void AddCorridorPicture(TMap &map, int roomA, int roomB, int direction) override;
@@ -103,6 +111,7 @@ private:
     PictureCache mPictures;
     QFont mWindowFont;
     QGraphicsItem *mRoot = nullptr;
+    QPointF mOffset;
     // Map items hang from square tiles below the root, so painting skips
     // every tile off the screen; corridor tiles lie under all room tiles,
     // and the frame, while it is sent behind everything after a click,

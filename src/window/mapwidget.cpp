@@ -14,7 +14,6 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, pa
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setSceneRect(scene->sceneRect());
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setDragMode(QGraphicsView::NoDrag);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
@@ -25,7 +24,7 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, pa
 
 void MapWidget::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint pos = mapToScene(event->position().toPoint()).toPoint();
+    const QPoint pos = mScene->ClientFromScene(mapToScene(event->position().toPoint())).toPoint();
     mPressedItem = mScene->ClickableItemAt(pos);
     mSwallowRelease = false;
     emit Pressed(pos);
@@ -34,7 +33,7 @@ void MapWidget::mousePressEvent(QMouseEvent *event)
 
 void MapWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint pos = mapToScene(event->position().toPoint()).toPoint();
+    const QPoint pos = mScene->ClientFromScene(mapToScene(event->position().toPoint())).toPoint();
     QGraphicsItem *pressed = mPressedItem;
     mPressedItem = nullptr;
     emit Released(pos);
@@ -49,7 +48,7 @@ void MapWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void MapWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const QPoint pos = mapToScene(event->position().toPoint()).toPoint();
+    const QPoint pos = mScene->ClientFromScene(mapToScene(event->position().toPoint())).toPoint();
     emit Pressed(pos);
     mPressedItem = nullptr;
     mSwallowRelease = true;
@@ -69,7 +68,7 @@ void MapWidget::mouseMoveEvent(QMouseEvent *event)
 
 void MapWidget::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QPoint pos = mapToScene(event->pos()).toPoint();
+    const QPoint pos = mScene->ClientFromScene(mapToScene(event->pos())).toPoint();
     if (mScene->ClickableItemAt(pos))
         emit ContextMenuRequested(pos, event->globalPos());
     event->accept();
@@ -79,7 +78,7 @@ bool MapWidget::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        const QPointF pos = mapToScene(help->pos());
+        const QPointF pos = mScene->ClientFromScene(mapToScene(help->pos()));
         QString text;
         if (QGraphicsItem *item = mScene->RoomItemAt(pos)) {
             if (mHint)
