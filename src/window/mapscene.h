@@ -19,10 +19,11 @@ class QGraphicsPixmapItem;
 // of this scene; the model reaches them through the MapView interface by
 // handle. Moving the whole map moves the part of the scene that is shown.
 //
-// Finding the item at a point looks only at the items of a grid cell kept
-// in the root's coordinates, which a drag does not change. An icon or a
+// Items hang from square tiles, so painting skips whatever is off the
+// screen. Finding the item at a point looks only at the items of one cell of
+// a grid in scene coordinates, which a drag does not change. An icon or a
 // corridor picture that is destroyed is emptied, hidden and kept for the
-// next one: taking a child out of a root with many thousands of children
+// next one: taking a child out of a parent with many thousands of children
 // costs time in proportion to their number.
 class MapScene : public QGraphicsScene, public MapView
 {
@@ -135,7 +136,7 @@ private:
     qint64 mCorridorSource[4] = {0, 0, 0, 0};
     QString mLastError;
 
-    // Grid of 64-pixel cells in root coordinates -> the map items whose
+    // Grid of 64-pixel cells in scene coordinates -> the map items whose
     // bounding rectangle meets the cell; cells each item is in.
     struct GridSpan
     {
