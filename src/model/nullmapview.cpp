@@ -4,9 +4,14 @@
 
 ViewHandle NullMapView::Make()
 {
-    mItems.push_back(State::Shown);
-    mShown.push_back(0);
     ++mLive;
+    if (!mFree.empty()) {
+        const ViewHandle handle = mFree.back();
+        mFree.pop_back();
+        mItems[handle] = Item{State::Shown, 0};
+        return handle;
+    }
+    mItems.push_back(Item{State::Shown, 0});
     return ViewHandle(mItems.size() - 1);
 }
 
@@ -47,7 +52,7 @@ void NullMapView::SetRoomIcon(TMap &map, int room, int code)
     else if (code == 14 || code == 15)
         shown = r.TreasureIcon;
     if (shown != NoView)
-        mShown[shown] = code;
+        mItems[shown].shown = qint8(code);
 }
 
 void NullMapView::RedrawMap(TMap &map)
@@ -62,19 +67,20 @@ void NullMapView::RedrawMap(TMap &map)
 
 void NullMapView::HideItem(ViewHandle item)
 {
-    if (item < mItems.size() && mItems[item] == State::Shown)
-        mItems[item] = State::Hidden;
+    if (item < mItems.size() && mItems[item].state == State::Shown)
+        mItems[item].state = State::Hidden;
 }
 
 void NullMapView::DestroyItem(ViewHandle item)
 {
-    if (item != NoView && item < mItems.size() && mItems[item] != State::Destroyed) {
-        mItems[item] = State::Destroyed;
+    if (item != NoView && item < mItems.size() && mItems[item].state != State::Destroyed) {
+        mItems[item].state = State::Destroyed;
+        mFree.push_back(item);
         --mLive;
     }
 }
 
 bool NullMapView::IsShown(ViewHandle item) const
 {
-    return item >= mItems.size() || mItems[item] != State::Hidden;
+    return item >= mItems.size() || mItems[item].state != State::Hidden;
 }

@@ -22,12 +22,20 @@ public:
 
     int LiveItemCount() const { return mLive; }
     // The positive IconCode last shown by an icon, 0 for an empty one.
-    int IconShown(ViewHandle icon) const { return icon < mShown.size() ? mShown[icon] : 0; }
+    int IconShown(ViewHandle icon) const { return icon < mItems.size() ? mItems[icon].shown : 0; }
 
 private:
     ViewHandle Make();
     enum class State : unsigned char { Shown, Hidden, Destroyed };
-    std::vector<State> mItems{State::Destroyed}; // handle 0 is NoView
-    std::vector<int> mShown{0};
+    struct Item
+    {
+        State state = State::Destroyed;
+        qint8 shown = 0; // IconCode of the picture an icon shows
+    };
+    // Indexed by handle; handle 0 is NoView. A destroyed handle is handed
+    // out again: nothing keeps one once its object is gone, and reusing
+    // them keeps the table at the size of what exists.
+    std::vector<Item> mItems{Item()};
+    std::vector<ViewHandle> mFree;
     int mLive = 0;
 };
