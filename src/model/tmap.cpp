@@ -5,9 +5,7 @@
 int TMap::AddRoomRecord(bool fromArchive)
 {
     const int index = RoomCount();
-    TRoom room;
-    room.FromArchive = fromArchive;
-    Rooms.append(room);
+    Rooms.emplaceBack().FromArchive = fromArchive;
     LinkRow row;
     row.fill(-1);
     Links.push_back(row);
