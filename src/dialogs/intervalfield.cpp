@@ -1,6 +1,6 @@
 #include "intervalfield.h"
 
-#include "platforminteger.h"
+#include "model/platforminteger.h"
 
 #include <QLineEdit>
 

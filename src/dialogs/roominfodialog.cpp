@@ -1,7 +1,7 @@
 #include "roominfodialog.h"
 
 #include "dialogstyle.h"
-#include "platforminteger.h"
+#include "model/platforminteger.h"
 #include "model/appstate.h"
 #include "settings/settings.h"
 

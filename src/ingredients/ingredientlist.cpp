@@ -1,5 +1,7 @@
 #include "ingredientlist.h"
 
+#include "model/platforminteger.h"
+
 #include <limits>
 
 namespace {
@@ -21,19 +23,6 @@ void AppendOccurrences(QString &result, const QString &text, const QString &name
         if (p >= 0)
             result += ListSeparator;
     }
-}
-
-int DigitValue(QChar c, int base)
-{
-    const ushort u = c.unicode();
-    int value = -1;
-    if (u >= '0' && u <= '9')
-        value = u - '0';
-    else if (u >= 'a' && u <= 'f')
-        value = u - 'a' + 10;
-    else if (u >= 'A' && u <= 'F')
-        value = u - 'A' + 10;
-    return value < base ? value : -1;
 }
 
 } // namespace
@@ -84,41 +73,7 @@ QVector<IngredientRow> IngredientRowsOf(const QString &list, const Catalogue &ca
 
 bool ReadIngredientPrice(const QString &price, qint32 *value)
 {
-    qsizetype i = 0;
-    const qsizetype n = price.size();
-    while (i < n && (price[i] == QLatin1Char(' ') || price[i] == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < n && (price[i] == QLatin1Char('+') || price[i] == QLatin1Char('-'))) {
-        negative = price[i] == QLatin1Char('-');
-        ++i;
-    }
-    int base = 10;
-    if (i < n && price[i] == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < n && price[i] == QLatin1Char('0')
-               && (price[i + 1] == QLatin1Char('x') || price[i + 1] == QLatin1Char('X'))) {
-        base = 16;
-        i += 2;
-    }
-    if (i == n)
-        return false;
-
-    // The magnitude may reach 2^31 only for a negative number.
-    const qint64 limit = qint64(std::numeric_limits<qint32>::max()) + (negative ? 1 : 0);
-    qint64 magnitude = 0;
-    for (; i < n; ++i) {
-        const int digit = DigitValue(price[i], base);
-        if (digit < 0)
-            return false;
-        magnitude = magnitude * base + digit;
-        if (magnitude > limit)
-            return false;
-    }
-    if (value)
-        *value = qint32(negative ? -magnitude : magnitude);
-    return true;
+    return ReadPlatformInteger(price, value, true);
 }
 
 qint32 IngredientListTotal(const QVector<IngredientRow> &rows)

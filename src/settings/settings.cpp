@@ -1,12 +1,13 @@
 #include "settings.h"
 
+#include "model/platforminteger.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
 #include <memory>
 
-#include <limits>
 
 namespace {
 
@@ -21,34 +22,12 @@ std::unique_ptr<QSettings> OpenStore()
                                        QStringLiteral("вельмарь"), QStringLiteral("settings"));
 }
 
-// Leading blanks, an optional sign, decimal digits, nothing after them, and
-// a value that fits 32 bits; otherwise `fallback`.
+// The integer `text` reads as, or `fallback`.
 int ReadInteger(const QString &text, int fallback)
 {
-    int i = 0;
-    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    if (i >= text.size())
-        return fallback;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return fallback;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            return fallback;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return fallback;
-    return int(value);
+    qint32 value = fallback;
+    ReadPlatformInteger(text, &value);
+    return value;
 }
 
 QString Text(const QSettings &store, const char *name)
