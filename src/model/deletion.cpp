@@ -43,19 +43,6 @@ bool DeleteSelectedRoom(AppState &state, MapView &view, Prompts &prompts)
     return true;
 }
 
-void MapView::DestroyMapItems(TMap &map)
-{
-    for (TRoom &r : map.Rooms) {
-        const ViewHandle items[] = {r.RoomImage, r.GolemIcon, r.FountainIcon, r.ExitIcon,
-                                    r.TreasureIcon, r.NumberLabel, r.MarkIcon};
-        for (ViewHandle item : items)
-            if (item != NoView)
-                DestroyItem(item);
-    }
-    for (ViewHandle picture : map.Perexod.Pictures)
-        DestroyItem(picture);
-}
-
 void DisposeMap(AppState &state, MapView &view)
 {
     if (state.CurrentMap) {

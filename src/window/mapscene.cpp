@@ -11,7 +11,8 @@
 
 namespace {
 
-// The one parent of every map item; it paints nothing.
+// An item that only holds others and paints nothing: the root of every map
+// item (deleting it deletes the whole map at once) and the frame's holder.
 class RootItem : public QGraphicsItem
 {
 public:
@@ -44,10 +45,14 @@ private:
 
 constexpr int TileSize = 1024;
 
-quint64 TileKey(qreal x, qreal y)
+quint64 CellKey(int cx, int cy)
 {
-    const auto cell = [](qreal v) { return quint32(qint32(std::floor(v / TileSize))); };
-    return (quint64(cell(x)) << 32) | cell(y);
+    return (quint64(quint32(cx)) << 32) | quint32(cy);
+}
+
+int CellOf(qreal v, int size)
+{
+    return int(std::floor(v / size));
 }
 
 // 0 loaded from an archive, 1 unexplored, 2 known.
@@ -88,12 +93,7 @@ constexpr int GridCell = 64;
 
 int GridOf(qreal v)
 {
-    return int(std::floor(v / GridCell));
-}
-
-quint64 GridKey(int cx, int cy)
-{
-    return (quint64(quint32(cx)) << 32) | quint32(cy);
+    return CellOf(v, GridCell);
 }
 
 ViewHandle *IconSlot(TRoom &r, int slot)
@@ -107,8 +107,9 @@ ViewHandle *IconSlot(TRoom &r, int slot)
 MapScene::MapScene(const AppState &state, const QString &dataDir, QObject *parent)
     : QGraphicsScene(0, 0, ClientWidth, ClientHeight, parent), mState(state), mDataDir(dataDir)
 {
-    // Thousands of items move together when the map is dragged; a linear
-    // scan of a visible area is cheaper than keeping a tree index in step.
+    // Tiles let painting skip what is off the screen and a grid of our own
+    // finds the item at a point, so the scene keeps no index of its own to
+    // update at every change.
     setItemIndexMethod(QGraphicsScene::NoIndex);
     NewRoot();
     mWindowFont = QFont(QStringLiteral("Times New Roman"));
@@ -119,7 +120,7 @@ QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
 {
     const QPointF local = clientPoint - mOffset;
     QHash<quint64, QGraphicsItem *> &tiles = corridors ? mCorridorTiles : mRoomTiles;
-    QGraphicsItem *&tile = tiles[TileKey(local.x(), local.y())];
+    QGraphicsItem *&tile = tiles[CellKey(CellOf(local.x(), TileSize), CellOf(local.y(), TileSize))];
     if (!tile) {
         tile = new TileItem;
         tile->setParentItem(mRoot);
@@ -179,7 +180,7 @@ void MapScene::Unindex(QGraphicsItem *item)
     mSpans.erase(it);
     for (int cx = span.x0; cx <= span.x1; ++cx)
         for (int cy = span.y0; cy <= span.y1; ++cy) {
-            auto cell = mGrid.find(GridKey(cx, cy));
+            auto cell = mGrid.find(CellKey(cx, cy));
             if (cell == mGrid.end())
                 continue;
             std::vector<QGraphicsItem *> &list = *cell;
@@ -210,7 +211,7 @@ void MapScene::UpdateGrid() const
         mSpans.insert(item, span);
         for (int cx = span.x0; cx <= span.x1; ++cx)
             for (int cy = span.y0; cy <= span.y1; ++cy)
-                mGrid[GridKey(cx, cy)].push_back(item);
+                mGrid[CellKey(cx, cy)].push_back(item);
     }
 }
 
@@ -232,10 +233,7 @@ QPixmap MapScene::RoomPictureOfKind(int kind)
         static const char *files[] = {"room_loaded.bmp", "room_unknown.bmp", "room_known.bmp"};
         QString error;
         QPixmap pixmap = mPictures.GetScaled(mDataDir + QString::fromLatin1(files[kind]), QSize(50, 50), &error);
-        if (!error.isEmpty() && error != mLastError) {
-            mLastError = error;
-            emit PictureError(error);
-        }
+        ReportPictureError(error);
         if (pixmap.isNull()) {
             // A missing picture still leaves a room to click on.
             pixmap = QPixmap(50, 50);
@@ -251,11 +249,16 @@ QPixmap MapScene::Picture(const QString &file, bool transparent)
 {
     QString error;
     QPixmap pixmap = mPictures.Get(mDataDir + file, transparent, &error);
+    ReportPictureError(error);
+    return pixmap;
+}
+
+void MapScene::ReportPictureError(const QString &error)
+{
     if (!error.isEmpty() && error != mLastError) {
         mLastError = error;
         emit PictureError(error);
     }
-    return pixmap;
 }
 
 QGraphicsPixmapItem *MapScene::SparePicture(ItemKind kind)
@@ -562,11 +565,12 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
 
 QGraphicsItem *MapScene::ClickableItemAt(const QPointF &pos) const
 {
-    // Every map item is a child of the root with a z-value of its own, so
-    // the topmost item under the point is the one with the highest z.
+    // Every map item has a z-value of its own, and tiles and layers stack in
+    // the same order, so the topmost item under the point is the one with
+    // the highest z.
     UpdateGrid();
     const QPointF local = pos - mOffset;
-    const auto cell = mGrid.constFind(GridKey(GridOf(local.x()), GridOf(local.y())));
+    const auto cell = mGrid.constFind(CellKey(GridOf(local.x()), GridOf(local.y())));
     if (cell == mGrid.constEnd())
         return nullptr;
     QGraphicsItem *best = nullptr;

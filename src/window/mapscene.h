@@ -95,6 +95,8 @@ private:
     QGraphicsItem *TileAt(bool corridors, QPointF clientPoint);
     ViewHandle NewIcon(int room, QPointF anchor);
     QPixmap Picture(const QString &file, bool transparent);
+    // Emits PictureError, once for each failing file in a row.
+    void ReportPictureError(const QString &error);
     // Marks an item whose place, size or picture changed for the grid.
     void Touch(QGraphicsItem *item);
     void Unindex(QGraphicsItem *item);

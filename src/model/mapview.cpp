@@ -1,0 +1,16 @@
+#include "mapview.h"
+
+#include "tmap.h"
+
+void MapView::DestroyMapItems(TMap &map)
+{
+    for (TRoom &r : map.Rooms) {
+        const ViewHandle items[] = {r.RoomImage, r.GolemIcon, r.FountainIcon, r.ExitIcon,
+                                    r.TreasureIcon, r.NumberLabel, r.MarkIcon};
+        for (ViewHandle item : items)
+            if (item != NoView)
+                DestroyItem(item);
+    }
+    for (ViewHandle picture : map.Perexod.Pictures)
+        DestroyItem(picture);
+}
