@@ -115,34 +115,32 @@ quint64 PositionKey(qint32 x, qint32 y)
     return (quint64(quint32(x)) << 32) | quint64(quint32(y));
 }
 
-void FillRoom(TMap &map, int index, const TMapFileRecord &record, LoadMode mode,
-              const Settings &settings)
+// Fills a freshly added room from its file record, decoding only the texts
+// the settings and the mode keep.
+void FillRoom(TRoom &room, int index, const char *in, LoadMode mode, const Settings &settings)
 {
-    map.SetRoomPosition(index, record.X, record.Y);
-    TRoom &room = map.Rooms[index];
-    room.Unexplored = record.Unexplored;
-    room.Golems = record.Golems;
-    room.Fountain = record.Fountain;
-    room.HasExit = record.HasExit;
-    room.Mark = record.Mark;
-    room.Corridors = record.Corridors;
-    room.Number = mode == LoadMode::Replace ? record.Number : QString();
+    namespace O = MapRecordOffset;
+    room.Unexplored = in[O::Unexplored] != 0;
+    room.Golems = GetInt(in, O::Golems);
+    room.Fountain = GetInt(in, O::Fountain);
+    room.HasExit = in[O::HasExit] != 0;
+    room.Mark = GetInt(in, O::Mark);
+    room.Corridors = GetInt(in, O::Corridors);
+    if (mode == LoadMode::Replace)
+        room.Number = GetText(in, O::Number);
     room.Id = index;
     if (settings.loadinfoingrs) {
-        room.Treasure = record.Treasure;
-        room.Ingredients = record.Ingredients;
-        room.IngredientsCost = record.IngredientsCost;
-    } else {
-        room.Treasure = 0;
-        room.Ingredients.clear();
-        room.IngredientsCost = 0;
+        room.Treasure = GetInt(in, O::Treasure);
+        room.Ingredients = GetText(in, O::Ingredients);
+        room.IngredientsCost = GetInt(in, O::IngredientsCost);
     }
-    room.Comment = settings.loadkomments ? record.Comment : QString();
-    room.Selected = false;
-    room.FromArchive = mode == LoadMode::Merge;
+    if (settings.loadkomments)
+        room.Comment = GetText(in, O::Comment);
 }
 
-constexpr int RecordsPerBlock = 4096;
+// Records are read in blocks of this many: a block stays in the processor's
+// cache between being read and being decoded.
+constexpr int RecordsPerBlock = 256;
 
 } // namespace
 
@@ -271,20 +269,17 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     }
 
     auto accept = [&](const char *bytes) {
-        const TMapFileRecord record = DecodeMapRecord(bytes);
+        const qint32 x = GetInt(bytes, MapRecordOffset::X);
+        const qint32 y = GetInt(bytes, MapRecordOffset::Y);
         int index;
         if (mode == LoadMode::Replace) {
-            if (map.RoomCount() == 0)
-                CreateFirstRoom(map, view);
-            else
-                map.AddRoomRecord(false);
-            index = map.RoomCount() - 1;
+            index = map.AddRoomRecordAt(x, y, false);
         } else {
-            if (!taken.insert(PositionKey(record.X, record.Y)).second)
+            if (!taken.insert(PositionKey(x, y)).second)
                 return;
-            index = map.AddRoomRecord(true);
+            index = map.AddRoomRecordAt(x, y, true);
         }
-        FillRoom(map, index, record, mode, settings);
+        FillRoom(map.Rooms[index], index, bytes, mode, settings);
     };
 
     // A small file gets a buffer of its own size; anything else is read in

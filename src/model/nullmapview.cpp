@@ -20,13 +20,12 @@ void NullMapView::AddCorridorPicture(TMap &map, int roomA, int roomB, int)
     map.Perexod.append(Make(), map.Rooms[roomA].Id, map.Rooms[roomB].Id);
 }
 
+// A room's first icon call gives it all five icon slots; a negative code
+// empties (destroys) the slot of its kind. A slot about to be emptied is
+// not made first.
 void NullMapView::SetRoomIcon(TMap &map, int room, int code)
 {
     TRoom &r = map.Rooms[room];
-    ViewHandle *iconSlots[] = {&r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
-    for (ViewHandle *slot : iconSlots)
-        if (*slot == NoView)
-            *slot = Make();
     ViewHandle *removed = nullptr;
     switch (code) {
     case -1: removed = &r.FountainIcon; break;
@@ -36,9 +35,14 @@ void NullMapView::SetRoomIcon(TMap &map, int room, int code)
     case -5: removed = &r.TreasureIcon; break;
     default: break;
     }
-    if (removed) {
-        DestroyItem(*removed);
-        *removed = NoView;
+    ViewHandle *iconSlots[] = {&r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
+    for (ViewHandle *slot : iconSlots) {
+        if (slot == removed) {
+            DestroyItem(*slot);
+            *slot = NoView;
+        } else if (*slot == NoView) {
+            *slot = Make();
+        }
     }
     ViewHandle shown = NoView;
     if (code >= 1 && code <= 5)

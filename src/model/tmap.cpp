@@ -4,8 +4,16 @@
 
 int TMap::AddRoomRecord(bool fromArchive)
 {
+    return AddRoomRecordAt(0, 0, fromArchive);
+}
+
+int TMap::AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive)
+{
     const int index = RoomCount();
-    Rooms.emplaceBack().FromArchive = fromArchive;
+    TRoom &room = Rooms.emplaceBack();
+    room.X = x;
+    room.Y = y;
+    room.FromArchive = fromArchive;
     LinkRow row;
     row.fill(-1);
     Links.push_back(row);
@@ -25,13 +33,8 @@ void TMap::Reserve(int rooms)
     size_t cells = 1024;
     while (cells < size_t(rooms) * 2)
         cells *= 2;
-    if (cells > mCells.size()) {
-        std::vector<CellSlot> old = std::move(mCells);
-        mCells.assign(cells, CellSlot());
-        for (const CellSlot &cell : old)
-            if (cell.head != -2)
-                mCells[CellSlotOf(cell.key)] = cell;
-    }
+    if (cells > mCells.size())
+        GrowCells(cells);
     // Up to four corridor pictures per room are usual (one from each side).
     Perexod.Pictures.reserve(qsizetype(rooms) * 4);
     Perexod.RoomA.reserve(qsizetype(rooms) * 4);
@@ -62,6 +65,14 @@ void TMap::Forget(int room)
     mForgotten[size_t(room)] = true;
 }
 
+int TMap::ShiftFor(size_t slotCount)
+{
+    int bits = 0;
+    while ((size_t(1) << bits) < slotCount)
+        ++bits;
+    return 64 - bits;
+}
+
 quint64 TMap::CellKey(qint64 cx, qint64 cy)
 {
     return (quint64(quint32(qint32(cx))) << 32) | quint64(quint32(qint32(cy)));
@@ -69,35 +80,49 @@ quint64 TMap::CellKey(qint64 cx, qint64 cy)
 
 qint64 TMap::CellOf(qint64 v) const
 {
-    // floor division, also for negative values
-    return v >= 0 ? v / CellSize : -((-v + CellSize - 1) / CellSize);
+    // floor division by the cell size, also for negative values
+    static_assert(CellSize == 64, "the shift below divides by 64");
+    return v >= 0 ? v >> 6 : ~((~v) >> 6);
 }
 
+// Cells are hashed in blocks of 4 x 4: the block's key picks a group of 16
+// slots by multiplicative hashing (the top bits of the product depend on
+// every bit of the key), and the cell's place in its block picks the slot in
+// the group. Neighbouring cells thus share cache lines, and rooms loaded or
+// grown next to each other find each other in the cache.
 size_t TMap::CellSlotOf(quint64 key) const
 {
     const size_t mask = mCells.size() - 1;
-    size_t slot = size_t((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull) & mask;
+    const quint64 block = (key >> 2) & 0x3FFFFFFF3FFFFFFFull;
+    const size_t inBlock = size_t(((key & 3) << 2) | ((key >> 32) & 3));
+    size_t slot = (size_t((block * 0x9E3779B97F4A7C15ull) >> mCellShift) & ~size_t(15)) | inBlock;
     while (mCells[slot].head != -2 && mCells[slot].key != key)
         slot = (slot + 1) & mask;
     return slot;
 }
 
-int &TMap::CellHead(quint64 key)
+void TMap::GrowCells(size_t slotCount)
 {
-    if ((mCellsUsed + 1) * 2 > mCells.size()) {
-        std::vector<CellSlot> old = std::move(mCells);
-        mCells.assign(old.empty() ? 1024 : old.size() * 2, CellSlot());
-        for (const CellSlot &cell : old)
-            if (cell.head != -2)
-                mCells[CellSlotOf(cell.key)] = cell;
-    }
+    std::vector<CellSlot> old = std::move(mCells);
+    mCells.assign(slotCount, CellSlot());
+    mCellShift = ShiftFor(slotCount);
+    for (const CellSlot &cell : old)
+        if (cell.head != -2)
+            mCells[CellSlotOf(cell.key)] = cell;
+}
+
+TMap::CellSlot &TMap::CellOfKey(quint64 key)
+{
+    if ((mCellsUsed + 1) * 2 > mCells.size())
+        GrowCells(mCells.empty() ? 1024 : mCells.size() * 2);
     CellSlot &cell = mCells[CellSlotOf(key)];
     if (cell.head == -2) {
         ++mCellsUsed;
         cell.key = key;
         cell.head = -1;
+        cell.tail = -1;
     }
-    return cell.head;
+    return cell;
 }
 
 int TMap::CellHeadOf(quint64 key) const
@@ -115,7 +140,19 @@ void TMap::IndexInsert(int room)
     if (mNextInCell.size() < size_t(RoomCount()))
         mNextInCell.resize(size_t(RoomCount()), -1);
     const TRoom &r = Rooms[room];
-    int *link = &CellHead(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
+    CellSlot &cell = CellOfKey(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
+    // A new record comes last in its cell: no walk, however many rooms a
+    // file piles on one spot.
+    if (cell.head < 0 || cell.tail < room) {
+        mNextInCell[size_t(room)] = -1;
+        if (cell.head < 0)
+            cell.head = room;
+        else
+            mNextInCell[size_t(cell.tail)] = room;
+        cell.tail = room;
+        return;
+    }
+    int *link = &cell.head;
     while (*link >= 0 && *link < room)
         link = &mNextInCell[size_t(*link)];
     mNextInCell[size_t(room)] = *link;
@@ -127,11 +164,18 @@ void TMap::IndexRemove(int room)
     if (mForgotten[size_t(room)])
         return;
     const TRoom &r = Rooms[room];
-    int *link = &CellHead(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
-    while (*link >= 0 && *link != room)
+    CellSlot &cell = CellOfKey(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
+    int previous = -1;
+    int *link = &cell.head;
+    while (*link >= 0 && *link != room) {
+        previous = *link;
         link = &mNextInCell[size_t(*link)];
-    if (*link == room)
-        *link = mNextInCell[size_t(room)];
+    }
+    if (*link != room)
+        return;
+    *link = mNextInCell[size_t(room)];
+    if (cell.tail == room)
+        cell.tail = previous;
 }
 
 int TMap::FindRoomNear(qint32 x, qint32 y) const

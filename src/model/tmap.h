@@ -54,6 +54,8 @@ public:
     // Appends an all-zero record at (0, 0) with eight -1 links and the given
     // FromArchive; returns its index. Sets neither Id nor NextId.
     int AddRoomRecord(bool fromArchive);
+    // The same record placed at (x, y) from the start.
+    int AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive);
 
     // Makes room for `rooms` records in all, so that loading a large file
     // does not copy the map over and over as it grows.
@@ -80,27 +82,30 @@ private:
     // a search nearly always looks at one cell holding at most one room.
     static constexpr int CellSize = 64;
     static quint64 CellKey(qint64 cx, qint64 cy);
+    static int ShiftFor(size_t slotCount);
     qint64 CellOf(qint64 v) const;
     void IndexInsert(int room);
     void IndexRemove(int room);
 
     qint64 mOriginX = 0;
     qint64 mOriginY = 0;
-    // grid cell -> present rooms in it, ascending index
-    // Open-addressing table of grid cells, key and head side by side so a
-    // probe touches one cache line: head is the lowest room index in that
-    // cell (-1: empty list, -2: unused slot). mNextInCell[room] chains the
-    // rooms of one cell in ascending order.
+    // Open-addressing table of grid cells. A slot holds the cell's key and
+    // the first and last room of its list (head -2: unused slot, -1: empty
+    // list); mNextInCell[room] chains the rooms of one cell in ascending
+    // index order. A slot is 16 bytes, so a probe touches one cache line.
     struct CellSlot
     {
         quint64 key = 0;
         int head = -2;
+        int tail = -1;
     };
-    int &CellHead(quint64 key);
+    CellSlot &CellOfKey(quint64 key);
     int CellHeadOf(quint64 key) const;
     // The slot holding `key`, or the free slot where it would go.
     size_t CellSlotOf(quint64 key) const;
+    void GrowCells(size_t slotCount);
     std::vector<CellSlot> mCells;
+    int mCellShift = 64; // 64 - log2(mCells.size())
     size_t mCellsUsed = 0;
     std::vector<int> mNextInCell;
     std::vector<bool> mForgotten;
