@@ -22,7 +22,7 @@ namespace {
 // Windows-1251 both ways, built once from the platform's converter.
 struct Cp1251
 {
-    std::array<QChar, 256> toUnicode;
+    std::array<char16_t, 256> toUnicode;
     QHash<char16_t, uchar> fromUnicode;
 
     Cp1251()
@@ -33,7 +33,7 @@ struct Cp1251
             const QString s = decoder.decode(QByteArrayView(&byte, 1));
             decoder.resetState();
             const QChar c = s.size() == 1 ? s.at(0) : QChar(QChar::ReplacementCharacter);
-            toUnicode[size_t(b)] = c;
+            toUnicode[size_t(b)] = c.unicode();
             if (c != QChar(QChar::ReplacementCharacter) && !fromUnicode.contains(c.unicode()))
                 fromUnicode.insert(c.unicode(), uchar(b));
         }
@@ -80,13 +80,15 @@ void PutText(char *out, int offset, const QString &text)
 
 QString GetText(const char *in, int offset)
 {
-    const Cp1251 &codec = Codec();
     const uchar *field = reinterpret_cast<const uchar *>(in + offset);
     const int length = qMin(int(field[0]), MapTextLimit);
+    if (length == 0)
+        return QString();
+    const char16_t *table = Codec().toUnicode.data();
     QString text(length, Qt::Uninitialized);
-    QChar *data = text.data();
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (int i = 0; i < length; ++i)
-        data[i] = codec.toUnicode[field[1 + i]];
+        out[i] = table[field[1 + i]];
     return text;
 }
 

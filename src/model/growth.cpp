@@ -108,12 +108,9 @@ void ApplyCorridors(AppState &state, MapView &view, int a)
     }
     // A value outside the known ones makes no call: that icon stays as it was.
     const TRoom &r = map.Rooms[a];
-    const int codes[] = {FountainIconCode(r.Fountain), GolemIconCode(r.Golems),
-                         ExitIconCode(r.HasExit), MarkIconCode(r.Mark),
-                         TreasureIconCode(r.Treasure)};
-    for (int code : codes)
-        if (code != 0)
-            view.SetRoomIcon(map, a, code);
+    view.SetRoomIcons(map, a,
+                      {FountainIconCode(r.Fountain), GolemIconCode(r.Golems), ExitIconCode(r.HasExit),
+                       MarkIconCode(r.Mark), TreasureIconCode(r.Treasure)});
     state.PendingCorridors = 0;
 }
 

@@ -14,3 +14,10 @@ void MapView::DestroyMapItems(TMap &map)
     for (ViewHandle picture : map.Perexod.Pictures)
         DestroyItem(picture);
 }
+
+void MapView::SetRoomIcons(TMap &map, int room, const std::array<int, 5> &codes)
+{
+    for (int code : codes)
+        if (code != 0)
+            SetRoomIcon(map, room, code);
+}

@@ -2,6 +2,8 @@
 
 #include "room.h"
 
+#include <array>
+
 class TMap;
 
 // What the model needs of the screen. The map scene implements it; NullMapView
@@ -19,6 +21,11 @@ public:
     // shows the icon of a code 1..15 in its slot, or destroys the icon of a
     // code -1..-5 and sets that slot to NoView. Other codes do nothing more.
     virtual void SetRoomIcon(TMap &map, int room, int code) = 0;
+
+    // One SetRoomIcon per code, in order, skipping zero codes: a room's
+    // five icon fields refreshed at once. The default makes exactly those
+    // calls; a view may reach the same end state more cheaply.
+    virtual void SetRoomIcons(TMap &map, int room, const std::array<int, 5> &codes);
 
     // Creates the picture and label of every room that has none, lays out
     // every room and sends the corridor pictures to the back.

@@ -17,46 +17,85 @@ ViewHandle NullMapView::Make()
 
 void NullMapView::AddCorridorPicture(TMap &map, int roomA, int roomB, int)
 {
-    map.Perexod.append(Make(), map.Rooms[roomA].Id, map.Rooms[roomB].Id);
+    const QVector<TRoom> &rooms = map.Rooms;
+    map.Perexod.append(Make(), rooms[roomA].Id, rooms[roomB].Id);
 }
 
-// A room's first icon call gives it all five icon slots; a negative code
-// empties (destroys) the slot of its kind. A slot about to be emptied is
-// not made first.
+namespace {
+
+// Icon slots in the order they are made: golem, fountain, exit, special
+// mark, treasure.
+std::array<ViewHandle *, 5> IconSlots(TRoom &r)
+{
+    return {&r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
+}
+
+// The slot a code -1 (fountain) .. -5 (treasure) empties, or -1.
+int RemovedSlot(int code)
+{
+    static constexpr int slot[5] = {1, 0, 2, 3, 4};
+    return code >= -5 && code <= -1 ? slot[-code - 1] : -1;
+}
+
+// The slot a code 1..15 shows its picture in, or -1.
+int ShownSlot(int code)
+{
+    static constexpr int slot[16] = {-1, 1, 1, 1, 1, 1, 0, 0, 0, 2, 3, 3, 3, 3, 4, 4};
+    return code >= 1 && code <= 15 ? slot[code] : -1;
+}
+
+} // namespace
+
+// Every icon call makes sure the room has all five icon slots; a negative
+// code empties (destroys) the slot of its kind.
 void NullMapView::SetRoomIcon(TMap &map, int room, int code)
 {
-    TRoom &r = map.Rooms[room];
-    ViewHandle *removed = nullptr;
-    switch (code) {
-    case -1: removed = &r.FountainIcon; break;
-    case -2: removed = &r.GolemIcon; break;
-    case -3: removed = &r.ExitIcon; break;
-    case -4: removed = &r.MarkIcon; break;
-    case -5: removed = &r.TreasureIcon; break;
-    default: break;
+    const std::array<ViewHandle *, 5> iconSlots = IconSlots(map.Rooms[room]);
+    const int removed = RemovedSlot(code);
+    for (int s = 0; s < 5; ++s)
+        if (s != removed && *iconSlots[s] == NoView)
+            *iconSlots[s] = Make();
+    if (removed >= 0) {
+        DestroyItem(*iconSlots[removed]);
+        *iconSlots[removed] = NoView;
     }
-    ViewHandle *iconSlots[] = {&r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
-    for (ViewHandle *slot : iconSlots) {
-        if (slot == removed) {
-            DestroyItem(*slot);
-            *slot = NoView;
-        } else if (*slot == NoView) {
-            *slot = Make();
+    if (const int shown = ShownSlot(code); shown >= 0)
+        mItems[*iconSlots[shown]].shown = qint8(code);
+}
+
+// The end state of the calls one by one, without their churn: an icon that
+// one call destroys and the next makes again empty keeps its handle and
+// starts over as a fresh, shown, empty icon.
+void NullMapView::SetRoomIcons(TMap &map, int room, const std::array<int, 5> &codes)
+{
+    int last = -1;
+    for (int k = 0; k < 5; ++k)
+        if (codes[size_t(k)] != 0)
+            last = k;
+    if (last < 0)
+        return;
+    const std::array<ViewHandle *, 5> iconSlots = IconSlots(map.Rooms[room]);
+    const int removedLast = RemovedSlot(codes[size_t(last)]);
+    for (int s = 0; s < 5; ++s)
+        if (s != removedLast && *iconSlots[s] == NoView)
+            *iconSlots[s] = Make();
+    for (int k = 0; k < last; ++k) {
+        const int code = codes[size_t(k)];
+        if (const int removed = RemovedSlot(code); removed >= 0) {
+            ViewHandle &slot = *iconSlots[removed];
+            if (slot == NoView || mItems[slot].state == State::Destroyed) {
+                // Only a handle the view still owns may start over; a stale
+                // one is left alone as destroying it would, and a new one made.
+                slot = Make();
+            } else {
+                mItems[slot] = Item{State::Shown, 0};
+            }
+        } else if (const int shown = ShownSlot(code); shown >= 0 && *iconSlots[shown] != NoView) {
+            // (Empty only for the slot the last code destroys anyway.)
+            mItems[*iconSlots[shown]].shown = qint8(code);
         }
     }
-    ViewHandle shown = NoView;
-    if (code >= 1 && code <= 5)
-        shown = r.FountainIcon;
-    else if (code >= 6 && code <= 8)
-        shown = r.GolemIcon;
-    else if (code == 9)
-        shown = r.ExitIcon;
-    else if (code >= 10 && code <= 13)
-        shown = r.MarkIcon;
-    else if (code == 14 || code == 15)
-        shown = r.TreasureIcon;
-    if (shown != NoView)
-        mItems[shown].shown = qint8(code);
+    SetRoomIcon(map, room, codes[size_t(last)]);
 }
 
 void NullMapView::RedrawMap(TMap &map)

@@ -18,6 +18,7 @@ int TMap::AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive)
     row.fill(-1);
     Links.push_back(row);
     mForgotten.push_back(false);
+    mNextInCell.push_back(-1);
     IndexInsert(index);
     return index;
 }
@@ -36,9 +37,9 @@ void TMap::Reserve(int rooms)
     if (cells > mCells.size())
         GrowCells(cells);
     // Up to four corridor pictures per room are usual (one from each side).
-    Perexod.Pictures.reserve(qsizetype(rooms) * 4);
-    Perexod.RoomA.reserve(qsizetype(rooms) * 4);
-    Perexod.RoomB.reserve(qsizetype(rooms) * 4);
+    Perexod.Pictures.reserve(size_t(rooms) * 4);
+    Perexod.RoomA.reserve(size_t(rooms) * 4);
+    Perexod.RoomB.reserve(size_t(rooms) * 4);
 }
 
 void TMap::SetRoomPosition(int room, qint32 x, qint32 y)
@@ -137,8 +138,6 @@ void TMap::IndexInsert(int room)
 {
     if (mForgotten[size_t(room)])
         return;
-    if (mNextInCell.size() < size_t(RoomCount()))
-        mNextInCell.resize(size_t(RoomCount()), -1);
     const TRoom &r = Rooms[room];
     CellSlot &cell = CellOfKey(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
     // A new record comes last in its cell: no walk, however many rooms a
@@ -182,15 +181,27 @@ int TMap::FindRoomNear(qint32 x, qint32 y) const
 {
     const qint64 rx = qint64(x) - mOriginX;
     const qint64 ry = qint64(y) - mOriginY;
+    const qint64 cx0 = CellOf(rx - 3), cx1 = CellOf(rx + 3);
+    const qint64 cy0 = CellOf(ry - 3), cy1 = CellOf(ry + 3);
+    auto near = [&](int i) {
+        const TRoom &r = Rooms[i];
+        return qAbs(qint64(r.X) - x) < 4 && qAbs(qint64(r.Y) - y) < 4;
+    };
+    // Nearly always the window lies in one cell, whose list is in
+    // ascending order: its first room near the point is the answer.
+    if (cx0 == cx1 && cy0 == cy1) {
+        for (int i = CellHeadOf(CellKey(cx0, cy0)); i >= 0; i = mNextInCell[size_t(i)])
+            if (near(i))
+                return i;
+        return -1;
+    }
     int best = -1;
-    const qint64 cx1 = CellOf(rx + 3), cy1 = CellOf(ry + 3);
-    for (qint64 cx = CellOf(rx - 3); cx <= cx1; ++cx) {
-        for (qint64 cy = CellOf(ry - 3); cy <= cy1; ++cy) {
+    for (qint64 cx = cx0; cx <= cx1; ++cx) {
+        for (qint64 cy = cy0; cy <= cy1; ++cy) {
             for (int i = CellHeadOf(CellKey(cx, cy)); i >= 0; i = mNextInCell[size_t(i)]) {
                 if (best != -1 && i >= best)
                     break;
-                const TRoom &r = Rooms[i];
-                if (qAbs(qint64(r.X) - x) < 4 && qAbs(qint64(r.Y) - y) < 4) {
+                if (near(i)) {
                     best = i;
                     break;
                 }

@@ -10,16 +10,16 @@
 // picture, in the order the pictures were added.
 struct TPerexod
 {
-    QVector<ViewHandle> Pictures;
-    QVector<qint32> RoomA;   // Id of the room whose corridor made the picture
-    QVector<qint32> RoomB;   // Id of the neighbour the corridor leads to
+    std::vector<ViewHandle> Pictures;
+    std::vector<qint32> RoomA;   // Id of the room whose corridor made the picture
+    std::vector<qint32> RoomB;   // Id of the neighbour the corridor leads to
 
     int size() const { return int(Pictures.size()); }
     void append(ViewHandle picture, qint32 roomA, qint32 roomB)
     {
-        Pictures.append(picture);
-        RoomA.append(roomA);
-        RoomB.append(roomB);
+        Pictures.push_back(picture);
+        RoomA.push_back(roomA);
+        RoomB.push_back(roomB);
     }
     void clear()
     {

@@ -383,8 +383,8 @@ private slots:
         QVERIFY(DeleteSelectedRoom(state, view, yes));
         map.Rooms[1].Unexplored = false;
         map.Rooms[1].Number = QStringLiteral("юг");
-        const QVector<ViewHandle> oldPictures = map.Perexod.Pictures;
-        QCOMPARE(oldPictures.size(), 2);
+        const std::vector<ViewHandle> oldPictures = map.Perexod.Pictures;
+        QCOMPARE(oldPictures.size(), size_t(2));
 
         const qint32 cx = CentreX, cy = CentreY;
         Write("merge.map",
@@ -414,8 +414,8 @@ private slots:
         for (ViewHandle old : oldPictures)
             QVERIFY(view.Destroyed.contains(old));
         QCOMPARE(map.Perexod.size(), 2);
-        QCOMPARE(map.Perexod.RoomA, (QVector<qint32>{0, 4}));
-        QCOMPARE(map.Perexod.RoomB, (QVector<qint32>{1, 0}));
+        QCOMPARE(map.Perexod.RoomA, (std::vector<qint32>{0, 4}));
+        QCOMPARE(map.Perexod.RoomB, (std::vector<qint32>{1, 0}));
     }
 
     void load_missingFile_keepsCurrentMap_data()

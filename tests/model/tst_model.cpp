@@ -313,6 +313,55 @@ private slots:
         QCOMPARE(view.IconShown(*iconSlots[field]), shown);
     }
 
+    // The headless view refreshes a room's five icons in one pass; what it
+    // leaves must be what five single calls leave, from any starting state.
+    void setRoomIcons_endsAsFiveSingleCalls()
+    {
+        QRandomGenerator rng(2026);
+        const int codes[] = {0, 0, -1, -2, -3, -4, -5, -6, 1, 5, 6, 8, 9, 10, 13, 14, 15, 16};
+        for (int round = 0; round < 2000; ++round) {
+            NullMapView batched, single;
+            TMap a, b;
+            a.AddRoomRecord(false);
+            b.AddRoomRecord(false);
+            // Same starting slots in both: empty, or shown/hidden icons with a picture.
+            const int start = int(rng.bounded(3 * 3 * 3 * 3 * 3));
+            for (NullMapView *view : {&batched, &single}) {
+                TMap &map = view == &batched ? a : b;
+                view->SetRoomIcon(map, 0, 99); // all five slots, empty
+                ViewHandle *slotsOf[] = {&map.Rooms[0].GolemIcon, &map.Rooms[0].FountainIcon,
+                                         &map.Rooms[0].ExitIcon, &map.Rooms[0].MarkIcon,
+                                         &map.Rooms[0].TreasureIcon};
+                const int shows[] = {6, 1, 9, 10, 14};
+                for (int s = 0, rest = start; s < 5; ++s, rest /= 3) {
+                    if (rest % 3 == 0) {
+                        view->DestroyItem(*slotsOf[s]);
+                        *slotsOf[s] = NoView;
+                    } else {
+                        view->SetRoomIcon(map, 0, shows[s]);
+                        if (rest % 3 == 2)
+                            view->HideItem(*slotsOf[s]);
+                    }
+                }
+            }
+            std::array<int, 5> call;
+            for (int &c : call)
+                c = codes[rng.bounded(int(std::size(codes)))];
+            batched.SetRoomIcons(a, 0, call);
+            single.MapView::SetRoomIcons(b, 0, call);
+
+            const TRoom &x = a.Rooms[0], &y = b.Rooms[0];
+            const ViewHandle xs[] = {x.GolemIcon, x.FountainIcon, x.ExitIcon, x.MarkIcon, x.TreasureIcon};
+            const ViewHandle ys[] = {y.GolemIcon, y.FountainIcon, y.ExitIcon, y.MarkIcon, y.TreasureIcon};
+            for (int s = 0; s < 5; ++s) {
+                QCOMPARE(xs[s] == NoView, ys[s] == NoView);
+                QCOMPARE(batched.IsShown(xs[s]), single.IsShown(ys[s]));
+                QCOMPARE(batched.IconShown(xs[s]), single.IconShown(ys[s]));
+            }
+            QCOMPARE(batched.LiveItemCount(), single.LiveItemCount());
+        }
+    }
+
     void deletion_clearsLinksMaskBitsAndPictures_data()
     {
         QTest::addColumn<bool>("deleteA");
