@@ -502,6 +502,35 @@ private slots:
         QCOMPARE(map.Link(0, 4), 1);
     }
 
+    // Files may pile many rooms on a few spots: adding, moving and
+    // forgetting rooms in crowded cells keeps the search equal to the scan.
+    void crowdedCells_searchAgreesWithScan()
+    {
+        QRandomGenerator rng(77);
+        TMap map;
+        QVector<bool> forgotten;
+        auto spot = [&] { return qint32(rng.bounded(-3, 4)) * 40 + qint32(rng.bounded(3)); };
+        for (int step = 0; step < 3000; ++step) {
+            const int op = rng.bounded(10);
+            if (op < 5 || map.RoomCount() == 0) {
+                map.AddRoomRecordAt(spot(), spot(), false);
+                forgotten.append(false);
+            } else {
+                const int i = rng.bounded(map.RoomCount());
+                if (forgotten[i])
+                    continue;
+                if (op < 9) {
+                    map.SetRoomPosition(i, spot(), spot());
+                } else {
+                    map.Forget(i);
+                    forgotten[i] = true;
+                }
+            }
+            const qint32 x = spot(), y = spot();
+            QCOMPARE(map.FindRoomNear(x, y), ScanNear(map, forgotten, x, y));
+        }
+    }
+
     // Long random sequences of growth, deletion and moving: the grid search
     // agrees with the plain scan, and every Id stays equal to its index.
     void randomSequences_keepInvariants()
