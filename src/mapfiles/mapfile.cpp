@@ -117,11 +117,30 @@ quint64 PositionKey(qint32 x, qint32 y)
     return (quint64(quint32(x)) << 32) | quint64(quint32(y));
 }
 
+// The text of a field, sharing the storage of the previous record's text
+// when the two fields hold the same bytes: rooms next to each other often
+// carry the same ingredients or the same note.
+QString SharedText(const char *in, const char *previousIn, const QString &previousText, int offset)
+{
+    if (previousIn) {
+        const uchar length = uchar(in[offset]);
+        if (length == uchar(previousIn[offset])
+            && std::memcmp(in + offset + 1, previousIn + offset + 1, size_t(qMin(int(length), MapTextLimit))) == 0)
+            return previousText;
+    }
+    return GetText(in, offset);
+}
+
 // Fills a freshly added room from its file record, decoding only the texts
-// the settings and the mode keep.
-void FillRoom(TRoom &room, int index, const char *in, LoadMode mode, const Settings &settings)
+// the settings and the mode keep. `previous` is the room made from the
+// record at `previousIn`, if that record is still at hand.
+void FillRoom(TRoom &room, int index, const char *in, const TRoom *previous, const char *previousIn,
+              LoadMode mode, const Settings &settings)
 {
     namespace O = MapRecordOffset;
+    static const QString none;
+    if (!previous)
+        previousIn = nullptr;
     room.Unexplored = in[O::Unexplored] != 0;
     room.Golems = GetInt(in, O::Golems);
     room.Fountain = GetInt(in, O::Fountain);
@@ -129,15 +148,15 @@ void FillRoom(TRoom &room, int index, const char *in, LoadMode mode, const Setti
     room.Mark = GetInt(in, O::Mark);
     room.Corridors = GetInt(in, O::Corridors);
     if (mode == LoadMode::Replace)
-        room.Number = GetText(in, O::Number);
+        room.Number = SharedText(in, previousIn, previous ? previous->Number : none, O::Number);
     room.Id = index;
     if (settings.loadinfoingrs) {
         room.Treasure = GetInt(in, O::Treasure);
-        room.Ingredients = GetText(in, O::Ingredients);
+        room.Ingredients = SharedText(in, previousIn, previous ? previous->Ingredients : none, O::Ingredients);
         room.IngredientsCost = GetInt(in, O::IngredientsCost);
     }
     if (settings.loadkomments)
-        room.Comment = GetText(in, O::Comment);
+        room.Comment = SharedText(in, previousIn, previous ? previous->Comment : none, O::Comment);
 }
 
 // Records are read in blocks of this many: a block stays in the processor's
@@ -270,6 +289,9 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
             taken.insert(PositionKey(room.X, room.Y));
     }
 
+    // The last record taken from the block being read, and its room.
+    const char *lastIn = nullptr;
+    int lastIndex = -1;
     auto accept = [&](const char *bytes) {
         const qint32 x = GetInt(bytes, MapRecordOffset::X);
         const qint32 y = GetInt(bytes, MapRecordOffset::Y);
@@ -281,7 +303,10 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
                 return;
             index = map.AddRoomRecordAt(x, y, true);
         }
-        FillRoom(map.Rooms[index], index, bytes, mode, settings);
+        const QVector<TRoom> &rooms = map.Rooms;
+        FillRoom(map.Rooms[index], index, bytes, lastIn ? &rooms[lastIndex] : nullptr, lastIn, mode, settings);
+        lastIn = bytes;
+        lastIndex = index;
     };
 
     // A small file gets a buffer of its own size; anything else is read in
@@ -303,6 +328,7 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         if (got == 0)
             break;
         filled += got;
+        lastIn = nullptr;
         const qsizetype whole = filled - filled % MapRecordSize;
         for (qsizetype at = 0; at < whole; at += MapRecordSize)
             accept(block.constData() + at);

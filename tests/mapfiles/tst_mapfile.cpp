@@ -365,9 +365,56 @@ private slots:
         NullMapView view;
         QVERIFY(LoadMap(state, view, Path("large.map"), LoadMode::Replace, {}).ok());
         QCOMPARE(state.CurrentMap->RoomCount(), n);
-        for (int i : {0, 4095, 4096, 4097, n - 1}) {
+        for (int i : {0, 255, 256, 257, 4095, 4096, 4097, n - 1}) {
             QCOMPARE(state.CurrentMap->Rooms[i].X, i * 1000);
             QCOMPARE(state.CurrentMap->Rooms[i].Number, QString::number(i));
+        }
+    }
+
+    // Texts equal to the previous room's are shared when loading; near
+    // misses (same length, same start, clamped lengths, skipped records,
+    // block edges) must still read exactly what each record holds.
+    void load_repeatedTexts_everyRoomReadsItsOwnRecord()
+    {
+        const QByteArray long1(253, '\xE0'), long2 = long1.left(252) + '\xE1';
+        const QList<QPair<QByteArray, int>> texts = {
+            {Komnata, -1}, {Komnata, -1}, {Komnata.left(6), -1}, {Komnata.left(6) + 'X', -1},
+            {Komnata, -1}, {{}, -1}, {{}, -1}, {long1, -1}, {long2, -1}, {long1, 255},
+            {long2, 255}, {long2, 254}, {Yozh, -1}, {Yozh, -1},
+        };
+        QByteArray bytes;
+        QList<QByteArray> records;
+        for (int i = 0; i < 600; ++i) {
+            const auto &t = texts[i % texts.size()];
+            const auto &u = texts[(i / 3) % texts.size()];
+            RawRecord r;
+            r.bytes = Room(i * 70, 0, 0);
+            r.Text(40, t.first, t.second).Text(294, u.first, u.second).Text(552, t.first, t.second);
+            records.append(r.bytes);
+            bytes += r.bytes;
+            if (i % 7 == 3) { // a record on an occupied place: merge skips it
+                records.append(r.bytes);
+                bytes += r.bytes;
+            }
+        }
+        Write("repeated.map", bytes);
+        for (LoadMode mode : {LoadMode::Replace, LoadMode::Merge}) {
+            AppState state;
+            NullMapView view;
+            QVERIFY(LoadMap(state, view, Path("repeated.map"), mode, AllSwitches(true)).ok());
+            const TMap &map = *state.CurrentMap;
+            int room = 0;
+            for (int k = 0; k < records.size(); ++k) {
+                if (mode == LoadMode::Merge && k > 0 && records[k] == records[k - 1])
+                    continue;
+                const TMapFileRecord expected = DecodeMapRecord(records[k].constData());
+                QCOMPARE(map.Rooms[room].X, expected.X);
+                QCOMPARE(map.Rooms[room].Number, mode == LoadMode::Replace ? expected.Number : QString());
+                QCOMPARE(map.Rooms[room].Ingredients, expected.Ingredients);
+                QCOMPARE(map.Rooms[room].Comment, expected.Comment);
+                ++room;
+            }
+            QCOMPARE(map.RoomCount(), room);
         }
     }
 
