@@ -133,7 +133,7 @@ void IngredientViewDialog::done(int result)
 {
     if (mState.CurrentMap) {
         auto &rooms = mState.CurrentMap->Rooms;
-        for (int i = 0; i < rooms.size(); ++i) {
+        for (int i = 0; i < int(rooms.size()); ++i) {
             TRoom &room = rooms[i];
             if (!room.Selected || room.Ingredients.isEmpty())
                 continue;

@@ -15,7 +15,7 @@
 
 #include <array>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -116,6 +116,66 @@ quint64 PositionKey(qint32 x, qint32 y)
 {
     return (quint64(quint32(x)) << 32) | quint64(quint32(y));
 }
+
+// The places a merge has taken: an open-addressing set of position keys.
+class PositionSet
+{
+public:
+    explicit PositionSet(size_t expected)
+    {
+        size_t size = 64;
+        while (size < expected * 2)
+            size *= 2;
+        Resize(size);
+    }
+
+    // False if the key was there already.
+    bool Insert(quint64 key)
+    {
+        if (key == Unused) {
+            const bool fresh = !mHasUnusedKey;
+            mHasUnusedKey = true;
+            return fresh;
+        }
+        if ((mUsed + 1) * 2 > mSlots.size())
+            Resize(mSlots.size() * 2);
+        quint64 &slot = mSlots[SlotOf(key)];
+        if (slot == key)
+            return false;
+        slot = key;
+        ++mUsed;
+        return true;
+    }
+
+private:
+    static constexpr quint64 Unused = ~quint64(0);
+
+    size_t SlotOf(quint64 key) const
+    {
+        const size_t mask = mSlots.size() - 1;
+        size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> mShift);
+        while (mSlots[slot] != Unused && mSlots[slot] != key)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    void Resize(size_t size)
+    {
+        std::vector<quint64> old = std::move(mSlots);
+        mSlots.assign(size, Unused);
+        mShift = 64;
+        for (size_t s = size; s > 1; s /= 2)
+            --mShift;
+        for (quint64 key : old)
+            if (key != Unused)
+                mSlots[SlotOf(key)] = key;
+    }
+
+    std::vector<quint64> mSlots;
+    int mShift = 64;
+    size_t mUsed = 0;
+    bool mHasUnusedKey = false;
+};
 
 // The text of a field, sharing the storage of the previous record's text
 // when the two fields hold the same bytes: rooms next to each other often
@@ -282,11 +342,10 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     }
     TMap &map = *state.CurrentMap;
 
-    std::unordered_set<quint64> taken;
+    PositionSet taken(mode == LoadMode::Merge ? size_t(map.RoomCount()) * 2 : 0);
     if (mode == LoadMode::Merge) {
-        taken.reserve(size_t(map.RoomCount()) * 2);
         for (const TRoom &room : map.Rooms)
-            taken.insert(PositionKey(room.X, room.Y));
+            taken.Insert(PositionKey(room.X, room.Y));
     }
 
     // The last record taken from the block being read, and its room.
@@ -299,11 +358,11 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         if (mode == LoadMode::Replace) {
             index = map.AddRoomRecordAt(x, y, false);
         } else {
-            if (!taken.insert(PositionKey(x, y)).second)
+            if (!taken.Insert(PositionKey(x, y)))
                 return;
             index = map.AddRoomRecordAt(x, y, true);
         }
-        const QVector<TRoom> &rooms = map.Rooms;
+        const std::vector<TRoom> &rooms = map.Rooms;
         FillRoom(map.Rooms[index], index, bytes, lastIn ? &rooms[lastIndex] : nullptr, lastIn, mode, settings);
         lastIn = bytes;
         lastIndex = index;
@@ -344,6 +403,8 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     }
     map.NextId = map.RoomCount();
     const int count = map.RoomCount();
+    // Up to four corridor pictures per room are usual (one from each side).
+    map.Perexod.reserve(int(qMin<qint64>(qint64(count) * 4, 1 << 26)));
     for (int i = 0; i < count; ++i) {
         state.PendingCorridors = map.Rooms[i].Corridors;
         ApplyCorridors(state, view, i);

@@ -35,7 +35,7 @@ struct AppState
         if (!CurrentMap)
             return -1;
         const auto &rooms = CurrentMap->Rooms;
-        for (int i = 0; i < rooms.size(); ++i)
+        for (int i = 0; i < int(rooms.size()); ++i)
             if (rooms[i].Selected)
                 return i;
         return -1;

@@ -9,7 +9,7 @@ void MoveMap(AppState &state, MapView &view, int dx, int dy)
 
 void CentreMap(AppState &state, MapView &view)
 {
-    if (!state.CurrentMap || state.CurrentMap->Rooms.isEmpty())
+    if (!state.CurrentMap || state.CurrentMap->Rooms.empty())
         return;
     const TRoom &first = state.CurrentMap->Rooms[0];
     const qint32 dx = WrapAdd(first.X, -CentreX);

@@ -17,7 +17,7 @@ ViewHandle NullMapView::Make()
 
 void NullMapView::AddCorridorPicture(TMap &map, int roomA, int roomB, int)
 {
-    const QVector<TRoom> &rooms = map.Rooms;
+    const std::vector<TRoom> &rooms = map.Rooms;
     map.Perexod.append(Make(), rooms[roomA].Id, rooms[roomB].Id);
 }
 

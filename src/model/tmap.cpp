@@ -10,7 +10,7 @@ int TMap::AddRoomRecord(bool fromArchive)
 int TMap::AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive)
 {
     const int index = RoomCount();
-    TRoom &room = Rooms.emplaceBack();
+    TRoom &room = Rooms.emplace_back();
     room.X = x;
     room.Y = y;
     room.FromArchive = fromArchive;
@@ -27,7 +27,7 @@ void TMap::Reserve(int rooms)
 {
     if (rooms <= RoomCount())
         return;
-    Rooms.reserve(rooms);
+    Rooms.reserve(size_t(rooms));
     Links.reserve(size_t(rooms));
     mForgotten.reserve(size_t(rooms));
     mNextInCell.reserve(size_t(rooms));
@@ -36,10 +36,6 @@ void TMap::Reserve(int rooms)
         cells *= 2;
     if (cells > mCells.size())
         GrowCells(cells);
-    // Up to four corridor pictures per room are usual (one from each side).
-    Perexod.Pictures.reserve(size_t(rooms) * 4);
-    Perexod.RoomA.reserve(size_t(rooms) * 4);
-    Perexod.RoomB.reserve(size_t(rooms) * 4);
 }
 
 void TMap::SetRoomPosition(int room, qint32 x, qint32 y)

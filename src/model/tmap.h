@@ -21,6 +21,12 @@ struct TPerexod
         RoomA.push_back(roomA);
         RoomB.push_back(roomB);
     }
+    void reserve(int pictures)
+    {
+        Pictures.reserve(size_t(pictures));
+        RoomA.reserve(size_t(pictures));
+        RoomB.reserve(size_t(pictures));
+    }
     void clear()
     {
         Pictures.clear();
@@ -42,7 +48,7 @@ using LinkRow = std::array<qint32, DirectionCount>;
 class TMap
 {
 public:
-    QVector<TRoom> Rooms;
+    std::vector<TRoom> Rooms;
     qint32 NextId = 0;
     std::vector<LinkRow> Links;
     TPerexod Perexod;

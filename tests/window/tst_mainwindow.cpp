@@ -348,7 +348,7 @@ private slots:
         QVERIFY(z(first.RoomImage) > z(Map().Rooms[1].RoomImage)); // later rooms behind
         QVERIFY(z(first.FountainIcon) > maxRoom);
         QVERIFY(z(first.NumberLabel) > z(first.FountainIcon));
-        QVERIFY(z(Map().Rooms.last().NumberLabel) > z(first.NumberLabel));
+        QVERIFY(z(Map().Rooms.back().NumberLabel) > z(first.NumberLabel));
     }
 
     // A redraw that has nothing to restack leaves the order a full one gives;
