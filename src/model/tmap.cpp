@@ -31,11 +31,14 @@ void TMap::Reserve(int rooms)
     Links.reserve(size_t(rooms));
     mForgotten.reserve(size_t(rooms));
     mNextInCell.reserve(size_t(rooms));
-    size_t cells = 1024;
-    while (cells < size_t(rooms) * 2)
-        cells *= 2;
-    if (cells > mCells.size())
-        GrowCells(cells);
+    // A block of a compact map holds several rooms; one per room is the
+    // most a map on the grid can need.
+    mBlocks.reserve(size_t(rooms) / 4 + 16);
+    size_t slotCount = 256;
+    while (slotCount < size_t(rooms) / 2)
+        slotCount *= 2;
+    if (slotCount > mBlockSlots.size())
+        GrowBlockSlots(slotCount);
 }
 
 void TMap::SetRoomPosition(int room, qint32 x, qint32 y)
@@ -62,19 +65,6 @@ void TMap::Forget(int room)
     mForgotten[size_t(room)] = true;
 }
 
-int TMap::ShiftFor(size_t slotCount)
-{
-    int bits = 0;
-    while ((size_t(1) << bits) < slotCount)
-        ++bits;
-    return 64 - bits;
-}
-
-quint64 TMap::CellKey(qint64 cx, qint64 cy)
-{
-    return (quint64(quint32(qint32(cx))) << 32) | quint64(quint32(qint32(cy)));
-}
-
 qint64 TMap::CellOf(qint64 v) const
 {
     // floor division by the cell size, also for negative values
@@ -82,52 +72,66 @@ qint64 TMap::CellOf(qint64 v) const
     return v >= 0 ? v >> 6 : ~((~v) >> 6);
 }
 
-// Cells are hashed in blocks of 4 x 4: the block's key picks a group of 16
-// slots by multiplicative hashing (the top bits of the product depend on
-// every bit of the key), and the cell's place in its block picks the slot in
-// the group. Neighbouring cells thus share cache lines, and rooms loaded or
-// grown next to each other find each other in the cache.
-size_t TMap::CellSlotOf(quint64 key) const
+TMap::CellRef TMap::CellAt(qint64 cx, qint64 cy)
 {
-    const size_t mask = mCells.size() - 1;
-    const quint64 block = (key >> 2) & 0x3FFFFFFF3FFFFFFFull;
-    const size_t inBlock = size_t(((key & 3) << 2) | ((key >> 32) & 3));
-    size_t slot = (size_t((block * 0x9E3779B97F4A7C15ull) >> mCellShift) & ~size_t(15)) | inBlock;
-    while (mCells[slot].head != -2 && mCells[slot].key != key)
+    // Cell numbers are kept to 32 bits, as positions wrap around.
+    const qint32 x = qint32(cx), y = qint32(cy);
+    return {(quint64(quint32(x >> 2)) << 32) | quint64(quint32(y >> 2)), (y & 3) * 4 + (x & 3)};
+}
+
+size_t TMap::BlockSlotOf(quint64 key) const
+{
+    // Multiplicative hashing: the top bits of the product depend on every
+    // bit of the key.
+    const size_t mask = mBlockSlots.size() - 1;
+    size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> mBlockShift);
+    while (mBlockSlots[slot].block != -1 && mBlockSlots[slot].key != key)
         slot = (slot + 1) & mask;
     return slot;
 }
 
-void TMap::GrowCells(size_t slotCount)
+void TMap::GrowBlockSlots(size_t slotCount)
 {
-    std::vector<CellSlot> old = std::move(mCells);
-    mCells.assign(slotCount, CellSlot());
-    mCellShift = ShiftFor(slotCount);
-    for (const CellSlot &cell : old)
-        if (cell.head != -2)
-            mCells[CellSlotOf(cell.key)] = cell;
-}
-
-TMap::CellSlot &TMap::CellOfKey(quint64 key)
-{
-    if ((mCellsUsed + 1) * 2 > mCells.size())
-        GrowCells(mCells.empty() ? 1024 : mCells.size() * 2);
-    CellSlot &cell = mCells[CellSlotOf(key)];
-    if (cell.head == -2) {
-        ++mCellsUsed;
-        cell.key = key;
-        cell.head = -1;
-        cell.tail = -1;
+    mBlockSlots.assign(slotCount, BlockSlot());
+    mBlockShift = 64;
+    for (size_t n = slotCount; n > 1; n /= 2)
+        --mBlockShift;
+    // The slots are rebuilt from the keys kept beside the blocks.
+    for (size_t b = 0; b < mBlockKeys.size(); ++b) {
+        BlockSlot &slot = mBlockSlots[BlockSlotOf(mBlockKeys[b])];
+        slot.key = mBlockKeys[b];
+        slot.block = int(b);
     }
-    return cell;
 }
 
-int TMap::CellHeadOf(quint64 key) const
+int TMap::BlockOf(quint64 key) const
 {
-    if (mCells.empty())
+    if (mBlockSlots.empty())
         return -1;
-    const CellSlot &cell = mCells[CellSlotOf(key)];
-    return cell.head == -2 ? -1 : cell.head;
+    return mBlockSlots[BlockSlotOf(key)].block;
+}
+
+TMap::CellBlock &TMap::BlockFor(quint64 key)
+{
+    if ((mBlocks.size() + 1) * 2 > mBlockSlots.size())
+        GrowBlockSlots(mBlockSlots.empty() ? 256 : mBlockSlots.size() * 2);
+    BlockSlot &slot = mBlockSlots[BlockSlotOf(key)];
+    if (slot.block == -1) {
+        slot.key = key;
+        slot.block = int(mBlocks.size());
+        CellBlock &block = mBlocks.emplace_back();
+        block.head.fill(-1);
+        block.tail.fill(-1);
+        mBlockKeys.push_back(key);
+    }
+    return mBlocks[size_t(slot.block)];
+}
+
+int TMap::CellHead(qint64 cx, qint64 cy) const
+{
+    const CellRef cell = CellAt(cx, cy);
+    const int block = BlockOf(cell.blockKey);
+    return block < 0 ? -1 : mBlocks[size_t(block)].head[size_t(cell.inBlock)];
 }
 
 void TMap::IndexInsert(int room)
@@ -135,19 +139,22 @@ void TMap::IndexInsert(int room)
     if (mForgotten[size_t(room)])
         return;
     const TRoom &r = Rooms[room];
-    CellSlot &cell = CellOfKey(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
+    const CellRef ref = CellAt(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY));
+    CellBlock &block = BlockFor(ref.blockKey);
+    int &head = block.head[size_t(ref.inBlock)];
+    int &tail = block.tail[size_t(ref.inBlock)];
     // A new record comes last in its cell: no walk, however many rooms a
     // file piles on one spot.
-    if (cell.head < 0 || cell.tail < room) {
+    if (head < 0 || tail < room) {
         mNextInCell[size_t(room)] = -1;
-        if (cell.head < 0)
-            cell.head = room;
+        if (head < 0)
+            head = room;
         else
-            mNextInCell[size_t(cell.tail)] = room;
-        cell.tail = room;
+            mNextInCell[size_t(tail)] = room;
+        tail = room;
         return;
     }
-    int *link = &cell.head;
+    int *link = &head;
     while (*link >= 0 && *link < room)
         link = &mNextInCell[size_t(*link)];
     mNextInCell[size_t(room)] = *link;
@@ -159,9 +166,11 @@ void TMap::IndexRemove(int room)
     if (mForgotten[size_t(room)])
         return;
     const TRoom &r = Rooms[room];
-    CellSlot &cell = CellOfKey(CellKey(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY)));
+    const CellRef ref = CellAt(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY));
+    CellBlock &block = BlockFor(ref.blockKey);
+    int &tail = block.tail[size_t(ref.inBlock)];
     int previous = -1;
-    int *link = &cell.head;
+    int *link = &block.head[size_t(ref.inBlock)];
     while (*link >= 0 && *link != room) {
         previous = *link;
         link = &mNextInCell[size_t(*link)];
@@ -169,8 +178,8 @@ void TMap::IndexRemove(int room)
     if (*link != room)
         return;
     *link = mNextInCell[size_t(room)];
-    if (cell.tail == room)
-        cell.tail = previous;
+    if (tail == room)
+        tail = previous;
 }
 
 int TMap::FindRoomNear(qint32 x, qint32 y) const
@@ -186,7 +195,7 @@ int TMap::FindRoomNear(qint32 x, qint32 y) const
     // Nearly always the window lies in one cell, whose list is in
     // ascending order: its first room near the point is the answer.
     if (cx0 == cx1 && cy0 == cy1) {
-        for (int i = CellHeadOf(CellKey(cx0, cy0)); i >= 0; i = mNextInCell[size_t(i)])
+        for (int i = CellHead(cx0, cy0); i >= 0; i = mNextInCell[size_t(i)])
             if (near(i))
                 return i;
         return -1;
@@ -194,7 +203,7 @@ int TMap::FindRoomNear(qint32 x, qint32 y) const
     int best = -1;
     for (qint64 cx = cx0; cx <= cx1; ++cx) {
         for (qint64 cy = cy0; cy <= cy1; ++cy) {
-            for (int i = CellHeadOf(CellKey(cx, cy)); i >= 0; i = mNextInCell[size_t(i)]) {
+            for (int i = CellHead(cx, cy); i >= 0; i = mNextInCell[size_t(i)]) {
                 if (best != -1 && i >= best)
                     break;
                 if (near(i)) {

@@ -87,32 +87,46 @@ private:
     // Larger than the 7-pixel search window, smaller than the 70-pixel grid:
     // a search nearly always looks at one cell holding at most one room.
     static constexpr int CellSize = 64;
-    static quint64 CellKey(qint64 cx, qint64 cy);
-    static int ShiftFor(size_t slotCount);
     qint64 CellOf(qint64 v) const;
     void IndexInsert(int room);
     void IndexRemove(int room);
 
     qint64 mOriginX = 0;
     qint64 mOriginY = 0;
-    // Open-addressing table of grid cells. A slot holds the cell's key and
-    // the first and last room of its list (head -2: unused slot, -1: empty
-    // list); mNextInCell[room] chains the rooms of one cell in ascending
-    // index order. A slot is 16 bytes, so a probe touches one cache line.
-    struct CellSlot
+
+    // The grid is kept in blocks of 4 x 4 cells. A block holds, for each of
+    // its cells, the first and last room of the cell's list (-1: empty);
+    // mNextInCell[room] chains the rooms of one cell in ascending index
+    // order. Blocks sit in one array in the order they were made, so rooms
+    // made or loaded near each other are looked up in the same cache lines,
+    // and a small open-addressing table finds a block by its key.
+    struct CellBlock
+    {
+        std::array<int, 16> head;
+        std::array<int, 16> tail;
+    };
+    struct BlockSlot
     {
         quint64 key = 0;
-        int head = -2;
-        int tail = -1;
+        int block = -1; // -1: unused slot
     };
-    CellSlot &CellOfKey(quint64 key);
-    int CellHeadOf(quint64 key) const;
-    // The slot holding `key`, or the free slot where it would go.
-    size_t CellSlotOf(quint64 key) const;
-    void GrowCells(size_t slotCount);
-    std::vector<CellSlot> mCells;
-    int mCellShift = 64; // 64 - log2(mCells.size())
-    size_t mCellsUsed = 0;
+    struct CellRef
+    {
+        quint64 blockKey;
+        int inBlock;
+    };
+    static CellRef CellAt(qint64 cx, qint64 cy);
+    // The block with `key`, or -1.
+    int BlockOf(quint64 key) const;
+    // The block with `key`, made empty if there was none.
+    CellBlock &BlockFor(quint64 key);
+    size_t BlockSlotOf(quint64 key) const;
+    void GrowBlockSlots(size_t slotCount);
+    int CellHead(qint64 cx, qint64 cy) const;
+    std::vector<CellBlock> mBlocks;
+    std::vector<BlockSlot> mBlockSlots;
+    int mBlockShift = 64; // 64 - log2(mBlockSlots.size())
+    std::vector<quint64> mBlockKeys; // the key of each block
     std::vector<int> mNextInCell;
     std::vector<bool> mForgotten;
 };
