@@ -5,6 +5,7 @@
 //
 //   bench_load [rooms...]
 
+#include "model/allocator.h"
 #include "mapfiles/mapfile.h"
 #include "model/nullmapview.h"
 
@@ -100,6 +101,7 @@ void Fail(const Outcome &outcome)
 
 int main(int argc, char *argv[])
 {
+    KeepFreedMemoryForReuse(); // as the editor and the command-line tool do
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())

@@ -1,5 +1,6 @@
 // Grows maps from random corridor masks and prints how long it takes.
 // The time per room must stay flat as the map grows.
+#include "model/allocator.h"
 #include "model/growth.h"
 #include "model/nullmapview.h"
 
@@ -9,6 +10,7 @@
 
 int main()
 {
+    KeepFreedMemoryForReuse(); // as the editor and the command-line tool do
     std::printf("%10s %12s %14s\n", "rooms", "ms", "ns per room");
     for (int target : {1000, 10000, 100000}) {
         QRandomGenerator rng(7);

@@ -4,6 +4,7 @@
 //
 //   bench_recognition [rooms [maps...]]
 
+#include "model/allocator.h"
 #include "model/nullmapview.h"
 #include "recognition/recognition.h"
 
@@ -156,6 +157,7 @@ bool RunArchive(int maps, int rooms, int runs)
 
 int main(int argc, char *argv[])
 {
+    KeepFreedMemoryForReuse(); // as the editor and the command-line tool do
     QCoreApplication app(argc, argv);
     const int rooms = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
     QList<int> archives;

@@ -7,6 +7,7 @@
 //
 //   bench_window [rooms...]
 
+#include "model/allocator.h"
 #include "model/clock.h"
 #include "model/growth.h"
 #include "model/prompts.h"
@@ -195,6 +196,7 @@ Row Measure(int rooms)
 
 int main(int argc, char *argv[])
 {
+    KeepFreedMemoryForReuse(); // as the editor and the command-line tool do
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;

@@ -1,3 +1,4 @@
+#include "model/allocator.h"
 #include "model/clock.h"
 #include "window/editor.h"
 #include "window/mainwindow.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Вельмарь"));
     const QString dataDir =

@@ -1,5 +1,7 @@
 #include "command.h"
 
+#include "model/allocator.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <memory>
@@ -139,6 +141,7 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
 
 int main(int argc, char *argv[])
 {
+    KeepFreedMemoryForReuse();
     qInstallMessageHandler(QuietMessages);
     // Drawing a map needs the widget classes of the map scene; it never needs
     // a screen. Every other command runs without any GUI at all.
