@@ -32,32 +32,34 @@ inline qint32 WrapAdd(qint32 a, qint64 b) { return qint32(quint32(a) + quint32(q
 
 inline qint32 DirectionBit(int d) { return qint32(1) << (d - 1); }
 
-// One room of a map. A freshly appended record is all zero.
+// One room of a map. A freshly appended record is all zero. The fields the
+// neighbour search and the corridor pass read for every room come first,
+// so that looking at a neighbour touches one cache line.
 struct TRoom
 {
     qint32 X = 0;                    // centre, main-window client pixels
     qint32 Y = 0;
-    ViewHandle NumberLabel = NoView;
-    QString Number;                  // text read on the room's wall
+    qint32 Id = 0;                   // always equal to the room's index
+    qint32 Corridors = 0;            // bit d-1 for a corridor in direction d
     bool Unexplored = false;
+    bool HasExit = false;
+    bool Selected = false;
+    bool FromArchive = false;
     qint32 Golems = 0;               // 0 none, 1 weak, 2 strong, 3 a large group
     qint32 Fountain = 0;             // 0 none, 1..5 kinds
-    bool HasExit = false;
+    qint32 Treasure = 0;             // 0 none, 1 valuable, 2 not very valuable
+    qint32 Mark = 0;                 // 0 none, 1..4 special marks
+    qint32 IngredientsCost = 0;
     ViewHandle RoomImage = NoView;   // hidden for good once the room is deleted
+    ViewHandle NumberLabel = NoView;
     ViewHandle GolemIcon = NoView;
     ViewHandle FountainIcon = NoView;
     ViewHandle ExitIcon = NoView;
     ViewHandle MarkIcon = NoView;
     ViewHandle TreasureIcon = NoView;
-    qint32 Treasure = 0;             // 0 none, 1 valuable, 2 not very valuable
-    qint32 Mark = 0;                 // 0 none, 1..4 special marks
-    qint32 Corridors = 0;            // bit d-1 for a corridor in direction d
-    bool Selected = false;
-    qint32 Id = 0;                   // always equal to the room's index
+    QString Number;                  // text read on the room's wall
     QString Ingredients;             // names separated by CR
     QString Comment;
-    qint32 IngredientsCost = 0;
-    bool FromArchive = false;
 };
 // Only values and implicitly shared strings: safe to move with memmove.
 Q_DECLARE_TYPEINFO(TRoom, Q_RELOCATABLE_TYPE);
