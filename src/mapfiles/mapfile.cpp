@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -23,19 +22,22 @@ namespace {
 struct Cp1251
 {
     std::array<char16_t, 256> toUnicode;
-    QHash<char16_t, uchar> fromUnicode;
+    // Every UTF-16 unit to its byte; '?' for those the code page lacks.
+    std::array<uchar, 65536> fromUnicode;
 
     Cp1251()
     {
+        fromUnicode.fill(uchar('?'));
         QStringDecoder decoder("windows-1251");
-        for (int b = 0; b < 256; ++b) {
+        // Downwards, so that a character two bytes decode to gets the lower.
+        for (int b = 255; b >= 0; --b) {
             const char byte = char(b);
             const QString s = decoder.decode(QByteArrayView(&byte, 1));
             decoder.resetState();
             const QChar c = s.size() == 1 ? s.at(0) : QChar(QChar::ReplacementCharacter);
             toUnicode[size_t(b)] = c.unicode();
-            if (c != QChar(QChar::ReplacementCharacter) && !fromUnicode.contains(c.unicode()))
-                fromUnicode.insert(c.unicode(), uchar(b));
+            if (c != QChar(QChar::ReplacementCharacter))
+                fromUnicode[c.unicode()] = uchar(b);
         }
     }
 };
@@ -66,13 +68,10 @@ void PutText(char *out, int offset, const QString &text)
     for (int i = 0; i < text.size() && length < MapTextLimit; ++i) {
         const QChar c = text.at(i);
         uchar byte = '?';
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        } else {
-            auto it = codec.fromUnicode.constFind(c.unicode());
-            if (it != codec.fromUnicode.constEnd())
-                byte = it.value();
-        }
+        else
+            byte = codec.fromUnicode[c.unicode()];
         field[1 + length++] = char(byte);
     }
     field[0] = char(uchar(length));
@@ -225,24 +224,40 @@ constexpr int RecordsPerBlock = 256;
 
 } // namespace
 
-void EncodeMapRecord(const TMapFileRecord &record, char *out)
+namespace {
+
+// A file record's fields from anything that has them by the same names: a
+// decoded record or a room of the map. Ingredients and comments are
+// written only when asked; left out, their bytes are zero.
+template <class Fields>
+void EncodeFields(const Fields &r, bool ingredients, bool comments, char *out)
 {
     namespace O = MapRecordOffset;
     std::memset(out, 0, MapRecordSize);
-    PutInt(out, O::X, record.X);
-    PutInt(out, O::Y, record.Y);
-    out[O::Unexplored] = record.Unexplored ? 1 : 0;
-    PutInt(out, O::Golems, record.Golems);
-    PutInt(out, O::Fountain, record.Fountain);
-    PutInt(out, O::Treasure, record.Treasure);
-    out[O::HasExit] = record.HasExit ? 1 : 0;
-    PutInt(out, O::Mark, record.Mark);
-    PutInt(out, O::Corridors, record.Corridors);
-    PutInt(out, O::Id, record.Id);
-    PutText(out, O::Number, record.Number);
-    PutText(out, O::Ingredients, record.Ingredients);
-    PutInt(out, O::IngredientsCost, record.IngredientsCost);
-    PutText(out, O::Comment, record.Comment);
+    PutInt(out, O::X, r.X);
+    PutInt(out, O::Y, r.Y);
+    out[O::Unexplored] = r.Unexplored ? 1 : 0;
+    PutInt(out, O::Golems, r.Golems);
+    PutInt(out, O::Fountain, r.Fountain);
+    out[O::HasExit] = r.HasExit ? 1 : 0;
+    PutInt(out, O::Mark, r.Mark);
+    PutInt(out, O::Corridors, r.Corridors);
+    PutInt(out, O::Id, r.Id);
+    PutText(out, O::Number, r.Number);
+    if (ingredients) {
+        PutInt(out, O::Treasure, r.Treasure);
+        PutText(out, O::Ingredients, r.Ingredients);
+        PutInt(out, O::IngredientsCost, r.IngredientsCost);
+    }
+    if (comments)
+        PutText(out, O::Comment, r.Comment);
+}
+
+} // namespace
+
+void EncodeMapRecord(const TMapFileRecord &record, char *out)
+{
+    EncodeFields(record, true, true, out);
 }
 
 TMapFileRecord DecodeMapRecord(const char *in)
@@ -312,7 +327,7 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
                 continue;
             const qsizetype at = block.size();
             block.resize(at + MapRecordSize);
-            EncodeMapRecord(RecordFromRoom(room, settings), block.data() + at);
+            EncodeFields(room, settings.saveinfoingrs, settings.savekomments, block.data() + at);
             if (block.size() >= qsizetype(MapRecordSize) * RecordsPerBlock && !flush())
                 return Outcome::Failure(WriteError(path, FileErrorReason(file, path)));
         }
