@@ -128,6 +128,11 @@ public:
         Resize(size);
     }
 
+    bool Contains(quint64 key) const
+    {
+        return key == Unused ? mHasUnusedKey : mSlots[SlotOf(key)] == key;
+    }
+
     // False if the key was there already.
     bool Insert(quint64 key)
     {
@@ -357,11 +362,19 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     }
     TMap &map = *state.CurrentMap;
 
-    PositionSet taken(mode == LoadMode::Merge ? size_t(map.RoomCount()) * 2 : 0);
-    if (mode == LoadMode::Merge) {
-        for (const TRoom &room : map.Rooms)
-            taken.Insert(PositionKey(room.X, room.Y));
-    }
+    // A merge skips a record on the place of any room already there, deleted
+    // ones included. The map's own grid knows the others; the places of
+    // deleted rooms (a few, normally) are kept aside.
+    std::vector<int> deleted;
+    for (int i = 0; mode == LoadMode::Merge && i < map.RoomCount(); ++i)
+        if (map.IsForgotten(i))
+            deleted.push_back(i);
+    PositionSet deletedPlaces(deleted.size());
+    for (int i : deleted)
+        deletedPlaces.Insert(PositionKey(map.Rooms[size_t(i)].X, map.Rooms[size_t(i)].Y));
+    auto taken = [&](qint32 x, qint32 y) {
+        return map.HasRoomAt(x, y) || deletedPlaces.Contains(PositionKey(x, y));
+    };
 
     // The last record taken from the block being read, and its room.
     const char *lastIn = nullptr;
@@ -373,7 +386,7 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         if (mode == LoadMode::Replace) {
             index = map.AddRoomRecordAt(x, y, false);
         } else {
-            if (!taken.Insert(PositionKey(x, y)))
+            if (taken(x, y))
                 return;
             index = map.AddRoomRecordAt(x, y, true);
         }
@@ -418,8 +431,12 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     }
     map.NextId = map.RoomCount();
     const int count = map.RoomCount();
-    // Up to four corridor pictures per room are usual (one from each side).
-    map.Perexod.reserve(int(qMin<qint64>(qint64(count) * 4, 1 << 26)));
+    // Each corridor of an explored room makes one picture below.
+    qint64 pictures = map.Perexod.size();
+    for (const TRoom &room : map.Rooms)
+        if (!room.Unexplored)
+            pictures += qPopulationCount(quint32(room.Corridors));
+    map.Perexod.reserve(int(qMin<qint64>(pictures, 1 << 26)));
     for (int i = 0; i < count; ++i) {
         state.PendingCorridors = map.Rooms[i].Corridors;
         ApplyCorridors(state, view, i);

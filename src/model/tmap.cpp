@@ -215,3 +215,13 @@ int TMap::FindRoomNear(qint32 x, qint32 y) const
     }
     return best;
 }
+
+bool TMap::HasRoomAt(qint32 x, qint32 y) const
+{
+    const qint64 cx = CellOf(qint64(x) - mOriginX);
+    const qint64 cy = CellOf(qint64(y) - mOriginY);
+    for (int i = CellHead(cx, cy); i >= 0; i = mNextInCell[size_t(i)])
+        if (Rooms[size_t(i)].X == x && Rooms[size_t(i)].Y == y)
+            return true;
+    return false;
+}

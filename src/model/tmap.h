@@ -83,6 +83,12 @@ public:
     // axes, or -1. Looks only at the grid cells near the point.
     int FindRoomNear(qint32 x, qint32 y) const;
 
+    // Whether a room the search knows (not a forgotten one) stands exactly
+    // at (x, y).
+    bool HasRoomAt(qint32 x, qint32 y) const;
+
+    bool IsForgotten(int room) const { return mForgotten[size_t(room)]; }
+
 private:
     // Larger than the 7-pixel search window, smaller than the 70-pixel grid:
     // a search nearly always looks at one cell holding at most one room.
