@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -115,71 +116,6 @@ quint64 PositionKey(qint32 x, qint32 y)
 {
     return (quint64(quint32(x)) << 32) | quint64(quint32(y));
 }
-
-// The places a merge has taken: an open-addressing set of position keys.
-class PositionSet
-{
-public:
-    explicit PositionSet(size_t expected)
-    {
-        size_t size = 64;
-        while (size < expected * 2)
-            size *= 2;
-        Resize(size);
-    }
-
-    bool Contains(quint64 key) const
-    {
-        return key == Unused ? mHasUnusedKey : mSlots[SlotOf(key)] == key;
-    }
-
-    // False if the key was there already.
-    bool Insert(quint64 key)
-    {
-        if (key == Unused) {
-            const bool fresh = !mHasUnusedKey;
-            mHasUnusedKey = true;
-            return fresh;
-        }
-        if ((mUsed + 1) * 2 > mSlots.size())
-            Resize(mSlots.size() * 2);
-        quint64 &slot = mSlots[SlotOf(key)];
-        if (slot == key)
-            return false;
-        slot = key;
-        ++mUsed;
-        return true;
-    }
-
-private:
-    static constexpr quint64 Unused = ~quint64(0);
-
-    size_t SlotOf(quint64 key) const
-    {
-        const size_t mask = mSlots.size() - 1;
-        size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> mShift);
-        while (mSlots[slot] != Unused && mSlots[slot] != key)
-            slot = (slot + 1) & mask;
-        return slot;
-    }
-
-    void Resize(size_t size)
-    {
-        std::vector<quint64> old = std::move(mSlots);
-        mSlots.assign(size, Unused);
-        mShift = 64;
-        for (size_t s = size; s > 1; s /= 2)
-            --mShift;
-        for (quint64 key : old)
-            if (key != Unused)
-                mSlots[SlotOf(key)] = key;
-    }
-
-    std::vector<quint64> mSlots;
-    int mShift = 64;
-    size_t mUsed = 0;
-    bool mHasUnusedKey = false;
-};
 
 // The text of a field, sharing the storage of the previous record's text
 // when the two fields hold the same bytes: rooms next to each other often
@@ -365,17 +301,15 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     // A merge skips a record on the place of any room already there, deleted
     // ones included. The map's own grid knows the others; the places of
     // deleted rooms (a few, normally) are kept aside.
-    std::vector<int> deleted;
+    std::vector<quint64> deletedPlaces;
     for (int i = 0; mode == LoadMode::Merge && i < map.RoomCount(); ++i)
         if (map.IsForgotten(i))
-            deleted.push_back(i);
-    PositionSet deletedPlaces(deleted.size());
-    for (int i : deleted)
-        deletedPlaces.Insert(PositionKey(map.Rooms[size_t(i)].X, map.Rooms[size_t(i)].Y));
+            deletedPlaces.push_back(PositionKey(map.Rooms[size_t(i)].X, map.Rooms[size_t(i)].Y));
+    std::sort(deletedPlaces.begin(), deletedPlaces.end());
     auto taken = [&](qint32 x, qint32 y) {
-        return map.HasRoomAt(x, y) || deletedPlaces.Contains(PositionKey(x, y));
+        return map.HasRoomAt(x, y)
+               || std::binary_search(deletedPlaces.begin(), deletedPlaces.end(), PositionKey(x, y));
     };
-
     // The last record taken from the block being read, and its room.
     const char *lastIn = nullptr;
     int lastIndex = -1;

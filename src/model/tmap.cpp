@@ -31,8 +31,8 @@ void TMap::Reserve(int rooms)
     Links.reserve(size_t(rooms));
     mForgotten.reserve(size_t(rooms));
     mNextInCell.reserve(size_t(rooms));
-    // A block of a compact map holds several rooms; one per room is the
-    // most a map on the grid can need.
+    // A compact map puts several rooms in each block; a sparse one may
+    // need a block per room, and then the arrays grow.
     mBlocks.reserve(size_t(rooms) / 4 + 16);
     size_t slotCount = 256;
     while (slotCount < size_t(rooms) / 2)
@@ -167,7 +167,10 @@ void TMap::IndexRemove(int room)
         return;
     const TRoom &r = Rooms[room];
     const CellRef ref = CellAt(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY));
-    CellBlock &block = BlockFor(ref.blockKey);
+    const int blockIndex = BlockOf(ref.blockKey);
+    if (blockIndex < 0)
+        return;
+    CellBlock &block = mBlocks[size_t(blockIndex)];
     int &tail = block.tail[size_t(ref.inBlock)];
     int previous = -1;
     int *link = &block.head[size_t(ref.inBlock)];
