@@ -15,10 +15,12 @@ ViewHandle NullMapView::Make()
     return ViewHandle(mItems.size() - 1);
 }
 
+// A room's Id is its index in the room array, so the indices are the Ids.
+// Not reading the two records keeps the corridor pass of a large map, whose
+// neighbours may lie anywhere in the array, out of the slow memory.
 void NullMapView::AddCorridorPicture(TMap &map, int roomA, int roomB, int)
 {
-    const std::vector<TRoom> &rooms = map.Rooms;
-    map.Perexod.append(Make(), rooms[roomA].Id, rooms[roomB].Id);
+    map.Perexod.append(Make(), qint32(roomA), qint32(roomB));
 }
 
 namespace {

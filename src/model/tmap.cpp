@@ -19,6 +19,7 @@ int TMap::AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive)
     Links.push_back(row);
     mForgotten.push_back(false);
     mNextInCell.push_back(-1);
+    mPositions.push_back({x, y});
     IndexInsert(index);
     return index;
 }
@@ -31,6 +32,7 @@ void TMap::Reserve(int rooms)
     Links.reserve(size_t(rooms));
     mForgotten.reserve(size_t(rooms));
     mNextInCell.reserve(size_t(rooms));
+    mPositions.reserve(size_t(rooms));
     // A compact map puts several rooms in each block; a sparse one may
     // need a block per room, and then the arrays grow.
     mBlocks.reserve(size_t(rooms) / 4 + 16);
@@ -46,6 +48,7 @@ void TMap::SetRoomPosition(int room, qint32 x, qint32 y)
     IndexRemove(room);
     Rooms[room].X = x;
     Rooms[room].Y = y;
+    mPositions[size_t(room)] = {x, y};
     IndexInsert(room);
 }
 
@@ -55,6 +58,8 @@ void TMap::MoveAll(qint32 dx, qint32 dy)
         room.X = WrapAdd(room.X, dx);
         room.Y = WrapAdd(room.Y, dy);
     }
+    for (Position &p : mPositions)
+        p = {WrapAdd(p.x, dx), WrapAdd(p.y, dy)};
     mOriginX += dx;
     mOriginY += dy;
 }
@@ -192,8 +197,8 @@ int TMap::FindRoomNear(qint32 x, qint32 y) const
     const qint64 cx0 = CellOf(rx - 3), cx1 = CellOf(rx + 3);
     const qint64 cy0 = CellOf(ry - 3), cy1 = CellOf(ry + 3);
     auto near = [&](int i) {
-        const TRoom &r = Rooms[i];
-        return qAbs(qint64(r.X) - x) < 4 && qAbs(qint64(r.Y) - y) < 4;
+        const Position &p = mPositions[size_t(i)];
+        return qAbs(qint64(p.x) - x) < 4 && qAbs(qint64(p.y) - y) < 4;
     };
     // Nearly always the window lies in one cell, whose list is in
     // ascending order: its first room near the point is the answer.
@@ -224,7 +229,7 @@ bool TMap::HasRoomAt(qint32 x, qint32 y) const
     const qint64 cx = CellOf(qint64(x) - mOriginX);
     const qint64 cy = CellOf(qint64(y) - mOriginY);
     for (int i = CellHead(cx, cy); i >= 0; i = mNextInCell[size_t(i)])
-        if (Rooms[size_t(i)].X == x && Rooms[size_t(i)].Y == y)
+        if (mPositions[size_t(i)].x == x && mPositions[size_t(i)].y == y)
             return true;
     return false;
 }

@@ -134,5 +134,14 @@ private:
     int mBlockShift = 64; // 64 - log2(mBlockSlots.size())
     std::vector<quint64> mBlockKeys; // the key of each block
     std::vector<int> mNextInCell;
+    // Every room's position again, packed: the search compares positions
+    // here, in a small array that stays in the cache, instead of reaching
+    // into each candidate's large record.
+    struct Position
+    {
+        qint32 x;
+        qint32 y;
+    };
+    std::vector<Position> mPositions;
     std::vector<bool> mForgotten;
 };
