@@ -97,16 +97,14 @@ size_t TMap::BlockSlotOf(quint64 key) const
 
 void TMap::GrowBlockSlots(size_t slotCount)
 {
+    std::vector<BlockSlot> old = std::move(mBlockSlots);
     mBlockSlots.assign(slotCount, BlockSlot());
     mBlockShift = 64;
     for (size_t n = slotCount; n > 1; n /= 2)
         --mBlockShift;
-    // The slots are rebuilt from the keys kept beside the blocks.
-    for (size_t b = 0; b < mBlockKeys.size(); ++b) {
-        BlockSlot &slot = mBlockSlots[BlockSlotOf(mBlockKeys[b])];
-        slot.key = mBlockKeys[b];
-        slot.block = int(b);
-    }
+    for (const BlockSlot &slot : old)
+        if (slot.block != -1)
+            mBlockSlots[BlockSlotOf(slot.key)] = slot;
 }
 
 int TMap::BlockOf(quint64 key) const
@@ -127,7 +125,6 @@ TMap::CellBlock &TMap::BlockFor(quint64 key)
         CellBlock &block = mBlocks.emplace_back();
         block.head.fill(-1);
         block.tail.fill(-1);
-        mBlockKeys.push_back(key);
     }
     return mBlocks[size_t(slot.block)];
 }

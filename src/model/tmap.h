@@ -132,7 +132,6 @@ private:
     std::vector<CellBlock> mBlocks;
     std::vector<BlockSlot> mBlockSlots;
     int mBlockShift = 64; // 64 - log2(mBlockSlots.size())
-    std::vector<quint64> mBlockKeys; // the key of each block
     std::vector<int> mNextInCell;
     // Every room's position again, packed: the search compares positions
     // here, in a small array that stays in the cache, instead of reaching
