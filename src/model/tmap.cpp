@@ -34,13 +34,10 @@ void TMap::Reserve(int rooms)
     mNextInCell.reserve(size_t(rooms));
     mPositions.reserve(size_t(rooms));
     // A compact map puts several rooms in each block; a sparse one may
-    // need a block per room, and then the arrays grow.
+    // need a block per room, and then the array grows. The table that
+    // finds blocks grows with them: sized for the worst case it would be
+    // mostly empty, and too large to stay in the cache.
     mBlocks.reserve(size_t(rooms) / 4 + 16);
-    size_t slotCount = 256;
-    while (slotCount < size_t(rooms) / 2)
-        slotCount *= 2;
-    if (slotCount > mBlockSlots.size())
-        GrowBlockSlots(slotCount);
 }
 
 void TMap::SetRoomPosition(int room, qint32 x, qint32 y)
