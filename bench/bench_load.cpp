@@ -1,10 +1,18 @@
-// Times SaveMap and LoadMap (replace and merge) on maps of 500, 5,000 and
-// 50,000 rooms, each beside the time `cat` takes to read the same file (warm
-// cache, in the same run) and the time to read its bytes in this process.
-// Two shapes: a square grid stored row by row, and a labyrinth grown by a
-// random walk in eight directions, stored in the order it grew, with a
-// corridor to every neighbour. Time per room should stay flat as the map
-// grows.
+// Times SaveMap and LoadMap on maps of 500, 5,000 and 50,000 rooms, each
+// beside the time `cat` takes to read the same file (warm cache, in the same
+// run) and the time to read its bytes in this process. Three shapes:
+//   grid  a square grid stored row by row, corridors to the four sides;
+//   maze  a labyrinth as a player walks it (depth first, back along the
+//         path at a dead end, now and then a loop), stored in the order
+//         its rooms were reached;
+//   mesh  rooms grown by a random walk that starts each step from any room
+//         already there, with a corridor to every neighbour: neighbours lie
+//         far apart in the file and every room has up to eight corridors.
+// Two merges: into a map of the file's first ten rooms, as recognition
+// merges an archived map into the rooms a player has walked, and into a map
+// holding the file's own rooms on about half of its places (a stress case:
+// the pass after reading then runs over one and a half times the file's
+// rooms). Time per room should stay flat as the map grows.
 //
 //   bench_load [rooms...]
 
@@ -57,11 +65,78 @@ void BuildGrid(AppState &state, int rooms, int side, qint32 offsetX)
     map.NextId = rooms;
 }
 
-// A labyrinth grown by a random walk: each new room is the free neighbour,
-// in a random direction, of a random room already there; every room has a
-// corridor to each of its neighbours. Rooms are stored in the order they
-// grew, so neighbours lie far apart in the file.
-void BuildWalk(AppState &state, int rooms, qint32 offsetX)
+// A labyrinth as a player walks it, on a side x side square: from the room
+// reached last the walk goes on to a free neighbour in a random one of the
+// eight directions, and back along its path at a dead end. Every step is a
+// corridor both ways; on reaching a room, one time in ten a corridor also
+// opens to a random neighbour already walked. Rooms are stored in the order
+// they were first reached. The first rooms do not depend on `rooms`.
+void BuildMaze(AppState &state, int rooms, int side, qint32 offsetX)
+{
+    QRandomGenerator rng(20261216);
+    const int cells = side * side;
+    std::vector<qint32> mask(size_t(cells), 0);
+    std::vector<bool> walked(size_t(cells), false);
+    std::vector<int> order, path;
+    auto neighbour = [&](int cell, int d) {
+        const int col = cell % side + DirectionDx(d) / GridStep;
+        const int row = cell / side + DirectionDy(d) / GridStep;
+        return col < 0 || row < 0 || col >= side || row >= side ? -1 : row * side + col;
+    };
+    auto join = [&](int from, int to, int d) {
+        mask[size_t(from)] |= DirectionBit(d);
+        mask[size_t(to)] |= DirectionBit(Opposite(d));
+    };
+    const int start = (side / 2) * side + side / 2;
+    walked[size_t(start)] = true;
+    order.push_back(start);
+    path.push_back(start);
+    while (int(order.size()) < rooms && !path.empty()) {
+        const int at = path.back();
+        int open[DirectionCount], opens = 0;
+        for (int d = 1; d <= DirectionCount; ++d) {
+            const int n = neighbour(at, d);
+            if (n >= 0 && !walked[size_t(n)])
+                open[opens++] = d;
+        }
+        if (opens == 0) {
+            path.pop_back();
+            continue;
+        }
+        const int d = open[rng.bounded(opens)];
+        const int next = neighbour(at, d);
+        join(at, next, d);
+        walked[size_t(next)] = true;
+        order.push_back(next);
+        path.push_back(next);
+        if (rng.bounded(10) == 0) {
+            const int e = int(rng.bounded(8)) + 1;
+            const int other = neighbour(next, e);
+            if (other >= 0 && other != at && walked[size_t(other)])
+                join(next, other, e);
+        }
+    }
+    TMap &map = state.CreateMap();
+    for (int i = 0; i < int(order.size()); ++i) {
+        const int cell = order[size_t(i)];
+        const int index =
+            map.AddRoomRecordAt(offsetX + (cell % side) * GridStep, (cell / side) * GridStep, false);
+        TRoom &r = map.Rooms[size_t(index)];
+        r.Id = index;
+        r.Number = QString::number(i);
+        r.Ingredients = QStringLiteral("Мандрагора\rЖабья икра");
+        r.Comment = QStringLiteral("комната %1").arg(i);
+        r.Corridors = mask[size_t(cell)];
+    }
+    map.NextId = map.RoomCount();
+}
+
+// Rooms grown by a random walk: each new room is the free neighbour, in a
+// random direction, of a random room already there; every room has a
+// corridor to each of its neighbours (about eight). Rooms are stored in the
+// order they grew, so neighbours lie far apart in the file. The first rooms
+// do not depend on `rooms`.
+void BuildMesh(AppState &state, int rooms, qint32 offsetX)
 {
     QRandomGenerator rng(20261215);
     QVector<QPoint> places{QPoint(0, 0)};
@@ -158,52 +233,71 @@ int main(int argc, char *argv[])
         sizes = {500, 5000, 50000};
 
     std::printf("map files, best of several runs; ms, and x cat\n");
-    std::printf("%5s %8s %8s | %8s %8s | %8s %8s %8s | %8s %8s %8s | %8s %8s %8s\n", "shape", "rooms", "file MB",
-                "cat", "read", "save", "replace", "merge", "save", "replace", "merge", "save/rm", "repl/rm",
-                "merge/rm");
-    std::printf("%5s %8s %8s | %8s %8s | %8s %8s %8s | %8s %8s %8s | %8s %8s %8s\n", "", "", "", "ms", "ms", "ms",
-                "ms", "ms", "x cat", "x cat", "x cat", "us", "us", "us");
-    for (const char *shape : {"grid", "walk"}) {
+    std::printf("%5s %6s %5s | %6s %5s | %6s %6s %6s %6s | %5s %5s %5s %5s | %5s %5s %5s %5s | %8s\n", "shape",
+                "rooms", "MB", "cat", "read", "save", "replace", "merge", "merge½", "save", "repl", "merge", "mrg½",
+                "save", "repl", "merge", "mrg½", "corr/rm");
+    std::printf("%5s %6s %5s | %6s %5s | %6s %6s %6s %6s | %5s %5s %5s %5s | %5s %5s %5s %5s | %8s\n", "", "", "",
+                "ms", "ms", "ms", "ms", "ms", "ms", "x cat", "x cat", "x cat", "x cat", "us/rm", "us/rm", "us/rm",
+                "us/rm", "");
+    for (const char *shape : {"grid", "maze", "mesh"}) {
         for (int rooms : sizes) {
             const int side = int(std::ceil(std::sqrt(double(rooms))));
-            const int repeats = rooms >= 50000 ? 5 : 9;
-            const QString a = dir.filePath(QStringLiteral("%1-a%2.map").arg(QLatin1String(shape)).arg(rooms));
-            const QString b = dir.filePath(QStringLiteral("%1-b%2.map").arg(QLatin1String(shape)).arg(rooms));
+            const int repeats = rooms >= 50000 ? 7 : 11;
+            auto path = [&](const char *name) {
+                return dir.filePath(QStringLiteral("%1-%2-%3.map").arg(QLatin1String(shape), QLatin1String(name)).arg(rooms));
+            };
+            const QString a = path("a"), b = path("b"), first = path("first");
             NullMapView view;
-            auto build = [&](AppState &state, qint32 offsetX) {
+            auto build = [&](AppState &state, int count, qint32 offsetX) {
                 if (qstrcmp(shape, "grid") == 0)
-                    BuildGrid(state, rooms, side, offsetX);
+                    BuildGrid(state, count, side, offsetX);
+                else if (qstrcmp(shape, "maze") == 0)
+                    BuildMaze(state, count, side, offsetX);
                 else
-                    BuildWalk(state, rooms, offsetX);
+                    BuildMesh(state, count, offsetX);
             };
 
             // File b: the same map shifted by about half its width, so a
-            // merge of b into a takes part of its records and skips the rest.
+            // merge of a into b takes part of its records and skips the
+            // rest. File first: the map's first ten rooms, the rooms a
+            // player has walked when recognition merges the map into them.
             {
                 AppState shifted;
-                build(shifted, (side / 2) * GridStep);
+                build(shifted, rooms, (side / 2) * GridStep);
                 Fail(SaveMap(shifted, view, b, settings));
+                AppState walked;
+                build(walked, 10, 0);
+                Fail(SaveMap(walked, view, first, settings));
             }
             AppState original;
-            build(original, 0);
+            build(original, rooms, 0);
+            qint64 corridors = 0;
+            for (const TRoom &r : original.CurrentMap->Rooms)
+                corridors += qPopulationCount(quint32(r.Corridors));
             const double saveMs = BestMs(repeats, [] {}, [&] { Fail(SaveMap(original, view, a, settings)); });
             const double readMs = ReadBytesMs(a, repeats);
             const double catMs = CatMs(a, repeats);
 
-            // The map a load replaces is thrown away beforehand, untimed.
+            // The map a load replaces or merges into is made beforehand,
+            // untimed.
             AppState state;
             const double replaceMs = BestMs(repeats, [&] { DisposeMap(state, view); }, [&] {
                 Fail(LoadMap(state, view, a, LoadMode::Replace, settings));
             });
             const double mergeMs = BestMs(
-                repeats, [&] { Fail(LoadMap(state, view, a, LoadMode::Replace, settings)); },
-                [&] { Fail(LoadMap(state, view, b, LoadMode::Merge, settings)); });
+                repeats, [&] { Fail(LoadMap(state, view, first, LoadMode::Replace, settings)); },
+                [&] { Fail(LoadMap(state, view, a, LoadMode::Merge, settings)); });
+            const double overlapMs = BestMs(
+                repeats, [&] { Fail(LoadMap(state, view, b, LoadMode::Replace, settings)); },
+                [&] { Fail(LoadMap(state, view, a, LoadMode::Merge, settings)); });
 
             const double mb = double(QFile(a).size()) / (1024.0 * 1024.0);
-            std::printf("%5s %8d %8.1f | %8.2f %8.2f | %8.2f %8.2f %8.2f | %8.2f %8.2f %8.2f | %8.3f %8.3f %8.3f\n",
-                        shape, rooms, mb, catMs, readMs, saveMs, replaceMs, mergeMs, saveMs / catMs,
-                        replaceMs / catMs, mergeMs / catMs, saveMs * 1000 / rooms, replaceMs * 1000 / rooms,
-                        mergeMs * 1000 / rooms);
+            std::printf("%5s %6d %5.1f | %6.2f %5.2f | %6.2f %6.2f %6.2f %6.2f | %5.2f %5.2f %5.2f %5.2f | %5.3f "
+                        "%5.3f %5.3f %5.3f | %8.1f\n",
+                        shape, rooms, mb, catMs, readMs, saveMs, replaceMs, mergeMs, overlapMs, saveMs / catMs,
+                        replaceMs / catMs, mergeMs / catMs, overlapMs / catMs, saveMs * 1000 / rooms,
+                        replaceMs * 1000 / rooms, mergeMs * 1000 / rooms, overlapMs * 1000 / rooms,
+                        double(corridors) / rooms);
             std::fflush(stdout);
         }
     }
