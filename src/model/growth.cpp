@@ -109,8 +109,9 @@ void ApplyCorridors(AppState &state, MapView &view, int a)
     // A value outside the known ones makes no call: that icon stays as it was.
     const TRoom &r = map.Rooms[a];
     view.SetRoomIcons(map, a,
-                      {FountainIconCode(r.Fountain), GolemIconCode(r.Golems), ExitIconCode(r.HasExit),
-                       MarkIconCode(r.Mark), TreasureIconCode(r.Treasure)});
+                      {qint8(FountainIconCode(r.Fountain)), qint8(GolemIconCode(r.Golems)),
+                       qint8(ExitIconCode(r.HasExit)), qint8(MarkIconCode(r.Mark)),
+                       qint8(TreasureIconCode(r.Treasure))});
     state.PendingCorridors = 0;
 }
 

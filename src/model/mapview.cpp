@@ -15,7 +15,7 @@ void MapView::DestroyMapItems(TMap &map)
         DestroyItem(picture);
 }
 
-void MapView::SetRoomIcons(TMap &map, int room, const std::array<int, 5> &codes)
+void MapView::SetRoomIcons(TMap &map, int room, IconCodes codes)
 {
     for (int code : codes)
         if (code != 0)

@@ -24,8 +24,11 @@ public:
 
     // One SetRoomIcon per code, in order, skipping zero codes: a room's
     // five icon fields refreshed at once. The default makes exactly those
-    // calls; a view may reach the same end state more cheaply.
-    virtual void SetRoomIcons(TMap &map, int room, const std::array<int, 5> &codes);
+    // calls; a view may reach the same end state more cheaply. The codes
+    // come by value in one register: read back from memory right after
+    // being stored one by one, they would make the processor wait.
+    using IconCodes = std::array<qint8, 5>;
+    virtual void SetRoomIcons(TMap &map, int room, IconCodes codes);
 
     // Creates the picture and label of every room that has none, lays out
     // every room and sends the corridor pictures to the back.

@@ -68,7 +68,7 @@ void NullMapView::SetRoomIcon(TMap &map, int room, int code)
 // The end state of the calls one by one, without their churn: an icon that
 // one call destroys and the next makes again empty keeps its handle and
 // starts over as a fresh, shown, empty icon.
-void NullMapView::SetRoomIcons(TMap &map, int room, const std::array<int, 5> &codes)
+void NullMapView::SetRoomIcons(TMap &map, int room, IconCodes codes)
 {
     int last = -1;
     for (int k = 0; k < 5; ++k)
@@ -78,13 +78,21 @@ void NullMapView::SetRoomIcons(TMap &map, int room, const std::array<int, 5> &co
         return;
     const std::array<ViewHandle *, 5> iconSlots = IconSlots(map.Rooms[room]);
     const int removedLast = RemovedSlot(codes[size_t(last)]);
-    for (int s = 0; s < 5; ++s)
-        if (s != removedLast && *iconSlots[s] == NoView)
+    // Slots whose icon this call made and nothing has changed since: still
+    // fresh, shown and empty, so emptying one again changes nothing.
+    unsigned fresh = 0;
+    for (int s = 0; s < 5; ++s) {
+        if (s != removedLast && *iconSlots[s] == NoView) {
             *iconSlots[s] = Make();
+            fresh |= 1u << s;
+        }
+    }
     for (int k = 0; k < last; ++k) {
         const int code = codes[size_t(k)];
         if (const int removed = RemovedSlot(code); removed >= 0) {
             ViewHandle &slot = *iconSlots[removed];
+            if (fresh & (1u << removed))
+                continue;
             if (slot == NoView || mItems[slot].state == State::Destroyed) {
                 // Only a handle the view still owns may start over; a stale
                 // one is left alone as destroying it would, and a new one made.
@@ -95,6 +103,7 @@ void NullMapView::SetRoomIcons(TMap &map, int room, const std::array<int, 5> &co
         } else if (const int shown = ShownSlot(code); shown >= 0 && *iconSlots[shown] != NoView) {
             // (Empty only for the slot the last code destroys anyway.)
             mItems[*iconSlots[shown]].shown = qint8(code);
+            fresh &= ~(1u << shown);
         }
     }
     SetRoomIcon(map, room, codes[size_t(last)]);

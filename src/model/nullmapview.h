@@ -12,7 +12,7 @@ class NullMapView : public MapView
 public:
     void AddCorridorPicture(TMap &map, int roomA, int roomB, int direction) override;
     void SetRoomIcon(TMap &map, int room, int code) override;
-    void SetRoomIcons(TMap &map, int room, const std::array<int, 5> &codes) override;
+    void SetRoomIcons(TMap &map, int room, IconCodes codes) override;
     void RedrawMap(TMap &map) override;
     void ClearLabelText(ViewHandle) override {}
     void HideItem(ViewHandle item) override;

@@ -344,9 +344,9 @@ private slots:
                     }
                 }
             }
-            std::array<int, 5> call;
-            for (int &c : call)
-                c = codes[rng.bounded(int(std::size(codes)))];
+            MapView::IconCodes call;
+            for (qint8 &c : call)
+                c = qint8(codes[rng.bounded(int(std::size(codes)))]);
             batched.SetRoomIcons(a, 0, call);
             single.MapView::SetRoomIcons(b, 0, call);
 
