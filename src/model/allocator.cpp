@@ -13,5 +13,11 @@ void KeepFreedMemoryForReuse()
     // and up to 256 MB of free heap stays with the process.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    // Small blocks are merged with their free neighbours as they are freed,
+    // while those neighbours are still in the cache. By default they wait
+    // in quick lists, and the next large request (the next map's arrays)
+    // walks all of them at once, a hundred thousand texts scattered over
+    // the heap.
+    mallopt(M_MXFAST, 0);
 #endif
 }
