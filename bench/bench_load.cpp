@@ -32,9 +32,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -179,18 +182,18 @@ double BestMs(int repeats, const std::function<void()> &prepare, const std::func
     return best;
 }
 
-// Reading the file's bytes in this process into one buffer that is touched
-// before the first run and reused by every run, so the figure holds the
-// read itself and not the page faults of a fresh buffer of the file's size
-// (those cost more than the read at 38 MB); best of the repeats.
+// Reading the file's bytes in this process as a load reads them: in blocks
+// of 256 records into one buffer, touched before the first run and reused
+// by every block and run. What a load cannot do without; best of the
+// repeats.
 double ReadBytesMs(const QString &path, int repeats)
 {
-    QByteArray buffer(QFileInfo(path).size(), '\0');
+    QByteArray buffer(qsizetype(MapRecordSize) * 256, '\0');
     return BestMs(repeats, [] {}, [&] {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) {
-            if (f.read(buffer.data(), buffer.size()) != buffer.size())
-                std::fputs("short read\n", stderr);
+            while (f.read(buffer.data(), buffer.size()) > 0) {
+            }
         }
     });
 }
@@ -239,6 +242,8 @@ int main(int argc, char *argv[])
     std::printf("%5s %6s %5s | %6s %5s | %6s %6s %6s %6s | %5s %5s %5s %5s | %5s %5s %5s %5s | %8s\n", "", "", "",
                 "ms", "ms", "ms", "ms", "ms", "ms", "x cat", "x cat", "x cat", "x cat", "us/rm", "us/rm", "us/rm",
                 "us/rm", "");
+    // Per room of the file: read, save, replace, merge, merge½; by shape and size.
+    std::map<std::pair<std::string, int>, std::array<double, 5>> perRoom;
     for (const char *shape : {"grid", "maze", "mesh"}) {
         for (int rooms : sizes) {
             const int side = int(std::ceil(std::sqrt(double(rooms))));
@@ -292,14 +297,29 @@ int main(int argc, char *argv[])
                 [&] { Fail(LoadMap(state, view, a, LoadMode::Merge, settings)); });
 
             const double mb = double(QFile(a).size()) / (1024.0 * 1024.0);
-            std::printf("%5s %6d %5.1f | %6.2f %5.2f | %6.2f %6.2f %6.2f %6.2f | %5.2f %5.2f %5.2f %5.2f | %5.3f "
+            std::printf("%5s %6d %5.1f | %6.2f %5.3f | %6.2f %6.2f %6.2f %6.2f | %5.2f %5.2f %5.2f %5.2f | %5.3f "
                         "%5.3f %5.3f %5.3f | %8.1f\n",
                         shape, rooms, mb, catMs, readMs, saveMs, replaceMs, mergeMs, overlapMs, saveMs / catMs,
                         replaceMs / catMs, mergeMs / catMs, overlapMs / catMs, saveMs * 1000 / rooms,
                         replaceMs * 1000 / rooms, mergeMs * 1000 / rooms, overlapMs * 1000 / rooms,
                         double(corridors) / rooms);
             std::fflush(stdout);
+            perRoom[{shape, rooms}] = {readMs * 1000 / rooms, saveMs * 1000 / rooms, replaceMs * 1000 / rooms,
+                                       mergeMs * 1000 / rooms, overlapMs * 1000 / rooms};
         }
+    }
+
+    // How the time per room grows from the smallest map to the largest.
+    const int small = *std::min_element(sizes.begin(), sizes.end());
+    const int large = *std::max_element(sizes.begin(), sizes.end());
+    if (small == large)
+        return 0;
+    std::printf("\ntime per room at %d rooms over time per room at %d rooms\n", large, small);
+    std::printf("%5s | %6s %6s %7s %6s %6s\n", "shape", "read", "save", "replace", "merge", "merge½");
+    for (const char *shape : {"grid", "maze", "mesh"}) {
+        const std::array<double, 5> &a = perRoom[{shape, small}], &b = perRoom[{shape, large}];
+        std::printf("%5s | %6.2f %6.2f %7.2f %6.2f %6.2f\n", shape, b[0] / a[0], b[1] / a[1], b[2] / a[2],
+                    b[3] / a[3], b[4] / a[4]);
     }
     return 0;
 }
