@@ -531,6 +531,32 @@ private slots:
         }
     }
 
+    // Rooms far apart, each in a block of its own: the table that finds
+    // blocks grows many times over while they are added, and every room is
+    // still found afterwards, nothing where there is none.
+    void sparseRooms_foundAfterTheBlockTableGrows()
+    {
+        QRandomGenerator rng(4242);
+        TMap map;
+        QVector<QPoint> places;
+        QSet<quint64> used;
+        while (places.size() < 5000) {
+            const QPoint p(int(rng.bounded(-4000, 4000)) * 300, int(rng.bounded(-4000, 4000)) * 300);
+            if (used.contains((quint64(quint32(p.x())) << 32) | quint32(p.y())))
+                continue;
+            used.insert((quint64(quint32(p.x())) << 32) | quint32(p.y()));
+            map.AddRoomRecordAt(p.x(), p.y(), false);
+            places.append(p);
+        }
+        for (int i = 0; i < places.size(); ++i) {
+            const QPoint p = places[i];
+            QCOMPARE(map.FindRoomNear(p.x() + 2, p.y() - 3), i);
+            QVERIFY(map.HasRoomAt(p.x(), p.y()));
+            QCOMPARE(map.FindRoomNear(p.x() + 150, p.y()), -1);
+            QVERIFY(!map.HasRoomAt(p.x() + 1, p.y()));
+        }
+    }
+
     // Long random sequences of growth, deletion and moving: the grid search
     // agrees with the plain scan, and every Id stays equal to its index.
     void randomSequences_keepInvariants()
