@@ -247,7 +247,7 @@ int main(int argc, char *argv[])
     for (const char *shape : {"grid", "maze", "mesh"}) {
         for (int rooms : sizes) {
             const int side = int(std::ceil(std::sqrt(double(rooms))));
-            const int repeats = rooms >= 50000 ? 7 : 11;
+            const int repeats = 11;
             auto path = [&](const char *name) {
                 return dir.filePath(QStringLiteral("%1-%2-%3.map").arg(QLatin1String(shape), QLatin1String(name)).arg(rooms));
             };
