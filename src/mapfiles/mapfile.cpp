@@ -310,6 +310,17 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         return map.HasRoomAt(x, y)
                || std::binary_search(deletedPlaces.begin(), deletedPlaces.end(), PositionKey(x, y));
     };
+    // Each corridor of an explored room makes one picture in the pass after
+    // reading; counted while each room is at hand, to size the picture
+    // arrays without one more pass over all rooms.
+    qint64 pictures = 0;
+    auto countPictures = [&](const TRoom &room) {
+        if (!room.Unexplored)
+            pictures += qPopulationCount(quint32(room.Corridors));
+    };
+    if (mode == LoadMode::Merge)
+        for (const TRoom &room : map.Rooms)
+            countPictures(room);
     // The last record taken from the block being read, and its room.
     const char *lastIn = nullptr;
     int lastIndex = -1;
@@ -326,6 +337,7 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         }
         const std::vector<TRoom> &rooms = map.Rooms;
         FillRoom(map.Rooms[index], index, bytes, lastIn ? &rooms[lastIndex] : nullptr, lastIn, mode, settings);
+        countPictures(map.Rooms[index]);
         lastIn = bytes;
         lastIndex = index;
     };
@@ -365,11 +377,6 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     }
     map.NextId = map.RoomCount();
     const int count = map.RoomCount();
-    // Each corridor of an explored room makes one picture below.
-    qint64 pictures = map.Perexod.size();
-    for (const TRoom &room : map.Rooms)
-        if (!room.Unexplored)
-            pictures += qPopulationCount(quint32(room.Corridors));
     map.Perexod.reserve(int(qMin<qint64>(pictures, 1 << 26)));
     for (int i = 0; i < count; ++i) {
         state.PendingCorridors = map.Rooms[i].Corridors;
