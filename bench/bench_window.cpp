@@ -104,6 +104,14 @@ struct Row
     double grow = 0, firstRedraw = 0, redraw = 0, paint = 0, drag = 0, move = 0, hint = 0, click = 0;
 };
 
+qsizetype CountItems(const QGraphicsItem *item)
+{
+    qsizetype count = 1;
+    for (const QGraphicsItem *child : item->childItems())
+        count += CountItems(child);
+    return count;
+}
+
 Row Measure(int rooms)
 {
     BenchPrompts prompts;
@@ -139,7 +147,10 @@ Row Measure(int rooms)
         scene->RedrawMap(map);
         settle();
     });
-    row.items = scene->items().size();
+    // All the scene's items, counted down from the root the map hangs
+    // from: QGraphicsScene::items() sorts them by stacking order first,
+    // which at 50,000 rooms took far longer than everything measured here.
+    row.items = CountItems(scene->Item(map.Rooms[0].RoomImage)->topLevelItem());
     row.redraw = BestMs(repeats, [&] {
         scene->RedrawMap(map);
         settle();
