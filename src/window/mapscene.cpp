@@ -129,12 +129,12 @@ QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
     return tile;
 }
 
-ViewHandle MapScene::Register(QGraphicsItem *item, ItemKind kind, int room, QPointF anchor)
+template <class TaggedItem>
+ViewHandle MapScene::Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor)
 {
     item->setParentItem(TileAt(kind == CorridorPicture, anchor));
-    item->setData(MarkKey, 1);
-    item->setData(KindKey, int(kind));
-    item->setData(RoomKey, room);
+    item->kind = int(kind);
+    item->room = room;
     mItems.push_back(item);
     ToFront(item);
     Touch(item);
@@ -148,7 +148,14 @@ QGraphicsItem *MapScene::Item(ViewHandle handle) const
 
 int MapScene::KindOf(const QGraphicsItem *item)
 {
-    return item ? item->data(KindKey).toInt() : 0;
+    const auto *tag = dynamic_cast<const MapItemTag *>(item);
+    return tag ? tag->kind : 0;
+}
+
+int MapScene::RoomOf(const QGraphicsItem *item)
+{
+    const auto *tag = dynamic_cast<const MapItemTag *>(item);
+    return tag ? tag->room : 0;
 }
 
 QPointF MapScene::ClientPos(const QGraphicsItem *item) const
@@ -261,12 +268,12 @@ void MapScene::ReportPictureError(const QString &error)
     }
 }
 
-QGraphicsPixmapItem *MapScene::SparePicture(ItemKind kind)
+MapPixmapItem *MapScene::SparePicture(ItemKind kind)
 {
-    std::vector<QGraphicsPixmapItem *> &spares = kind == Icon ? mSpareIcons : mSpareCorridors;
+    std::vector<MapPixmapItem *> &spares = kind == Icon ? mSpareIcons : mSpareCorridors;
     if (spares.empty())
         return nullptr;
-    QGraphicsPixmapItem *item = spares.back();
+    MapPixmapItem *item = spares.back();
     spares.pop_back();
     item->show();
     return item;
@@ -274,9 +281,9 @@ QGraphicsPixmapItem *MapScene::SparePicture(ItemKind kind)
 
 ViewHandle MapScene::NewIcon(int room, QPointF anchor)
 {
-    QGraphicsPixmapItem *icon = SparePicture(Icon);
+    MapPixmapItem *icon = SparePicture(Icon);
     if (!icon) {
-        icon = new QGraphicsPixmapItem;
+        icon = new MapPixmapItem;
         icon->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     }
     return Register(icon, Icon, room, anchor);
@@ -286,9 +293,9 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
 {
     const TRoom &a = map.Rooms[roomA];
     const TRoom &b = map.Rooms[roomB];
-    QGraphicsPixmapItem *item = SparePicture(CorridorPicture);
+    MapPixmapItem *item = SparePicture(CorridorPicture);
     if (!item) {
-        item = new QGraphicsPixmapItem;
+        item = new MapPixmapItem;
         item->setAcceptedMouseButtons(Qt::NoButton);
     }
     // Truncating halves, as in integer division toward zero.
@@ -364,9 +371,9 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
 void MapScene::CreateRoomVisuals(TMap &map, int index)
 {
     TRoom &r = map.Rooms[index];
-    auto *picture = new QGraphicsPixmapItem;
+    auto *picture = new MapPixmapItem;
     r.RoomImage = Register(picture, RoomPicture, index, QPointF(r.X, r.Y));
-    auto *label = new QGraphicsSimpleTextItem;
+    auto *label = new MapTextItem;
     label->setBrush(QApplication::palette().color(QPalette::WindowText));
     r.NumberLabel = Register(label, NumberLabel, index, QPointF(r.X, r.Y));
 }
@@ -436,7 +443,7 @@ void MapScene::RedrawMap(TMap &map)
     // After a redraw the frame lies in front of the room pictures and behind
     // the labels: it joins the tile of the room it frames.
     if (mSelection && mSelection->parentItem() == mFrameHolder) {
-        const int framed = mSelection->data(RoomKey).toInt();
+        const int framed = mSelection->room;
         if (framed >= 0 && framed < map.RoomCount()) {
             mSelection->setParentItem(TileAt(false, QPointF(map.Rooms[framed].X, map.Rooms[framed].Y)));
             Touch(mSelection);
@@ -474,11 +481,11 @@ void MapScene::DestroyItem(ViewHandle handle)
     if (kind == Icon || kind == CorridorPicture) {
         // Emptied and hidden it shows nothing and takes no mouse input,
         // as if it were gone; the next new one of its kind reuses it.
-        auto *picture = static_cast<QGraphicsPixmapItem *>(item);
+        auto *picture = static_cast<MapPixmapItem *>(item);
         picture->hide();
         picture->setPixmap(QPixmap());
         picture->setOffset(0, 0);
-        picture->setData(RoomKey, -1);
+        picture->room = -1;
         Touch(picture);
         (kind == Icon ? mSpareIcons : mSpareCorridors).push_back(picture);
         return;
@@ -545,16 +552,15 @@ void MapScene::MoveMapItems(int dx, int dy)
 void MapScene::ShowSelectionMarker(TMap &map, int index)
 {
     if (!mSelection) {
-        mSelection = new QGraphicsPixmapItem;
+        mSelection = new MapPixmapItem;
         mSelection->setShapeMode(QGraphicsPixmapItem::MaskShape);
         mSelection->setParentItem(mFrameHolder);
-        mSelection->setData(MarkKey, 1);
-        mSelection->setData(KindKey, int(SelectionFrame));
+        mSelection->kind = int(SelectionFrame);
         mSelection->setPixmap(Picture(QStringLiteral("roomselect.bmp"), true));
         Touch(mSelection);
     }
     TRoom &r = map.Rooms[index];
-    mSelection->setData(RoomKey, index);
+    mSelection->room = index;
     // Sent behind every other item, corridor pictures included.
     if (mSelection->parentItem() != mFrameHolder)
         mSelection->setParentItem(mFrameHolder);
@@ -598,5 +604,5 @@ QGraphicsItem *MapScene::ClickableItemAt(const QPointF &pos) const
 QGraphicsItem *MapScene::RoomItemAt(const QPointF &pos) const
 {
     QGraphicsItem *item = ClickableItemAt(pos);
-    return item && item->data(RoomKey).toInt() >= 0 ? item : nullptr;
+    return item && RoomOf(item) >= 0 ? item : nullptr;
 }

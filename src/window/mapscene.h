@@ -7,11 +7,27 @@
 #include <QFont>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QHash>
 #include <vector>
 
 class QGraphicsItem;
-class QGraphicsPixmapItem;
+
+// What the scene knows of one of its map items, kept in the item itself.
+// (QGraphicsItem::setData keeps such values in one table for the whole
+// program, searched by item on every set and every deletion: with half a
+// million items that search was a good part of making and removing them.)
+struct MapItemTag
+{
+    int kind = 0;  // MapScene::ItemKind
+    int room = -1; // index of the room the item belongs to, -1 for none
+};
+class MapPixmapItem : public QGraphicsPixmapItem, public MapItemTag
+{
+};
+class MapTextItem : public QGraphicsSimpleTextItem, public MapItemTag
+{
+};
 
 // The map on screen: one scene in the main window's client coordinates
 // (661 x 503, top-left 0,0) shifted by the distance the map has been moved.
@@ -31,10 +47,6 @@ class MapScene : public QGraphicsScene, public MapView
 
 public:
     enum ItemKind { RoomPicture = 1, NumberLabel, Icon, CorridorPicture, SelectionFrame };
-    // Keys of QGraphicsItem::data()
-    static constexpr int MarkKey = 0;   // 1 on every map item
-    static constexpr int KindKey = 1;   // ItemKind
-    static constexpr int RoomKey = 2;   // index of the room the item belongs to (-1: none)
 
     static constexpr int ClientWidth = 661;
     static constexpr int ClientHeight = 503;
@@ -68,7 +80,10 @@ public:
     QGraphicsItem *SelectionMarker() const { return mSelection; }
     // Client (scene) position of an item's top-left corner.
     QPointF ClientPos(const QGraphicsItem *item) const;
+    // The ItemKind of a map item, and the room it belongs to (-1: none);
+    // both 0 for any other item.
     static int KindOf(const QGraphicsItem *item);
+    static int RoomOf(const QGraphicsItem *item);
     // The topmost visible item at a client point that reports clicks (room
     // pictures, labels, icons with a picture, the frame), or null.
     QGraphicsItem *ClickableItemAt(const QPointF &pos) const;
@@ -91,7 +106,8 @@ private:
     // Adds a map item below the tile of the client point `anchor`: a room's
     // items go to the tile of its centre, corridor pictures to the tile of
     // their midpoint in the corridor layer under every room tile.
-    ViewHandle Register(QGraphicsItem *item, ItemKind kind, int room, QPointF anchor);
+    template <class TaggedItem>
+    ViewHandle Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor);
     QGraphicsItem *TileAt(bool corridors, QPointF clientPoint);
     ViewHandle NewIcon(int room, QPointF anchor);
     QPixmap Picture(const QString &file, bool transparent);
@@ -101,7 +117,7 @@ private:
     void Touch(QGraphicsItem *item);
     void Unindex(QGraphicsItem *item);
     void UpdateGrid() const;
-    QGraphicsPixmapItem *SparePicture(ItemKind kind);
+    MapPixmapItem *SparePicture(ItemKind kind);
     void SetPosClient(QGraphicsItem *item, qreal x, qreal y);
     void ToFront(QGraphicsItem *item);
     void ToBack(QGraphicsItem *item);
@@ -122,7 +138,7 @@ private:
     QHash<quint64, QGraphicsItem *> mRoomTiles;
     QHash<quint64, QGraphicsItem *> mCorridorTiles;
     QGraphicsItem *mFrameHolder = nullptr;
-    QGraphicsPixmapItem *mSelection = nullptr;
+    MapPixmapItem *mSelection = nullptr;
     std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView
     qreal mFrontZ = 0;
     qreal mBackZ = 0;
@@ -148,6 +164,6 @@ private:
     mutable QHash<QGraphicsItem *, GridSpan> mSpans;
     mutable std::vector<QGraphicsItem *> mTouched;
     // Emptied, hidden icons and corridor pictures waiting to be used again.
-    std::vector<QGraphicsPixmapItem *> mSpareIcons;
-    std::vector<QGraphicsPixmapItem *> mSpareCorridors;
+    std::vector<MapPixmapItem *> mSpareIcons;
+    std::vector<MapPixmapItem *> mSpareCorridors;
 };

@@ -82,7 +82,7 @@ bool MapWidget::viewportEvent(QEvent *event)
         QString text;
         if (QGraphicsItem *item = mScene->RoomItemAt(pos)) {
             if (mHint)
-                text = mHint(item->data(MapScene::RoomKey).toInt());
+                text = mHint(MapScene::RoomOf(item));
         }
         if (text.isEmpty())
             QToolTip::hideText();
