@@ -155,7 +155,7 @@ int MapScene::KindOf(const QGraphicsItem *item)
 int MapScene::RoomOf(const QGraphicsItem *item)
 {
     const auto *tag = dynamic_cast<const MapItemTag *>(item);
-    return tag ? tag->room : 0;
+    return tag ? tag->room : -1;
 }
 
 QPointF MapScene::ClientPos(const QGraphicsItem *item) const

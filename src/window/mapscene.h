@@ -80,8 +80,8 @@ public:
     QGraphicsItem *SelectionMarker() const { return mSelection; }
     // Client (scene) position of an item's top-left corner.
     QPointF ClientPos(const QGraphicsItem *item) const;
-    // The ItemKind of a map item, and the room it belongs to (-1: none);
-    // both 0 for any other item.
+    // The ItemKind of a map item (0 for any other item), and the room it
+    // belongs to (-1: none, and for any other item).
     static int KindOf(const QGraphicsItem *item);
     static int RoomOf(const QGraphicsItem *item);
     // The topmost visible item at a client point that reports clicks (room
