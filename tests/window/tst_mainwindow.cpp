@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -497,6 +498,46 @@ private slots:
         QCOMPARE(mWindow->RoomHint(0), QString("тихо"));
         mEditor->CurrentSettings.roomhelp = 3;
         QCOMPARE(mWindow->RoomHint(0), QString("0"));
+    }
+
+    // The hint shown over a room is that room's, whichever room it is.
+    void tooltip_isTheHintOfTheRoomUnderThePointer()
+    {
+        MakeMap({{100, 100}, {300, 100}});
+        Map().Rooms[0].Comment = "первая";
+        Map().Rooms[1].Comment = "вторая";
+        mEditor->CurrentSettings.roomhelp = 2;
+        for (const QPoint &at : {QPoint(300, 100), QPoint(100, 100)}) {
+            QHelpEvent help(QEvent::ToolTip, at, Viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(Viewport(), &help);
+            QCOMPARE(QToolTip::text(), at.x() == 300 ? QString("вторая") : QString("первая"));
+        }
+    }
+
+    // A corridor picture takes no click; a destroyed icon is emptied, hidden
+    // and kept in the scene for the next one, belonging to no room.
+    void corridorsAndIcons_keepTheirKind()
+    {
+        MakeMap({{100, 100}});
+        State().PendingCorridors = 4; // east
+        ApplyCorridors(State(), *Scene(), 0);
+        Scene()->RedrawMap(Map());
+        QVERIFY(!Scene()->ClickableItemAt(QPointF(135, 100)));
+        QVERIFY(Scene()->RoomItemAt(QPointF(100, 100)));
+
+        TRoom &r = Map().Rooms[0];
+        r.Treasure = 1;
+        ApplyCorridors(State(), *Scene(), 0);
+        QGraphicsItem *icon = Scene()->Item(r.TreasureIcon);
+        QVERIFY(icon);
+        QCOMPARE(MapScene::KindOf(icon), int(MapScene::Icon));
+        QCOMPARE(MapScene::RoomOf(icon), 0);
+        r.Treasure = 0;
+        ApplyCorridors(State(), *Scene(), 0);
+        QCOMPARE(r.TreasureIcon, NoView);
+        QVERIFY(Scene()->items().contains(icon));
+        QVERIFY(!icon->isVisible());
+        QCOMPARE(MapScene::RoomOf(icon), -1);
     }
 
     void loadError_isShownAndTheMapKept()
