@@ -63,7 +63,10 @@ QString ArchiveSaveCommand(AppState &state, MapView &view, Prompts &prompts,
         && !prompts.Question(QStringLiteral("Рекомендуется полностью исследовать лабиринт. Сохранить?")))
         return {};
     QString path;
-    const Outcome outcome = SaveToArchive(state, view, clock.Now(), ArchiveFolder(dataDir), settings, &path);
+    const Outcome outcome = [&] {
+        PromptsWork work(prompts);
+        return SaveToArchive(state, view, clock.Now(), ArchiveFolder(dataDir), settings, &path);
+    }();
     if (!outcome.ok()) {
         prompts.Information(outcome.Error);
         return {};

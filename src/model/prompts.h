@@ -18,4 +18,22 @@ public:
     virtual QString SaveFileName(const QString &filter, const QString &defaultSuffix) = 0;
     // Folder browser; empty on cancel.
     virtual QString Folder(const QString &title) = 0;
+    // Work that can take a moment on a large map or archive (reading,
+    // writing, searching the archive) runs between these two calls, never
+    // with a question or message open; the window shows a busy cursor.
+    virtual void BeginWork() {}
+    virtual void EndWork() {}
+};
+
+// BeginWork for as long as it lives.
+class PromptsWork
+{
+public:
+    explicit PromptsWork(Prompts &prompts) : mPrompts(prompts) { mPrompts.BeginWork(); }
+    ~PromptsWork() { mPrompts.EndWork(); }
+    PromptsWork(const PromptsWork &) = delete;
+    PromptsWork &operator=(const PromptsWork &) = delete;
+
+private:
+    Prompts &mPrompts;
 };

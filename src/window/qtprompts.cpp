@@ -1,5 +1,6 @@
 #include "qtprompts.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -47,4 +48,14 @@ QString QtPrompts::SaveFileName(const QString &filter, const QString &defaultSuf
 QString QtPrompts::Folder(const QString &title)
 {
     return QFileDialog::getExistingDirectory(mParent, title, QStringLiteral("/"), QFileDialog::ShowDirsOnly);
+}
+
+void QtPrompts::BeginWork()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtPrompts::EndWork()
+{
+    QApplication::restoreOverrideCursor();
 }

@@ -16,6 +16,8 @@ public:
     QString OpenFileName(const QString &filter, const QString &defaultSuffix) override;
     QString SaveFileName(const QString &filter, const QString &defaultSuffix) override;
     QString Folder(const QString &title) override;
+    void BeginWork() override;
+    void EndWork() override;
 
 private:
     QString FileName(bool save, const QString &filter, const QString &defaultSuffix);

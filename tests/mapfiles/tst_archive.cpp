@@ -181,6 +181,10 @@ private slots:
         const QString path = ArchiveSaveCommand(state, view, prompts, clock, data.path() + '/', Settings());
 
         QCOMPARE(prompts.Asked, asked ? QStringList{QuestionText} : QStringList{});
+        // The busy cursor is on only while the file is written.
+        QCOMPARE(prompts.Works, written ? 1 : 0);
+        QVERIFY(!prompts.Working);
+        QVERIFY(!prompts.PromptedWhileWorking);
         const QString expected = data.path() + "/maps/946684801.map";
         if (!written) {
             QVERIFY(path.isEmpty());

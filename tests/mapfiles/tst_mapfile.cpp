@@ -591,6 +591,10 @@ private slots:
         SaveMapCommand(state, view, prompts, {});
         QCOMPARE(prompts.Shown.size(), 2);
         QVERIFY(prompts.Shown.last().startsWith(QStringLiteral("Не удалось сохранить файл")));
+        // Writing shows the busy cursor; no message or dialog comes up under it.
+        QCOMPARE(prompts.Works, 2);
+        QVERIFY(!prompts.Working);
+        QVERIFY(!prompts.PromptedWhileWorking);
     }
 
     void loadCommand_reportsErrorsAndKeepsTheMap()
@@ -614,6 +618,10 @@ private slots:
         QCOMPARE(state.CurrentMap->RoomCount(), 1);
         QCOMPARE(state.CurrentMap->Rooms[0].X, 5);
         QCOMPARE(prompts.Shown.size(), 1);
+        // Reading shows the busy cursor; the error came after it.
+        QCOMPARE(prompts.Works, 2);
+        QVERIFY(!prompts.Working);
+        QVERIFY(!prompts.PromptedWhileWorking);
     }
 };
 

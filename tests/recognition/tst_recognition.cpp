@@ -328,6 +328,11 @@ private slots:
         QVERIFY(RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
         QCOMPARE(prompts.Asked, QStringList{FoundQuestion});
         QVERIFY(prompts.Shown.isEmpty());
+        // Busy while the archive is searched and while the map is merged,
+        // not while the question is open.
+        QCOMPARE(prompts.Works, 2);
+        QVERIFY(!prompts.Working);
+        QVERIFY(!prompts.PromptedWhileWorking);
         QVERIFY(state.ArchiveMerged);
         // The archived room at (263, 275) is new; the others were there.
         TMap &merged = *state.CurrentMap;

@@ -33,20 +33,39 @@ public:
     QStringList Shown;      // every information text, in order
     QStringList Asked;      // every question text, in order
     int FileDialogs = 0;
+    int Works = 0;          // BeginWork calls
+    bool Working = false;   // between BeginWork and EndWork
+    bool PromptedWhileWorking = false;
 
-    void Information(const QString &text) override { Shown.append(text); }
+    void Information(const QString &text) override
+    {
+        PromptedWhileWorking |= Working;
+        Shown.append(text);
+    }
     bool Question(const QString &text) override
     {
+        PromptedWhileWorking |= Working;
         Asked.append(text);
         return Answers.isEmpty() ? false : Answers.dequeue();
     }
+    void BeginWork() override
+    {
+        ++Works;
+        Working = true;
+    }
+    void EndWork() override { Working = false; }
     QString OpenFileName(const QString &, const QString &) override { return NextFile(); }
     QString SaveFileName(const QString &, const QString &) override { return NextFile(); }
-    QString Folder(const QString &) override { return Folders.isEmpty() ? QString() : Folders.dequeue(); }
+    QString Folder(const QString &) override
+    {
+        PromptedWhileWorking |= Working;
+        return Folders.isEmpty() ? QString() : Folders.dequeue();
+    }
 
 private:
     QString NextFile()
     {
+        PromptedWhileWorking |= Working;
         ++FileDialogs;
         return FileNames.isEmpty() ? QString() : FileNames.dequeue();
     }
