@@ -63,10 +63,9 @@ QString ArchiveSaveCommand(AppState &state, MapView &view, Prompts &prompts,
         && !prompts.Question(QStringLiteral("Рекомендуется полностью исследовать лабиринт. Сохранить?")))
         return {};
     QString path;
-    const Outcome outcome = [&] {
-        PromptsWork work(prompts);
+    const Outcome outcome = WhileWorking(prompts, [&] {
         return SaveToArchive(state, view, clock.Now(), ArchiveFolder(dataDir), settings, &path);
-    }();
+    });
     if (!outcome.ok()) {
         prompts.Information(outcome.Error);
         return {};

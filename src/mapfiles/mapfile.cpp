@@ -396,10 +396,7 @@ void SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Sett
     const QString path = prompts.SaveFileName(QStringLiteral("*.map"), QStringLiteral("map"));
     if (path.isEmpty())
         return;
-    const Outcome outcome = [&] {
-        PromptsWork work(prompts);
-        return SaveMap(state, view, path, settings);
-    }();
+    const Outcome outcome = WhileWorking(prompts, [&] { return SaveMap(state, view, path, settings); });
     if (!outcome.ok())
         prompts.Information(outcome.Error);
 }
@@ -409,10 +406,8 @@ void LoadMapCommand(AppState &state, MapView &view, Prompts &prompts, const Sett
     const QString path = prompts.OpenFileName(QStringLiteral("*.map"), QStringLiteral("map"));
     if (path.isEmpty())
         return;
-    const Outcome outcome = [&] {
-        PromptsWork work(prompts);
-        return LoadMap(state, view, path, LoadMode::Replace, settings);
-    }();
+    const Outcome outcome =
+        WhileWorking(prompts, [&] { return LoadMap(state, view, path, LoadMode::Replace, settings); });
     if (!outcome.ok())
         prompts.Information(outcome.Error);
 }

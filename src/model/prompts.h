@@ -25,15 +25,16 @@ public:
     virtual void EndWork() {}
 };
 
-// BeginWork for as long as it lives.
-class PromptsWork
+// Runs `work` between BeginWork and EndWork and gives back its result.
+template <class Work>
+auto WhileWorking(Prompts &prompts, Work &&work)
 {
-public:
-    explicit PromptsWork(Prompts &prompts) : mPrompts(prompts) { mPrompts.BeginWork(); }
-    ~PromptsWork() { mPrompts.EndWork(); }
-    PromptsWork(const PromptsWork &) = delete;
-    PromptsWork &operator=(const PromptsWork &) = delete;
-
-private:
-    Prompts &mPrompts;
-};
+    struct Ending
+    {
+        Prompts &prompts;
+        ~Ending() { prompts.EndWork(); }
+    };
+    prompts.BeginWork();
+    const Ending ending{prompts};
+    return work();
+}

@@ -161,10 +161,7 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
                       const Settings &settings)
 {
     const QString folder = ArchiveFolder(dataDir);
-    const RecognitionResult result = [&] {
-        PromptsWork work(prompts);
-        return Recognise(state, view, folder);
-    }();
+    const RecognitionResult result = WhileWorking(prompts, [&] { return Recognise(state, view, folder); });
     switch (result.kind) {
     case RecognitionResult::TooFew:
         prompts.Information(QStringLiteral("Недостаточно исследованных комнат"));
@@ -183,10 +180,8 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
     }
     if (!prompts.Question(QStringLiteral("Карта найдена, подгрузить?")))
         return false;
-    const Outcome outcome = [&] {
-        PromptsWork work(prompts);
-        return MergeFromArchive(state, view, folder, result.foundName, settings);
-    }();
+    const Outcome outcome =
+        WhileWorking(prompts, [&] { return MergeFromArchive(state, view, folder, result.foundName, settings); });
     if (!outcome.ok()) {
         prompts.Information(outcome.Error);
         return false;
