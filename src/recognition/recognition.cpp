@@ -180,8 +180,9 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
     }
     if (!prompts.Question(QStringLiteral("Карта найдена, подгрузить?")))
         return false;
-    const Outcome outcome =
-        WhileWorking(prompts, [&] { return MergeFromArchive(state, view, folder, result.foundName, settings); });
+    const Outcome outcome = WhileWorking(prompts, [&] {
+        return MergeFromArchive(state, view, folder, result.foundName, settings);
+    });
     if (!outcome.ok()) {
         prompts.Information(outcome.Error);
         return false;
