@@ -133,6 +133,11 @@ template <class TaggedItem>
 ViewHandle MapScene::Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor)
 {
     item->setParentItem(TileAt(kind == CorridorPicture, anchor));
+    // A new or reused item starts at its room, so a picture given to it
+    // before its final place never stretches a tile's box to where the
+    // item stood before (or to the origin): a tile whose box reaches into
+    // the screen has all its children tested at every paint.
+    item->setPos(anchor - mOffset);
     item->kind = int(kind);
     item->room = room;
     mItems.push_back(item);
@@ -352,9 +357,10 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
     auto *icon = static_cast<QGraphicsPixmapItem *>(Item(*IconSlot(r, spec->slot)));
     const QPixmap picture = Picture(QString::fromLatin1(spec->file), true);
     icon->setPixmap(picture);
-    Touch(icon);
-    if (picture.isNull())
+    if (picture.isNull()) {
+        Touch(icon);
         return;
+    }
     const int w = picture.width();
     const int h = picture.height();
     const int left = spec->place == 0 ? r.X - w - 5 : r.X - w + 22;

@@ -540,6 +540,63 @@ private slots:
         QCOMPARE(MapScene::RoomOf(icon), -1);
     }
 
+    // Painting skips a whole region of the map when the box of the item its
+    // pictures hang from is off the screen; that box must hold the pictures
+    // shown there and nothing more. New icons and icons reused from a room
+    // far away are the cases that once stretched it.
+    void regionBoxes_holdOnlyWhatIsShownThere()
+    {
+        MakeMap({{100, 100}, {3000, 3000}, {3070, 3000}, {5000, 200}});
+        TMap &map = Map();
+        auto setIcons = [&](int room, int fountain, int golems, int mark, bool exit, int treasure) {
+            TRoom &r = map.Rooms[room];
+            r.Unexplored = false;
+            r.Fountain = fountain;
+            r.Golems = golems;
+            r.Mark = mark;
+            r.HasExit = exit;
+            r.Treasure = treasure;
+            State().PendingCorridors = 0;
+            ApplyCorridors(State(), *Scene(), room);
+        };
+        setIcons(0, 1, 2, 3, true, 1);
+        setIcons(0, 0, 0, 0, false, 0); // five spare icons near the origin
+        setIcons(1, 2, 1, 1, true, 2);
+        setIcons(2, 3, 3, 2, false, 1);
+        setIcons(3, 0, 0, 4, false, 0);
+        State().PendingCorridors = 4; // east, from the far pair
+        ApplyCorridors(State(), *Scene(), 1);
+        Scene()->RedrawMap(map);
+
+        auto shownIn = [](const QGraphicsItem *region) {
+            QRectF shown;
+            for (const QGraphicsItem *child : region->childItems()) {
+                const QRectF box = child->mapRectToParent(child->boundingRect());
+                if (child->isVisible() && !box.isEmpty())
+                    shown = shown.isEmpty() ? box : shown.united(box);
+            }
+            return shown;
+        };
+        // Every box holds what is shown in its region (it may keep the place
+        // of a picture since moved or hidden: room 0 began at the centre).
+        QGraphicsItem *root = Scene()->Item(map.Rooms[0].RoomImage)->topLevelItem();
+        int regions = 0;
+        for (const QGraphicsItem *region : root->childItems()) {
+            if (region->flags() & QGraphicsItem::ItemHasNoContents)
+                continue;
+            QVERIFY(region->boundingRect().contains(shownIn(region)));
+            ++regions;
+        }
+        QVERIFY(regions >= 4);
+        // The far rooms' regions held nothing else, and their boxes are
+        // exactly their pictures, icons and labels.
+        for (int room : {1, 3}) {
+            const QGraphicsItem *region = Scene()->Item(map.Rooms[room].RoomImage)->parentItem();
+            QCOMPARE(region->boundingRect(), shownIn(region));
+            QVERIFY(region->childItems().size() >= 4);
+        }
+    }
+
     void loadError_isShownAndTheMapKept()
     {
         MakeMap({{100, 100}, {170, 100}});
