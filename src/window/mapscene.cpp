@@ -284,14 +284,39 @@ MapPixmapItem *MapScene::SparePicture(ItemKind kind)
     return item;
 }
 
-ViewHandle MapScene::NewIcon(int room, QPointF anchor)
+ViewHandle MapScene::NewEmptyIcon(bool hidden)
 {
+    mItems.push_back(nullptr);
+    const ViewHandle handle = ViewHandle(mItems.size() - 1);
+    // Stacked as a new item would be: in front of everything so far.
+    mEmptyIcons.insert(handle, EmptyIcon{++mFrontZ, hidden});
+    mRestack = true;
+    return handle;
+}
+
+QGraphicsPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anchor)
+{
+    if (QGraphicsItem *item = Item(handle))
+        return static_cast<QGraphicsPixmapItem *>(item);
+    const auto empty = mEmptyIcons.constFind(handle);
+    if (empty == mEmptyIcons.constEnd())
+        return nullptr;
+    const EmptyIcon was = *empty;
+    mEmptyIcons.erase(empty);
     MapPixmapItem *icon = SparePicture(Icon);
     if (!icon) {
         icon = new MapPixmapItem;
         icon->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     }
-    return Register(icon, Icon, room, anchor);
+    icon->setParentItem(TileAt(false, anchor));
+    icon->setPos(anchor - mOffset);
+    icon->kind = int(Icon);
+    icon->room = room;
+    icon->setZValue(was.z);
+    if (was.hidden)
+        icon->hide();
+    mItems[handle] = icon;
+    return icon;
 }
 
 void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction)
@@ -337,13 +362,9 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
     TRoom &r = map.Rooms[room];
     // The icons of a deleted room stay hidden, also those made afresh.
     const bool deleted = !RoomIsPresent(r, *this);
-    for (int slot = 0; slot < 5; ++slot) {
-        if (*IconSlot(r, slot) == NoView) {
-            *IconSlot(r, slot) = NewIcon(room, QPointF(r.X, r.Y));
-            if (deleted)
-                Item(*IconSlot(r, slot))->hide();
-        }
-    }
+    for (int slot = 0; slot < 5; ++slot)
+        if (*IconSlot(r, slot) == NoView)
+            *IconSlot(r, slot) = NewEmptyIcon(deleted);
     if (code >= -5 && code <= -1) {
         static const int removedSlot[] = {1, 0, 2, 3, 4}; // -1 fountain .. -5 treasure
         ViewHandle *slot = IconSlot(r, removedSlot[-code - 1]);
@@ -354,8 +375,12 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
     const IconSpec *spec = IconFor(code);
     if (!spec)
         return;
-    auto *icon = static_cast<QGraphicsPixmapItem *>(Item(*IconSlot(r, spec->slot)));
     const QPixmap picture = Picture(QString::fromLatin1(spec->file), true);
+    QGraphicsPixmapItem *icon = Item(*IconSlot(r, spec->slot)) || !picture.isNull()
+        ? IconItem(*IconSlot(r, spec->slot), room, QPointF(r.X, r.Y))
+        : nullptr;
+    if (!icon)
+        return; // still empty
     icon->setPixmap(picture);
     if (picture.isNull()) {
         Touch(icon);
@@ -475,13 +500,17 @@ void MapScene::HideItem(ViewHandle handle)
 {
     if (QGraphicsItem *item = Item(handle))
         item->hide();
+    else if (const auto empty = mEmptyIcons.find(handle); empty != mEmptyIcons.end())
+        empty->hidden = true;
 }
 
 void MapScene::DestroyItem(ViewHandle handle)
 {
     QGraphicsItem *item = Item(handle);
-    if (!item)
+    if (!item) {
+        mEmptyIcons.remove(handle);
         return;
+    }
     mItems[handle] = nullptr;
     const int kind = KindOf(item);
     if (kind == Icon || kind == CorridorPicture) {
@@ -524,6 +553,7 @@ void MapScene::DestroyMapItems(TMap &)
     mTouched.clear();
     mSpareIcons.clear();
     mSpareCorridors.clear();
+    mEmptyIcons.clear();
     mSelection = nullptr;
     delete mRoot;
     std::fill(mItems.begin(), mItems.end(), nullptr);
@@ -532,8 +562,10 @@ void MapScene::DestroyMapItems(TMap &)
 
 bool MapScene::IsShown(ViewHandle handle) const
 {
-    const QGraphicsItem *item = Item(handle);
-    return !item || item->isVisible();
+    if (const QGraphicsItem *item = Item(handle))
+        return item->isVisible();
+    const auto empty = mEmptyIcons.constFind(handle);
+    return empty == mEmptyIcons.constEnd() || !empty->hidden;
 }
 
 void MapScene::DestroySelectionMarker()

@@ -109,7 +109,12 @@ private:
     template <class TaggedItem>
     ViewHandle Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor);
     QGraphicsItem *TileAt(bool corridors, QPointF clientPoint);
-    ViewHandle NewIcon(int room, QPointF anchor);
+    // An empty icon is a handle with no item: it shows nothing and takes
+    // no mouse input, and most icon slots of a map stay empty. It keeps the
+    // place in the stacking order it was given when made; an item is made
+    // for it, at that place, when it first gets a picture.
+    ViewHandle NewEmptyIcon(bool hidden);
+    QGraphicsPixmapItem *IconItem(ViewHandle handle, int room, QPointF anchor);
     QPixmap Picture(const QString &file, bool transparent);
     // Emits PictureError, once for each failing file in a row.
     void ReportPictureError(const QString &error);
@@ -140,6 +145,12 @@ private:
     QGraphicsItem *mFrameHolder = nullptr;
     MapPixmapItem *mSelection = nullptr;
     std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView
+    struct EmptyIcon
+    {
+        qreal z = 0;
+        bool hidden = false;
+    };
+    QHash<ViewHandle, EmptyIcon> mEmptyIcons; // handles with no item yet
     qreal mFrontZ = 0;
     qreal mBackZ = 0;
     // Set by every change of the stacking order; while it is clear, the

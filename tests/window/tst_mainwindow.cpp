@@ -2,6 +2,7 @@
 #include "scriptedprompts.h"
 
 #include "mapfiles/mapfile.h"
+#include "model/deletion.h"
 #include "model/growth.h"
 #include "window/editor.h"
 #include "window/mainwindow.h"
@@ -352,6 +353,40 @@ private slots:
         QVERIFY(z(Map().Rooms.back().NumberLabel) > z(first.NumberLabel));
     }
 
+    // An icon slot filled long before its icon gets a picture keeps the
+    // place in the stacking order it was given when filled; a deleted room's
+    // slots stay hidden when they get a picture later.
+    void emptyIcons_keepTheirStackingAndStayHidden()
+    {
+        MakeMap({{300, 200}, {370, 200}, {300, 270}});
+        TMap &map = Map();
+        auto apply = [&](int room) {
+            map.Rooms[room].Unexplored = false;
+            State().PendingCorridors = 0;
+            ApplyCorridors(State(), *Scene(), room);
+        };
+        apply(0); // room 0's slots, all empty
+        map.Rooms[1].Mark = 2;
+        apply(1); // room 1's mark, filled after room 0's slots
+        map.Rooms[0].HasExit = true;
+        apply(0);
+        auto z = [this](ViewHandle h) { return Scene()->Item(h)->zValue(); };
+        QVERIFY(z(map.Rooms[0].ExitIcon) < z(map.Rooms[1].MarkIcon));
+
+        apply(2);
+        map.Rooms[2].Selected = true;
+        mPrompts.Answers = {true};
+        QVERIFY(DeleteSelectedRoom(State(), *Scene(), mPrompts));
+        TRoom &gone = map.Rooms[2];
+        QVERIFY(gone.GolemIcon != NoView);
+        QVERIFY(!Scene()->IsShown(gone.GolemIcon));
+        Scene()->SetRoomIcon(map, 2, 7); // a strong golem
+        QGraphicsItem *golem = Scene()->Item(gone.GolemIcon);
+        QVERIFY(golem && !golem->isVisible());
+        QVERIFY(!static_cast<QGraphicsPixmapItem *>(golem)->pixmap().isNull());
+        QVERIFY(!Scene()->ClickableItemAt(golem->sceneBoundingRect().center() + Scene()->Offset()));
+    }
+
     // A redraw that has nothing to restack leaves the order a full one gives;
     // after a click the frame sits behind the rooms, after the next redraw
     // in front of the room pictures and behind the labels.
@@ -593,7 +628,7 @@ private slots:
         for (int room : {1, 3}) {
             const QGraphicsItem *region = Scene()->Item(map.Rooms[room].RoomImage)->parentItem();
             QCOMPARE(region->boundingRect(), shownIn(region));
-            QVERIFY(region->childItems().size() >= 4);
+            QVERIFY(region->childItems().size() >= 3);
         }
     }
 
