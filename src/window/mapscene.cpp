@@ -112,8 +112,18 @@ MapScene::MapScene(const AppState &state, const QString &dataDir, QObject *paren
     // update at every change.
     setItemIndexMethod(QGraphicsScene::NoIndex);
     NewRoot();
-    mWindowFont = QFont(QStringLiteral("Times New Roman"));
-    mWindowFont.setPixelSize(11);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(11);
+    SetWindowFont(font);
+}
+
+void MapScene::SetWindowFont(const QFont &font)
+{
+    mWindowFont = font;
+    mFont8 = font;
+    mFont8.setPointSize(8);
+    mFont7 = font;
+    mFont7.setPointSize(7);
 }
 
 QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
@@ -405,7 +415,10 @@ void MapScene::CreateRoomVisuals(TMap &map, int index)
     auto *picture = new MapPixmapItem;
     r.RoomImage = Register(picture, RoomPicture, index, QPointF(r.X, r.Y));
     auto *label = new MapTextItem;
-    label->setBrush(QApplication::palette().color(QPalette::WindowText));
+    const QColor text = QApplication::palette().color(QPalette::WindowText);
+    if (mLabelBrush.color() != text || mLabelBrush.style() != Qt::SolidPattern)
+        mLabelBrush = QBrush(text);
+    label->setBrush(mLabelBrush); // shared by every label
     r.NumberLabel = Register(label, NumberLabel, index, QPointF(r.X, r.Y));
 }
 
@@ -428,12 +441,10 @@ void MapScene::RedrawMap(TMap &map)
         if (label) {
             if (restack)
                 ToFront(label);
-            QFont font = mWindowFont;
             const int length = int(r.Number.size());
-            if (length >= 3 && length <= 5)
-                font.setPointSize(8);
-            else if (length >= 6 && length <= 200)
-                font.setPointSize(7);
+            const QFont &font = length >= 3 && length <= 5 ? mFont8
+                : length >= 6 && length <= 200             ? mFont7
+                                                           : mWindowFont;
             // Only what changed is set: each change makes the view redo the
             // item's geometry.
             bool changed = false;

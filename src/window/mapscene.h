@@ -91,7 +91,7 @@ public:
     QGraphicsItem *RoomItemAt(const QPointF &pos) const;
 
     // The window's font (labels of 0..2 or more than 200 characters).
-    void SetWindowFont(const QFont &font) { mWindowFont = font; }
+    void SetWindowFont(const QFont &font);
 
     const QString &DataDir() const { return mDataDir; }
 
@@ -133,7 +133,12 @@ private:
     const AppState &mState;
     QString mDataDir;
     PictureCache mPictures;
+    // The label fonts: the window's font, and it at 8 and 7 points for
+    // numbers of 3 to 5 and of 6 to 200 characters. Labels share them.
     QFont mWindowFont;
+    QFont mFont8;
+    QFont mFont7;
+    QBrush mLabelBrush;
     QGraphicsItem *mRoot = nullptr;
     QPointF mOffset;
     // Map items hang from square tiles below the root, so painting skips
