@@ -3,7 +3,9 @@
 // redraw, one drag of the whole map in hand mode, one pointer movement over
 // the free background, one hint lookup over a room and one click on a room.
 // Every figure that changes what is on screen includes the paint of the map
-// area. Best of several repetitions; ms and µs per room.
+// area. Best of several repetitions (growing and the first redraw each in a
+// fresh editor); ms and µs per room. A second table gives the first of
+// those repetitions.
 //
 //   bench_window [rooms...]
 
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -101,6 +104,7 @@ struct Row
 {
     int rooms = 0;
     qsizetype items = 0;
+    double coldGrow = 0, coldFirstRedraw = 0; // the first of the repetitions
     double grow = 0, firstRedraw = 0, redraw = 0, paint = 0, drag = 0, move = 0, hint = 0, click = 0;
 };
 
@@ -112,41 +116,76 @@ qsizetype CountItems(const QGraphicsItem *item)
     return count;
 }
 
-Row Measure(int rooms)
+// One editor with its window, its scripted answers and a count of paints.
+struct Session
 {
     BenchPrompts prompts;
     SystemClock clock;
-    Editor editor(QCoreApplication::applicationDirPath() + QStringLiteral("/data/"), prompts, clock);
+    Editor editor{QCoreApplication::applicationDirPath() + QStringLiteral("/data/"), prompts, clock};
     MainWindow *window = editor.Window();
     MapScene *scene = window->Scene();
     QWidget *viewport = window->View()->viewport();
     PaintCounter counter;
-    viewport->installEventFilter(&counter);
-    editor.CurrentSettings.roomhelp = 1;
-    QCoreApplication::processEvents();
 
-    Row row;
-    row.rooms = rooms;
-    const int repeats = rooms >= 50000 ? 3 : 7;
-
-    window->NewMap();
-    TMap &map = *editor.State.CurrentMap;
-    row.grow = BestMs(1, [&] { Grow(editor.State, *scene, rooms); });
+    Session()
+    {
+        viewport->installEventFilter(&counter);
+        editor.CurrentSettings.roomhelp = 1;
+        QCoreApplication::processEvents();
+    }
 
     // Lets the event loop do what is pending (deferred scene work, posted
     // paints); paints once more if it did not paint.
-    auto settle = [&] {
+    void Settle()
+    {
         const int before = counter.Paints;
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         if (counter.Paints == before)
             viewport->repaint();
-    };
+    }
+};
 
-    row.firstRedraw = BestMs(1, [&] {
-        scene->RedrawMap(map);
-        settle();
-    });
+Row Measure(int rooms)
+{
+    Row row;
+    row.rooms = rooms;
+    const int repeats = rooms >= 50000 ? 3 : 7;
+
+    // Growing a map and showing it the first time, each in a fresh editor;
+    // the last one stays for the other figures. The first map of the
+    // process also pays for fresh memory (see main).
+    std::unique_ptr<Session> session;
+    row.grow = row.firstRedraw = 1e300;
+    for (int k = 0; k < repeats; ++k) {
+        session.reset();
+        session = std::make_unique<Session>();
+        session->window->NewMap();
+        Session &s = *session;
+        QElapsedTimer timer;
+        timer.start();
+        Grow(s.editor.State, *s.scene, rooms);
+        const double grow = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        s.scene->RedrawMap(*s.editor.State.CurrentMap);
+        s.Settle();
+        const double firstRedraw = timer.nsecsElapsed() / 1e6;
+        if (k == 0) {
+            row.coldGrow = grow;
+            row.coldFirstRedraw = firstRedraw;
+        }
+        row.grow = std::min(row.grow, grow);
+        row.firstRedraw = std::min(row.firstRedraw, firstRedraw);
+    }
+    Session &s = *session;
+    BenchPrompts &prompts = s.prompts;
+    Editor &editor = s.editor;
+    MainWindow *window = s.window;
+    MapScene *scene = s.scene;
+    QWidget *viewport = s.viewport;
+    TMap &map = *editor.State.CurrentMap;
+    auto settle = [&] { s.Settle(); };
+
     // All the scene's items, counted down from the root the map hangs
     // from: QGraphicsScene::items() sorts them by stacking order first,
     // which at 50,000 rooms took far longer than everything measured here.
@@ -225,8 +264,10 @@ int main(int argc, char *argv[])
     std::printf("map window, offscreen; best of several runs; ms (µs per room)\n");
     std::printf("%7s %8s | %9s | %19s %19s %19s %19s %19s %19s %19s\n", "rooms", "items", "grow ms",
                 "first redraw", "redraw", "paint", "drag", "pointer move", "hint lookup", "click");
+    QList<Row> rows;
     for (int rooms : sizes) {
         const Row r = Measure(rooms);
+        rows.append(r);
         auto cell = [&](double ms) {
             char text[32];
             std::snprintf(text, sizeof text, "%8.3f (%7.3f)", ms, ms * 1000 / r.rooms);
@@ -238,5 +279,12 @@ int main(int argc, char *argv[])
                     cell(r.hint).constData(), cell(r.click).constData());
         std::fflush(stdout);
     }
+    // The first repetition of each size runs on memory the process has not
+    // used yet (for the first size, on a process that has shown nothing).
+    std::printf("\nthe first of the repetitions (fresh memory); ms (µs per room)\n");
+    std::printf("%7s | %19s %19s\n", "rooms", "grow", "first redraw");
+    for (const Row &r : rows)
+        std::printf("%7d | %8.1f (%7.3f) %8.1f (%7.3f)\n", r.rooms, r.coldGrow, r.coldGrow * 1000 / r.rooms,
+                    r.coldFirstRedraw, r.coldFirstRedraw * 1000 / r.rooms);
     return 0;
 }
