@@ -299,20 +299,27 @@ ViewHandle MapScene::NewEmptyIcon(bool hidden)
     mItems.push_back(nullptr);
     const ViewHandle handle = ViewHandle(mItems.size() - 1);
     // Stacked as a new item would be: in front of everything so far.
-    mEmptyIcons.insert(handle, EmptyIcon{++mFrontZ, hidden});
+    if (mEmptyIcons.size() <= handle)
+        mEmptyIcons.resize(mItems.capacity());
+    mEmptyIcons[handle] = EmptyIcon{++mFrontZ, hidden};
     mRestack = true;
     return handle;
+}
+
+MapScene::EmptyIcon *MapScene::EmptyIconOf(ViewHandle handle)
+{
+    return handle < mEmptyIcons.size() && mEmptyIcons[handle].z != 0 ? &mEmptyIcons[handle] : nullptr;
 }
 
 QGraphicsPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anchor)
 {
     if (QGraphicsItem *item = Item(handle))
         return static_cast<QGraphicsPixmapItem *>(item);
-    const auto empty = mEmptyIcons.constFind(handle);
-    if (empty == mEmptyIcons.constEnd())
+    EmptyIcon *empty = EmptyIconOf(handle);
+    if (!empty)
         return nullptr;
     const EmptyIcon was = *empty;
-    mEmptyIcons.erase(empty);
+    *empty = EmptyIcon();
     MapPixmapItem *icon = SparePicture(Icon);
     if (!icon) {
         icon = new MapPixmapItem;
@@ -511,7 +518,7 @@ void MapScene::HideItem(ViewHandle handle)
 {
     if (QGraphicsItem *item = Item(handle))
         item->hide();
-    else if (const auto empty = mEmptyIcons.find(handle); empty != mEmptyIcons.end())
+    else if (EmptyIcon *empty = EmptyIconOf(handle))
         empty->hidden = true;
 }
 
@@ -519,7 +526,8 @@ void MapScene::DestroyItem(ViewHandle handle)
 {
     QGraphicsItem *item = Item(handle);
     if (!item) {
-        mEmptyIcons.remove(handle);
+        if (EmptyIcon *empty = EmptyIconOf(handle))
+            *empty = EmptyIcon();
         return;
     }
     mItems[handle] = nullptr;
@@ -575,8 +583,8 @@ bool MapScene::IsShown(ViewHandle handle) const
 {
     if (const QGraphicsItem *item = Item(handle))
         return item->isVisible();
-    const auto empty = mEmptyIcons.constFind(handle);
-    return empty == mEmptyIcons.constEnd() || !empty->hidden;
+    const EmptyIcon *empty = const_cast<MapScene *>(this)->EmptyIconOf(handle);
+    return !empty || !empty->hidden;
 }
 
 void MapScene::DestroySelectionMarker()

@@ -152,10 +152,11 @@ private:
     std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView
     struct EmptyIcon
     {
-        qreal z = 0;
+        qreal z = 0; // 0: not an empty icon (front z-values start at 1)
         bool hidden = false;
     };
-    QHash<ViewHandle, EmptyIcon> mEmptyIcons; // handles with no item yet
+    std::vector<EmptyIcon> mEmptyIcons; // by handle, up to the last one made
+    EmptyIcon *EmptyIconOf(ViewHandle handle);
     qreal mFrontZ = 0;
     qreal mBackZ = 0;
     // Set by every change of the stacking order; while it is clear, the
