@@ -3,12 +3,14 @@
 // redraw, one drag of the whole map in hand mode, one pointer movement over
 // the free background, one hint lookup over a room and one click on a room.
 // Every figure that changes what is on screen includes the paint of the map
-// area. Best of several repetitions (growing and the first redraw each in a
-// fresh editor); ms and µs per room. A second table gives the first of
-// those repetitions.
+// area. Last, the map is saved and opened in a fresh editor (load, with its
+// first paint). Best of several repetitions (growing, the first redraw and
+// the load each in a fresh editor); ms and µs per room. A second table
+// gives the first of those repetitions.
 //
 //   bench_window [rooms...]
 
+#include "mapfiles/mapfile.h"
 #include "model/allocator.h"
 #include "model/clock.h"
 #include "model/growth.h"
@@ -105,6 +107,7 @@ struct Row
     int rooms = 0;
     qsizetype items = 0;
     double coldGrow = 0, coldFirstRedraw = 0; // the first of the repetitions
+    double load = 0;
     double grow = 0, firstRedraw = 0, redraw = 0, paint = 0, drag = 0, move = 0, hint = 0, click = 0;
 };
 
@@ -239,6 +242,33 @@ Row Measure(int rooms)
         std::exit(1);
     }
     editor.State.NeedsRedraw = false;
+
+    // The map saved, then opened in a fresh editor: read, grown through the
+    // window's scene, laid out and painted.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.map"));
+    const Settings settings = editor.CurrentSettings;
+    const int saved = map.RoomCount();
+    if (!dir.isValid() || !SaveMap(editor.State, *scene, file, settings).ok()) {
+        std::fprintf(stderr, "could not save the map\n");
+        std::exit(1);
+    }
+    session.reset();
+    row.load = 1e300;
+    for (int k = 0; k < repeats; ++k) {
+        session.reset();
+        session = std::make_unique<Session>();
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome loaded
+            = LoadMap(session->editor.State, *session->scene, file, LoadMode::Replace, settings);
+        session->Settle();
+        row.load = std::min(row.load, timer.nsecsElapsed() / 1e6);
+        if (!loaded.ok() || session->editor.State.CurrentMap->RoomCount() != saved) {
+            std::fprintf(stderr, "the saved map did not load back\n");
+            std::exit(1);
+        }
+    }
     return row;
 }
 
@@ -262,8 +292,9 @@ int main(int argc, char *argv[])
         sizes = {500, 5000, 50000};
 
     std::printf("map window, offscreen; best of several runs; ms (µs per room)\n");
-    std::printf("%7s %8s | %9s | %19s %19s %19s %19s %19s %19s %19s\n", "rooms", "items", "grow ms",
-                "first redraw", "redraw", "paint", "drag", "pointer move", "hint lookup", "click");
+    std::printf("%7s %8s | %9s | %19s %19s %19s %19s %19s %19s %19s %19s\n", "rooms", "items", "grow ms",
+                "first redraw", "redraw", "paint", "drag", "pointer move", "hint lookup", "click",
+                "load");
     QList<Row> rows;
     for (int rooms : sizes) {
         const Row r = Measure(rooms);
@@ -273,10 +304,10 @@ int main(int argc, char *argv[])
             std::snprintf(text, sizeof text, "%8.3f (%7.3f)", ms, ms * 1000 / r.rooms);
             return QByteArray(text);
         };
-        std::printf("%7d %8lld | %9.1f | %19s %19s %19s %19s %19s %19s %19s\n", r.rooms, qlonglong(r.items),
-                    r.grow, cell(r.firstRedraw).constData(), cell(r.redraw).constData(),
+        std::printf("%7d %8lld | %9.1f | %19s %19s %19s %19s %19s %19s %19s %19s\n", r.rooms,
+                    qlonglong(r.items), r.grow, cell(r.firstRedraw).constData(), cell(r.redraw).constData(),
                     cell(r.paint).constData(), cell(r.drag).constData(), cell(r.move).constData(),
-                    cell(r.hint).constData(), cell(r.click).constData());
+                    cell(r.hint).constData(), cell(r.click).constData(), cell(r.load).constData());
         std::fflush(stdout);
     }
     // The first repetition of each size runs on memory the process has not
