@@ -7,7 +7,7 @@
 // A handle of one view object (a room picture, a number label, an icon, a
 // corridor picture). The view that created it knows what it stands for;
 // the model only stores, hides and destroys handles. NoView means "none".
-using ViewHandle = quint64;
+using ViewHandle = quint32;
 constexpr ViewHandle NoView = 0;
 
 // Compass directions 1..8: north, north-east, east, south-east, south,

@@ -575,7 +575,9 @@ void MapScene::DestroyMapItems(TMap &)
     mEmptyIcons.clear();
     mSelection = nullptr;
     delete mRoot;
-    std::fill(mItems.begin(), mItems.end(), nullptr);
+    // The map goes with its items, so no handle of it is left: the next
+    // map's handles start again from the first.
+    mItems.assign(1, nullptr);
     NewRoot();
 }
 
