@@ -306,9 +306,8 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         if (map.IsForgotten(i))
             deletedPlaces.push_back(PositionKey(map.Rooms[size_t(i)].X, map.Rooms[size_t(i)].Y));
     std::sort(deletedPlaces.begin(), deletedPlaces.end());
-    auto taken = [&](qint32 x, qint32 y) {
-        return map.HasRoomAt(x, y)
-               || std::binary_search(deletedPlaces.begin(), deletedPlaces.end(), PositionKey(x, y));
+    auto deletedAt = [&](qint32 x, qint32 y) {
+        return std::binary_search(deletedPlaces.begin(), deletedPlaces.end(), PositionKey(x, y));
     };
     // Each corridor of an explored room makes one picture in the pass after
     // reading; counted while each room is at hand, to size the picture
@@ -331,9 +330,11 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         if (mode == LoadMode::Replace) {
             index = map.AddRoomRecordAt(x, y, false);
         } else {
-            if (taken(x, y))
+            if (!deletedPlaces.empty() && deletedAt(x, y))
                 return;
-            index = map.AddRoomRecordAt(x, y, true);
+            index = map.AddRoomRecordAtIfFree(x, y, true);
+            if (index < 0)
+                return;
         }
         const std::vector<TRoom> &rooms = map.Rooms;
         FillRoom(map.Rooms[index], index, bytes, lastIn ? &rooms[lastIndex] : nullptr, lastIn, mode, settings);

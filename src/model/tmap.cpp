@@ -7,7 +7,7 @@ int TMap::AddRoomRecord(bool fromArchive)
     return AddRoomRecordAt(0, 0, fromArchive);
 }
 
-int TMap::AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive)
+int TMap::AppendRecord(qint32 x, qint32 y, bool fromArchive)
 {
     const int index = RoomCount();
     TRoom &room = Rooms.emplace_back();
@@ -20,7 +20,32 @@ int TMap::AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive)
     mForgotten.push_back(false);
     mNextInCell.push_back(-1);
     mPositions.push_back({x, y});
+    return index;
+}
+
+int TMap::AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive)
+{
+    const int index = AppendRecord(x, y, fromArchive);
     IndexInsert(index);
+    return index;
+}
+
+int TMap::AddRoomRecordAtIfFree(qint32 x, qint32 y, bool fromArchive)
+{
+    const CellRef ref = CellAt(CellOf(qint64(x) - mOriginX), CellOf(qint64(y) - mOriginY));
+    CellBlock &block = BlockFor(ref.blockKey);
+    int &head = block.head[size_t(ref.inBlock)];
+    int &tail = block.tail[size_t(ref.inBlock)];
+    for (int i = head; i >= 0; i = mNextInCell[size_t(i)])
+        if (mPositions[size_t(i)].x == x && mPositions[size_t(i)].y == y)
+            return -1;
+    // The new record has the highest index: it comes last in its cell.
+    const int index = AppendRecord(x, y, fromArchive);
+    if (head < 0)
+        head = index;
+    else
+        mNextInCell[size_t(tail)] = index;
+    tail = index;
     return index;
 }
 

@@ -62,6 +62,10 @@ public:
     int AddRoomRecord(bool fromArchive);
     // The same record placed at (x, y) from the start.
     int AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive);
+    // The same, unless a room the search knows (not a forgotten one)
+    // stands exactly at (x, y): then nothing is added and the result is -1.
+    // One look into the grid where HasRoomAt and AddRoomRecordAt take two.
+    int AddRoomRecordAtIfFree(qint32 x, qint32 y, bool fromArchive);
 
     // Makes room for `rooms` records in all, so that loading a large file
     // does not copy the map over and over as it grows.
@@ -94,6 +98,8 @@ private:
     // a search nearly always looks at one cell holding at most one room.
     static constexpr int CellSize = 64;
     qint64 CellOf(qint64 v) const;
+    // Appends the record without entering it in the grid.
+    int AppendRecord(qint32 x, qint32 y, bool fromArchive);
     void IndexInsert(int room);
     void IndexRemove(int room);
 

@@ -503,7 +503,9 @@ private slots:
     }
 
     // Files may pile many rooms on a few spots: adding, moving and
-    // forgetting rooms in crowded cells keeps the search equal to the scan.
+    // forgetting rooms in crowded cells keeps the search equal to the scan,
+    // and adding only where no room (but a forgotten one) stands agrees
+    // with the scan too.
     void crowdedCells_searchAgreesWithScan()
     {
         QRandomGenerator rng(77);
@@ -512,9 +514,23 @@ private slots:
         auto spot = [&] { return qint32(rng.bounded(-3, 4)) * 40 + qint32(rng.bounded(3)); };
         for (int step = 0; step < 3000; ++step) {
             const int op = rng.bounded(10);
-            if (op < 5 || map.RoomCount() == 0) {
+            if (op < 3 || map.RoomCount() == 0) {
                 map.AddRoomRecordAt(spot(), spot(), false);
                 forgotten.append(false);
+            } else if (op < 5) {
+                const qint32 x = spot(), y = spot();
+                bool standing = false;
+                for (int i = 0; i < map.RoomCount(); ++i)
+                    standing = standing || (!forgotten[i] && map.Rooms[i].X == x && map.Rooms[i].Y == y);
+                const int count = map.RoomCount();
+                const int added = map.AddRoomRecordAtIfFree(x, y, true);
+                QCOMPARE(added, standing ? -1 : count);
+                QCOMPARE(map.RoomCount(), standing ? count : count + 1);
+                if (!standing) {
+                    QVERIFY(map.Rooms[added].FromArchive);
+                    QCOMPARE(map.Link(added, 3), -1);
+                    forgotten.append(false);
+                }
             } else {
                 const int i = rng.bounded(map.RoomCount());
                 if (forgotten[i])
