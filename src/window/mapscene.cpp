@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -306,9 +307,14 @@ ViewHandle MapScene::NewEmptyIcon(bool hidden)
     return handle;
 }
 
-MapScene::EmptyIcon *MapScene::EmptyIconOf(ViewHandle handle)
+const MapScene::EmptyIcon *MapScene::EmptyIconOf(ViewHandle handle) const
 {
     return handle < mEmptyIcons.size() && mEmptyIcons[handle].z != 0 ? &mEmptyIcons[handle] : nullptr;
+}
+
+MapScene::EmptyIcon *MapScene::EmptyIconOf(ViewHandle handle)
+{
+    return const_cast<EmptyIcon *>(std::as_const(*this).EmptyIconOf(handle));
 }
 
 QGraphicsPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anchor)
@@ -393,11 +399,12 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
     if (!spec)
         return;
     const QPixmap picture = Picture(QString::fromLatin1(spec->file), true);
-    QGraphicsPixmapItem *icon = Item(*IconSlot(r, spec->slot)) || !picture.isNull()
-        ? IconItem(*IconSlot(r, spec->slot), room, QPointF(r.X, r.Y))
-        : nullptr;
+    const ViewHandle handle = *IconSlot(r, spec->slot);
+    // An empty icon whose picture could not be read stays empty.
+    QGraphicsPixmapItem *icon
+        = picture.isNull() && !Item(handle) ? nullptr : IconItem(handle, room, QPointF(r.X, r.Y));
     if (!icon)
-        return; // still empty
+        return;
     icon->setPixmap(picture);
     if (picture.isNull()) {
         Touch(icon);
@@ -585,7 +592,7 @@ bool MapScene::IsShown(ViewHandle handle) const
 {
     if (const QGraphicsItem *item = Item(handle))
         return item->isVisible();
-    const EmptyIcon *empty = const_cast<MapScene *>(this)->EmptyIconOf(handle);
+    const EmptyIcon *empty = EmptyIconOf(handle);
     return !empty || !empty->hidden;
 }
 

@@ -156,6 +156,7 @@ private:
         bool hidden = false;
     };
     std::vector<EmptyIcon> mEmptyIcons; // by handle, up to the last one made
+    const EmptyIcon *EmptyIconOf(ViewHandle handle) const; // null: not an empty icon
     EmptyIcon *EmptyIconOf(ViewHandle handle);
     qreal mFrontZ = 0;
     qreal mBackZ = 0;
