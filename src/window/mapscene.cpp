@@ -342,6 +342,33 @@ QGraphicsPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anc
     return icon;
 }
 
+const QPixmap &MapScene::CorridorCut(int pair)
+{
+    // Between looks at the disk the picture cache would hand back the same
+    // picture: a map of many corridors asks for it once in a while, not
+    // once per corridor.
+    if (!mPictureClock.isValid())
+        mPictureClock.start();
+    const qint64 now = mPictureClock.elapsed();
+    QPixmap &cut = mCorridorCut[pair];
+    if (!cut.isNull() && now - mCorridorCheckedAt[pair] < PictureCache::RecheckMs)
+        return cut;
+    mCorridorCheckedAt[pair] = now;
+    static const char *files[] = {"n1.bmp", "n2.bmp", "n3.bmp", "n4.bmp"};
+    const QPixmap picture = Picture(QString::fromLatin1(files[pair]), true);
+    if (picture.isNull()) {
+        cut = QPixmap();
+    } else if (cut.isNull() || mCorridorSource[pair] != picture.cacheKey()) {
+        // Natural size, centred in a 50 x 50 box and cut off at its edges;
+        // every corridor of a direction pair shares one cut picture.
+        const int w = qMin(50, picture.width());
+        const int h = qMin(50, picture.height());
+        cut = picture.copy(QRect((picture.width() - w) / 2, (picture.height() - h) / 2, w, h));
+        mCorridorSource[pair] = picture.cacheKey();
+    }
+    return cut;
+}
+
 void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction)
 {
     const TRoom &a = map.Rooms[roomA];
@@ -351,33 +378,27 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
         item = new MapPixmapItem;
         item->setAcceptedMouseButtons(Qt::NoButton);
     }
+    item->kind = int(CorridorPicture);
+    item->room = -1;
+    mItems.push_back(item);
+    map.Perexod.append(ViewHandle(mItems.size() - 1), a.Id, b.Id);
     // Truncating halves, as in integer division toward zero.
     const int mx = (a.X + b.X) / 2;
     const int my = (a.Y + b.Y) / 2;
-    const ViewHandle handle = Register(item, CorridorPicture, -1, QPointF(mx, my));
-    map.Perexod.append(handle, a.Id, b.Id);
-    ToBack(item);
-    SetPosClient(item, mx - 25, my - 25);
-    static const char *files[] = {"n1.bmp", "n2.bmp", "n3.bmp", "n4.bmp"};
+    // A new item gets its picture, place and stacking before it joins the
+    // scene, which then has nothing to redo for it; it goes behind every
+    // other map item.
     if (direction >= 1 && direction <= 8) {
-        const int pair = (direction - 1) % 4;
-        const QPixmap picture = Picture(QString::fromLatin1(files[pair]), true);
-        if (!picture.isNull()) {
-            // Natural size, centred in a 50 x 50 box and cut off at its edges;
-            // every corridor of a direction pair shares one cut picture.
-            if (mCorridorCut[pair].isNull() || mCorridorSource[pair] != picture.cacheKey()) {
-                const int w = qMin(50, picture.width());
-                const int h = qMin(50, picture.height());
-                const QRect source((picture.width() - w) / 2, (picture.height() - h) / 2, w, h);
-                mCorridorCut[pair] = picture.copy(source);
-                mCorridorSource[pair] = picture.cacheKey();
-            }
-            const QPixmap &cut = mCorridorCut[pair];
+        const QPixmap &cut = CorridorCut((direction - 1) % 4);
+        if (!cut.isNull()) {
             item->setPixmap(cut);
             item->setOffset((50 - cut.width()) / 2, (50 - cut.height()) / 2);
-            Touch(item);
         }
     }
+    item->setPos(QPointF(mx - 25, my - 25) - mOffset);
+    ToBack(item);
+    item->setParentItem(TileAt(true, QPointF(mx, my)));
+    Touch(item);
 }
 
 void MapScene::SetRoomIcon(TMap &map, int room, int code)

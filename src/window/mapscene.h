@@ -4,6 +4,7 @@
 #include "model/mapview.h"
 #include "picturecache.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -116,6 +117,9 @@ private:
     ViewHandle NewEmptyIcon(bool hidden);
     QGraphicsPixmapItem *IconItem(ViewHandle handle, int room, QPointF anchor);
     QPixmap Picture(const QString &file, bool transparent);
+    // The picture of corridors of a direction pair (0..3) cut to their box;
+    // null when its file cannot be read.
+    const QPixmap &CorridorCut(int pair);
     // Emits PictureError, once for each failing file in a row.
     void ReportPictureError(const QString &error);
     // Marks an item whose place, size or picture changed for the grid.
@@ -170,6 +174,8 @@ private:
     // with the cache key of the picture each was cut from.
     QPixmap mCorridorCut[4];
     qint64 mCorridorSource[4] = {0, 0, 0, 0};
+    qint64 mCorridorCheckedAt[4] = {0, 0, 0, 0}; // by mPictureClock
+    QElapsedTimer mPictureClock;
     QString mLastError;
 
     // Grid of 64-pixel cells in scene coordinates -> the map items whose

@@ -6,7 +6,6 @@
 #include <QImageReader>
 
 namespace {
-constexpr qint64 RecheckMs = 300;
 }
 
 QPixmap KeyedPixmap(const QImage &source)

@@ -17,6 +17,10 @@ QPixmap KeyedPixmap(const QImage &image);
 class PictureCache
 {
 public:
+    // How long a file's state on disk is trusted before it is looked at
+    // again.
+    static constexpr qint64 RecheckMs = 300;
+
     // The picture at `path`; transparent: every pixel of the colour of the
     // bottom-left pixel left out. A null pixmap and an error text when the
     // file cannot be read as a picture.
