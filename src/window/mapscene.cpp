@@ -593,8 +593,10 @@ void MapScene::NewRoot()
 void MapScene::DestroyMapItems(TMap &)
 {
     // One map at a time: every item of the scene is an item of this map.
-    // Deleting the root deletes its children from the front of its list,
-    // which stays linear where item-by-item removal would not.
+    // The scene empties its own list of items first and then deletes them,
+    // each from the front of its parent's list. Deleting the root alone
+    // made the scene take every item out of that list one by one, moving
+    // the rest of the list each time: 3 s for a map of 50,000 rooms.
     mGrid.clear();
     mSpans.clear();
     mTouched.clear();
@@ -602,7 +604,7 @@ void MapScene::DestroyMapItems(TMap &)
     mSpareCorridors.clear();
     mEmptyIcons.clear();
     mSelection = nullptr;
-    delete mRoot;
+    clear();
     // The map goes with its items, so no handle of it is left: the next
     // map's handles start again from the first.
     mItems.assign(1, nullptr);

@@ -652,6 +652,35 @@ private slots:
         QCOMPARE(mPrompts.Asked, QStringList{"Карта этого лабиринта будет потеряна, продолжить?"});
     }
 
+    // A new map leaves nothing of the old one in the scene, however much
+    // it held (pictures, icons, corridors, spares, the frame), and works.
+    void newMap_leavesNothingOfTheOldMap()
+    {
+        Button("SpeedButton3")->click();
+        const qsizetype fresh = Scene()->items().size();
+        TMap &map = Map();
+        map.Rooms[0].Unexplored = false;
+        map.Rooms[0].Fountain = 2;
+        map.Rooms[0].Golems = 1;
+        State().PendingCorridors = 1 + 4 + 16 + 64;
+        ApplyCorridors(State(), *Scene(), 0);
+        map.Rooms[0].Golems = 0; // a spare icon
+        ApplyCorridors(State(), *Scene(), 0);
+        Scene()->RedrawMap(map);
+        Click({map.Rooms[1].X, map.Rooms[1].Y});
+        QVERIFY(Scene()->SelectionMarker());
+        QVERIFY(Scene()->items().size() > fresh + 8);
+
+        mPrompts.Answers = {true};
+        Button("SpeedButton3")->click();
+        QCOMPARE(Scene()->items().size(), fresh);
+        QVERIFY(!Scene()->SelectionMarker());
+        const TRoom &first = Map().Rooms[0];
+        Click({first.X, first.Y});
+        QVERIFY(Scene()->SelectionMarker());
+        QCOMPARE(MapScene::RoomOf(Scene()->ClickableItemAt(QPointF(first.X, first.Y))), 0);
+    }
+
     void contextMenu_marksTheRoomEvenInHandMode()
     {
         MakeMap({{200, 200}});
