@@ -632,6 +632,51 @@ private slots:
         }
     }
 
+    // Corridors of a direction pair share one picture while its file stays
+    // as it is; a file replaced while the editor runs shows on the corridors
+    // made once the editor has looked at the disk again.
+    void corridorPictures_followTheirFileOnDisk()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QString file = data.filePath("n3.bmp");
+        int stamp = 0;
+        auto paint = [&](QColor colour) {
+            QImage image(30, 20, QImage::Format_RGB32);
+            image.fill(colour);
+            image.setPixelColor(0, 19, QColor(255, 0, 255)); // the transparent key
+            QVERIFY(image.save(file, "BMP"));
+            // Two saves within one tick of the file system's clock would
+            // carry the same time; an editor's saves are seconds apart.
+            QFile saved(file);
+            QVERIFY(saved.open(QIODevice::ReadWrite));
+            QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(++stamp),
+                                      QFileDevice::FileModificationTime));
+        };
+        paint(Qt::red);
+        AppState state;
+        MapScene scene(state, data.path() + '/');
+        TMap &map = state.CreateMap();
+        for (int i = 0; i < 4; ++i) {
+            map.SetRoomPosition(map.AddRoomRecord(false), 100 + 70 * i, 100);
+            map.Rooms[i].Id = i;
+        }
+        auto add = [&](int room) {
+            scene.AddCorridorPicture(map, room, room + 1, 3);
+            return static_cast<QGraphicsPixmapItem *>(scene.Item(map.Perexod.Pictures.back()))->pixmap();
+        };
+        const QPixmap first = add(0);
+        QCOMPARE(first.size(), QSize(30, 20));
+        QCOMPARE(first.toImage().pixelColor(10, 10), QColor(Qt::red));
+        QCOMPARE(add(1).cacheKey(), first.cacheKey());
+
+        paint(Qt::blue);
+        QTest::qWait(400);
+        const QPixmap later = add(2);
+        QCOMPARE(later.toImage().pixelColor(10, 10), QColor(Qt::blue));
+        QCOMPARE(later.toImage().pixelColor(0, 19).alpha(), 0);
+    }
+
     void loadError_isShownAndTheMapKept()
     {
         MakeMap({{100, 100}, {170, 100}});
