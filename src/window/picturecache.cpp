@@ -5,9 +5,6 @@
 #include <QImage>
 #include <QImageReader>
 
-namespace {
-}
-
 QPixmap KeyedPixmap(const QImage &source)
 {
     if (source.isNull())
