@@ -35,17 +35,11 @@ int TMap::AddRoomRecordAtIfFree(qint32 x, qint32 y, bool fromArchive)
     const CellRef ref = CellAt(CellOf(qint64(x) - mOriginX), CellOf(qint64(y) - mOriginY));
     CellBlock &block = BlockFor(ref.blockKey);
     int &head = block.head[size_t(ref.inBlock)];
-    int &tail = block.tail[size_t(ref.inBlock)];
     for (int i = head; i >= 0; i = mNextInCell[size_t(i)])
         if (mPositions[size_t(i)].x == x && mPositions[size_t(i)].y == y)
             return -1;
-    // The new record has the highest index: it comes last in its cell.
     const int index = AppendRecord(x, y, fromArchive);
-    if (head < 0)
-        head = index;
-    else
-        mNextInCell[size_t(tail)] = index;
-    tail = index;
+    InsertInCell(head, block.tail[size_t(ref.inBlock)], index);
     return index;
 }
 
@@ -165,8 +159,11 @@ void TMap::IndexInsert(int room)
     const TRoom &r = Rooms[room];
     const CellRef ref = CellAt(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY));
     CellBlock &block = BlockFor(ref.blockKey);
-    int &head = block.head[size_t(ref.inBlock)];
-    int &tail = block.tail[size_t(ref.inBlock)];
+    InsertInCell(block.head[size_t(ref.inBlock)], block.tail[size_t(ref.inBlock)], room);
+}
+
+void TMap::InsertInCell(int &head, int &tail, int room)
+{
     // A new record comes last in its cell: no walk, however many rooms a
     // file piles on one spot.
     if (head < 0 || tail < room) {
@@ -243,12 +240,3 @@ int TMap::FindRoomNear(qint32 x, qint32 y) const
     return best;
 }
 
-bool TMap::HasRoomAt(qint32 x, qint32 y) const
-{
-    const qint64 cx = CellOf(qint64(x) - mOriginX);
-    const qint64 cy = CellOf(qint64(y) - mOriginY);
-    for (int i = CellHead(cx, cy); i >= 0; i = mNextInCell[size_t(i)])
-        if (mPositions[size_t(i)].x == x && mPositions[size_t(i)].y == y)
-            return true;
-    return false;
-}

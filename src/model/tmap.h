@@ -64,7 +64,7 @@ public:
     int AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive);
     // The same, unless a room the search knows (not a forgotten one)
     // stands exactly at (x, y): then nothing is added and the result is -1.
-    // One look into the grid where HasRoomAt and AddRoomRecordAt take two.
+    // One look into the grid, where asking first and adding after took two.
     int AddRoomRecordAtIfFree(qint32 x, qint32 y, bool fromArchive);
 
     // Makes room for `rooms` records in all, so that loading a large file
@@ -87,10 +87,6 @@ public:
     // axes, or -1. Looks only at the grid cells near the point.
     int FindRoomNear(qint32 x, qint32 y) const;
 
-    // Whether a room the search knows (not a forgotten one) stands exactly
-    // at (x, y).
-    bool HasRoomAt(qint32 x, qint32 y) const;
-
     bool IsForgotten(int room) const { return mForgotten[size_t(room)]; }
 
 private:
@@ -101,6 +97,9 @@ private:
     // Appends the record without entering it in the grid.
     int AppendRecord(qint32 x, qint32 y, bool fromArchive);
     void IndexInsert(int room);
+    // Enters `room` in the ascending list of a cell, given its first and
+    // last room (-1: empty).
+    void InsertInCell(int &head, int &tail, int room);
     void IndexRemove(int room);
 
     qint64 mOriginX = 0;

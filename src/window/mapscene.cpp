@@ -141,7 +141,7 @@ QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
 }
 
 template <class TaggedItem>
-ViewHandle MapScene::Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor)
+void MapScene::Place(TaggedItem *item, ItemKind kind, int room, QPointF anchor)
 {
     item->setParentItem(TileAt(kind == CorridorPicture, anchor));
     // A new or reused item starts at its room, so a picture given to it
@@ -151,6 +151,12 @@ ViewHandle MapScene::Register(TaggedItem *item, ItemKind kind, int room, QPointF
     item->setPos(anchor - mOffset);
     item->kind = int(kind);
     item->room = room;
+}
+
+template <class TaggedItem>
+ViewHandle MapScene::Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor)
+{
+    Place(item, kind, room, anchor);
     mItems.push_back(item);
     ToFront(item);
     Touch(item);
@@ -331,10 +337,7 @@ QGraphicsPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anc
         icon = new MapPixmapItem;
         icon->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     }
-    icon->setParentItem(TileAt(false, anchor));
-    icon->setPos(anchor - mOffset);
-    icon->kind = int(Icon);
-    icon->room = room;
+    Place(icon, Icon, room, anchor);
     icon->setZValue(was.z);
     if (was.hidden)
         icon->hide();

@@ -109,6 +109,9 @@ private:
     // their midpoint in the corridor layer under every room tile.
     template <class TaggedItem>
     ViewHandle Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor);
+    // Hangs an item from its tile at `anchor` and marks its kind and room.
+    template <class TaggedItem>
+    void Place(TaggedItem *item, ItemKind kind, int room, QPointF anchor);
     QGraphicsItem *TileAt(bool corridors, QPointF clientPoint);
     // An empty icon is a handle with no item: it shows nothing and takes
     // no mouse input, and most icon slots of a map stay empty. It keeps the

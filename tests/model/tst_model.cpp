@@ -567,9 +567,14 @@ private slots:
         for (int i = 0; i < places.size(); ++i) {
             const QPoint p = places[i];
             QCOMPARE(map.FindRoomNear(p.x() + 2, p.y() - 3), i);
-            QVERIFY(map.HasRoomAt(p.x(), p.y()));
+            QCOMPARE(map.AddRoomRecordAtIfFree(p.x(), p.y(), true), -1); // taken: nothing added
             QCOMPARE(map.FindRoomNear(p.x() + 150, p.y()), -1);
-            QVERIFY(!map.HasRoomAt(p.x() + 1, p.y()));
+        }
+        QCOMPARE(map.RoomCount(), places.size());
+        // A pixel beside each room is free.
+        for (const QPoint &p : places) {
+            const int count = map.RoomCount();
+            QCOMPARE(map.AddRoomRecordAtIfFree(p.x() + 1, p.y(), true), count);
         }
     }
 
