@@ -14,6 +14,11 @@
 // the pass after reading then runs over one and a half times the file's
 // rooms). Time per room should stay flat as the map grows.
 //
+// The loads are timed twice: back to back, so that a small map's file and
+// arrays stay in the processor's caches from one repetition to the next,
+// and with those caches emptied before each repetition, as a player's load
+// meets them after the file dialog and everything else the editor did.
+//
 //   bench_load [rooms...]
 
 #include "model/allocator.h"
@@ -38,6 +43,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +175,17 @@ void BuildMesh(AppState &state, int rooms, qint32 offsetX)
     map.NextId = rooms;
 }
 
+// Writes one byte in every cache line of a buffer larger than the
+// processor's caches (the largest third-level cache of one chiplet of
+// today's desktop and server processors is 96 MB), so that nothing a load
+// uses is left in them.
+void EmptyCaches()
+{
+    static std::vector<char> sweep(size_t(192) << 20, 0);
+    for (size_t i = 0; i < sweep.size(); i += 64)
+        ++sweep[i];
+}
+
 double BestMs(int repeats, const std::function<void()> &prepare, const std::function<void()> &run)
 {
     double best = 1e300;
@@ -244,6 +261,9 @@ int main(int argc, char *argv[])
                 "us/rm", "");
     // Per room of the file: read, save, replace, merge, merge½; by shape and size.
     std::map<std::pair<std::string, int>, std::array<double, 5>> perRoom;
+    // Replace, merge and merge½ with the caches emptied first: ms and per room.
+    std::map<std::pair<std::string, int>, std::array<double, 3>> coldMs, coldPerRoom;
+    std::map<std::pair<std::string, int>, double> catOf;
     for (const char *shape : {"grid", "maze", "mesh"}) {
         for (int rooms : sizes) {
             const int side = int(std::ceil(std::sqrt(double(rooms))));
@@ -282,19 +302,35 @@ int main(int argc, char *argv[])
             const double saveMs = BestMs(repeats, [] {}, [&] { Fail(SaveMap(original, view, a, settings)); });
             const double readMs = ReadBytesMs(a, repeats);
             const double catMs = CatMs(a, repeats);
+            catOf[{shape, rooms}] = catMs;
 
             // The map a load replaces or merges into is made beforehand,
             // untimed.
             AppState state;
-            const double replaceMs = BestMs(repeats, [&] { DisposeMap(state, view); }, [&] {
-                Fail(LoadMap(state, view, a, LoadMode::Replace, settings));
-            });
-            const double mergeMs = BestMs(
-                repeats, [&] { Fail(LoadMap(state, view, first, LoadMode::Replace, settings)); },
-                [&] { Fail(LoadMap(state, view, a, LoadMode::Merge, settings)); });
-            const double overlapMs = BestMs(
-                repeats, [&] { Fail(LoadMap(state, view, b, LoadMode::Replace, settings)); },
-                [&] { Fail(LoadMap(state, view, a, LoadMode::Merge, settings)); });
+            auto loads = [&](bool cold) {
+                auto then = [&](const std::function<void()> &prepare) {
+                    return [prepare, cold] {
+                        prepare();
+                        if (cold)
+                            EmptyCaches();
+                    };
+                };
+                const double replace = BestMs(repeats, then([&] { DisposeMap(state, view); }), [&] {
+                    Fail(LoadMap(state, view, a, LoadMode::Replace, settings));
+                });
+                const double merge = BestMs(
+                    repeats, then([&] { Fail(LoadMap(state, view, first, LoadMode::Replace, settings)); }),
+                    [&] { Fail(LoadMap(state, view, a, LoadMode::Merge, settings)); });
+                const double overlap = BestMs(
+                    repeats, then([&] { Fail(LoadMap(state, view, b, LoadMode::Replace, settings)); }),
+                    [&] { Fail(LoadMap(state, view, a, LoadMode::Merge, settings)); });
+                return std::array<double, 3>{replace, merge, overlap};
+            };
+            const std::array<double, 3> warm = loads(false);
+            const double replaceMs = warm[0], mergeMs = warm[1], overlapMs = warm[2];
+            const std::array<double, 3> cold = loads(true);
+            coldMs[{shape, rooms}] = cold;
+            coldPerRoom[{shape, rooms}] = {cold[0] * 1000 / rooms, cold[1] * 1000 / rooms, cold[2] * 1000 / rooms};
 
             const double mb = double(QFile(a).size()) / (1024.0 * 1024.0);
             std::printf("%5s %6d %5.1f | %6.2f %5.3f | %6.2f %6.2f %6.2f %6.2f | %5.2f %5.2f %5.2f %5.2f | %5.3f "
@@ -309,17 +345,33 @@ int main(int argc, char *argv[])
         }
     }
 
+    std::printf("\nthe same loads with the processor's caches emptied before each run; ms, x cat (as above)"
+                " and us per room\n");
+    std::printf("%5s %6s | %7s %6s %6s | %5s %5s %5s | %5s %5s %5s\n", "shape", "rooms", "replace", "merge",
+                "merge½", "repl", "merge", "mrg½", "repl", "merge", "mrg½");
+    for (const char *shape : {"grid", "maze", "mesh"}) {
+        for (int rooms : sizes) {
+            const std::array<double, 3> &ms = coldMs[{shape, rooms}], &per = coldPerRoom[{shape, rooms}];
+            const double cat = catOf[{shape, rooms}];
+            std::printf("%5s %6d | %7.2f %6.2f %6.2f | %5.2f %5.2f %5.2f | %5.3f %5.3f %5.3f\n", shape, rooms, ms[0],
+                        ms[1], ms[2], ms[0] / cat, ms[1] / cat, ms[2] / cat, per[0], per[1], per[2]);
+        }
+    }
+
     // How the time per room grows from the smallest map to the largest.
     const int small = *std::min_element(sizes.begin(), sizes.end());
     const int large = *std::max_element(sizes.begin(), sizes.end());
     if (small == large)
         return 0;
     std::printf("\ntime per room at %d rooms over time per room at %d rooms\n", large, small);
-    std::printf("%5s | %6s %6s %7s %6s %6s\n", "shape", "read", "save", "replace", "merge", "merge½");
+    std::printf("%5s | %6s %6s %7s %6s %6s | %24s\n", "shape", "read", "save", "replace", "merge", "merge½",
+                "caches emptied first:");
+    std::printf("%5s | %6s %6s %7s %6s %6s | %7s %6s %6s\n", "", "", "", "", "", "", "replace", "merge", "merge½");
     for (const char *shape : {"grid", "maze", "mesh"}) {
         const std::array<double, 5> &a = perRoom[{shape, small}], &b = perRoom[{shape, large}];
-        std::printf("%5s | %6.2f %6.2f %7.2f %6.2f %6.2f\n", shape, b[0] / a[0], b[1] / a[1], b[2] / a[2],
-                    b[3] / a[3], b[4] / a[4]);
+        const std::array<double, 3> &ca = coldPerRoom[{shape, small}], &cb = coldPerRoom[{shape, large}];
+        std::printf("%5s | %6.2f %6.2f %7.2f %6.2f %6.2f | %7.2f %6.2f %6.2f\n", shape, b[0] / a[0], b[1] / a[1],
+                    b[2] / a[2], b[3] / a[3], b[4] / a[4], cb[0] / ca[0], cb[1] / ca[1], cb[2] / ca[2]);
     }
     return 0;
 }
