@@ -29,7 +29,10 @@ class TileItem : public QGraphicsItem
 public:
     // Not ItemHasNoContents: the scene skips the children of a tile only
     // after it has tested the tile's own box against what is exposed.
-    TileItem() { setFlag(QGraphicsItem::ItemContainsChildrenInShape); }
+    explicit TileItem(bool corridors) : corridors(corridors)
+    {
+        setFlag(QGraphicsItem::ItemContainsChildrenInShape);
+    }
     QRectF boundingRect() const override { return mBox; }
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
     void Include(const QRectF &box)
@@ -39,6 +42,11 @@ public:
         prepareGeometryChange();
         mBox = mBox.isEmpty() ? box : mBox.united(box);
     }
+
+    const bool corridors; // a tile of the corridor layer
+    // Some child joined the tile or changed its place in the stacking
+    // order since the last redraw.
+    bool restack = false;
 
 private:
     QRectF mBox;
@@ -133,7 +141,7 @@ QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
     QHash<quint64, QGraphicsItem *> &tiles = corridors ? mCorridorTiles : mRoomTiles;
     QGraphicsItem *&tile = tiles[CellKey(CellOf(local.x(), TileSize), CellOf(local.y(), TileSize))];
     if (!tile) {
-        tile = new TileItem;
+        tile = new TileItem(corridors);
         tile->setParentItem(mRoot);
         tile->setZValue(corridors ? -1 : 0);
     }
@@ -144,6 +152,7 @@ template <class TaggedItem>
 void MapScene::Place(TaggedItem *item, ItemKind kind, int room, QPointF anchor)
 {
     item->setParentItem(TileAt(kind == CorridorPicture, anchor));
+    NoteStacking(item);
     // A new or reused item starts at its room, so a picture given to it
     // before its final place never stretches a tile's box to where the
     // item stood before (or to the origin): a tile whose box reaches into
@@ -247,13 +256,30 @@ void MapScene::UpdateGrid() const
 void MapScene::ToFront(QGraphicsItem *item)
 {
     item->setZValue(++mFrontZ);
-    mRestack = true;
+    NoteStacking(item);
 }
 
 void MapScene::ToBack(QGraphicsItem *item)
 {
     item->setZValue(--mBackZ);
-    mRestack = true;
+    NoteStacking(item);
+}
+
+void MapScene::NoteStacking(QGraphicsItem *item)
+{
+    QGraphicsItem *parent = item->parentItem();
+    if (!parent || parent == mRoot || parent == mFrameHolder)
+        return;
+    auto *tile = static_cast<TileItem *>(parent);
+    if (tile->corridors || tile->restack)
+        return;
+    tile->restack = true;
+    mRestackTiles.push_back(tile);
+}
+
+bool MapScene::Restacks(const QGraphicsItem *item)
+{
+    return static_cast<const TileItem *>(item->parentItem())->restack;
 }
 
 QPixmap MapScene::RoomPictureOfKind(int kind)
@@ -309,7 +335,6 @@ ViewHandle MapScene::NewEmptyIcon(bool hidden)
     if (mEmptyIcons.size() <= handle)
         mEmptyIcons.resize(mItems.capacity());
     mEmptyIcons[handle] = EmptyIcon{++mFrontZ, hidden};
-    mRestack = true;
     return handle;
 }
 
@@ -462,22 +487,35 @@ void MapScene::CreateRoomVisuals(TMap &map, int index)
 
 void MapScene::RedrawMap(TMap &map)
 {
-    // Labels go to the front and room and corridor pictures to the back in
-    // index order. When nothing was created or restacked since the last
-    // redraw, the order is already the one this gives, and restacking every
-    // item would only make the view sort them all again.
-    bool restack = mRestack;
-    for (int i = 0; i < map.RoomCount() && !restack; ++i)
-        restack = map.Rooms[i].RoomImage == NoView;
+    // Labels go to the front and room pictures to the back in index order.
+    // An item is stacked only among the other children of its tile, so
+    // only the tiles where an item joined or moved in the stacking order
+    // since the last redraw are stacked again: in every other tile the
+    // order is already the one this gives. New rooms' items join their
+    // tiles first, and the frame the tile of the room it frames, where it
+    // belongs in front of the room pictures and behind the labels.
+    for (int i = 0; i < map.RoomCount(); ++i)
+        if (map.Rooms[i].RoomImage == NoView)
+            CreateRoomVisuals(map, i);
+    if (mSelection && mSelection->parentItem() == mFrameHolder) {
+        const int framed = mSelection->room;
+        if (framed >= 0 && framed < map.RoomCount()) {
+            mSelection->setParentItem(TileAt(false, QPointF(map.Rooms[framed].X, map.Rooms[framed].Y)));
+            NoteStacking(mSelection);
+            Touch(mSelection);
+        }
+    }
+    // Corridor pictures need no restacking: each is sent to the back as it
+    // is made, in the order of the map's list of them, which is the order
+    // sending them all to the back again would give.
+    const bool restack = !mRestackTiles.empty();
     for (bool &read : mRoomPictureRead)
         read = false;
     for (int i = 0; i < map.RoomCount(); ++i) {
         TRoom &r = map.Rooms[i];
-        if (r.RoomImage == NoView)
-            CreateRoomVisuals(map, i);
         auto *label = static_cast<QGraphicsSimpleTextItem *>(Item(r.NumberLabel));
         if (label) {
-            if (restack)
+            if (restack && Restacks(label))
                 ToFront(label);
             const int length = int(r.Number.size());
             const QFont &font = length >= 3 && length <= 5 ? mFont8
@@ -507,7 +545,7 @@ void MapScene::RedrawMap(TMap &map)
             const QPointF place = QPointF(r.X - 25, r.Y - 25) - mOffset;
             if (picture->pos() != place)
                 SetPosClient(picture, r.X - 25, r.Y - 25);
-            if (restack)
+            if (restack && Restacks(picture))
                 ToBack(picture);
             const QPixmap pixmap = RoomPictureOfKind(RoomPictureKind(r));
             if (picture->pixmap().cacheKey() != pixmap.cacheKey()) {
@@ -516,20 +554,9 @@ void MapScene::RedrawMap(TMap &map)
             }
         }
     }
-    if (restack)
-        for (ViewHandle handle : map.Perexod.Pictures)
-            if (QGraphicsItem *item = Item(handle))
-                ToBack(item);
-    // After a redraw the frame lies in front of the room pictures and behind
-    // the labels: it joins the tile of the room it frames.
-    if (mSelection && mSelection->parentItem() == mFrameHolder) {
-        const int framed = mSelection->room;
-        if (framed >= 0 && framed < map.RoomCount()) {
-            mSelection->setParentItem(TileAt(false, QPointF(map.Rooms[framed].X, map.Rooms[framed].Y)));
-            Touch(mSelection);
-        }
-    }
-    mRestack = false;
+    for (QGraphicsItem *tile : mRestackTiles)
+        static_cast<TileItem *>(tile)->restack = false;
+    mRestackTiles.clear();
     for (QPixmap &pixmap : mRoomPictures)
         pixmap = QPixmap();
     emit AnalyseEnabledChanged(map.RoomCount() >= 3 && !mState.ArchiveMerged);
@@ -606,6 +633,7 @@ void MapScene::DestroyMapItems(TMap &)
     mSpareIcons.clear();
     mSpareCorridors.clear();
     mEmptyIcons.clear();
+    mRestackTiles.clear();
     mSelection = nullptr;
     clear();
     // The map goes with its items, so no handle of it is left: the next

@@ -133,6 +133,11 @@ private:
     void SetPosClient(QGraphicsItem *item, qreal x, qreal y);
     void ToFront(QGraphicsItem *item);
     void ToBack(QGraphicsItem *item);
+    // Marks the room tile of an item that joined it or moved in the
+    // stacking order, for the next redraw to stack again.
+    void NoteStacking(QGraphicsItem *item);
+    // Whether the tile of a room's picture or label is so marked.
+    static bool Restacks(const QGraphicsItem *item);
     // The room picture for a file, read once per redraw; a grey square
     // when the file cannot be read.
     QPixmap RoomPictureOfKind(int kind);
@@ -167,9 +172,9 @@ private:
     EmptyIcon *EmptyIconOf(ViewHandle handle);
     qreal mFrontZ = 0;
     qreal mBackZ = 0;
-    // Set by every change of the stacking order; while it is clear, the
-    // order is the one the last redraw left and a redraw keeps it.
-    bool mRestack = true;
+    // The room tiles marked by NoteStacking since the last redraw; every
+    // other tile's children are in the order the last redraw left.
+    std::vector<QGraphicsItem *> mRestackTiles;
     // Room pictures of the redraw under way (loaded, unexplored, known).
     QPixmap mRoomPictures[3];
     bool mRoomPictureRead[3] = {false, false, false};

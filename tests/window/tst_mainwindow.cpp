@@ -18,6 +18,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 QString DataDir()
@@ -58,6 +60,64 @@ class MainWindowTest : public QObject
         }
         map.NextId = map.RoomCount();
         Scene()->RedrawMap(map);
+    }
+
+    // Every item's place from the back, in the order the scene paints: a
+    // parent before its children, siblings in their stacking order.
+    QHash<const QGraphicsItem *, int> StackPlaces()
+    {
+        QHash<const QGraphicsItem *, int> places;
+        std::function<void(const QList<QGraphicsItem *> &)> walk = [&](const QList<QGraphicsItem *> &items) {
+            for (QGraphicsItem *item : items) {
+                places.insert(item, int(places.size()));
+                walk(item->childItems()); // in stacking order, back to front
+            }
+        };
+        QList<QGraphicsItem *> top;
+        for (QGraphicsItem *item : Scene()->items())
+            if (!item->parentItem())
+                top.append(item);
+        std::stable_sort(top.begin(), top.end(),
+                         [](QGraphicsItem *a, QGraphicsItem *b) { return a->zValue() < b->zValue(); });
+        walk(top);
+        return places;
+    }
+
+    // Checks each tile's children, back to front, against the order that
+    // sending every room picture to the back and every label to the front
+    // again, room by room, would give: the room pictures (later rooms
+    // behind), the other items as they stand, the labels (later rooms in
+    // front); and in a corridor tile the corridor pictures in the order of
+    // the map's list, the first in front.
+    void VerifyTilesStackAsIfAllRestacked()
+    {
+        QSet<QGraphicsItem *> roomTiles, corridorTiles;
+        for (const TRoom &r : Map().Rooms)
+            roomTiles.insert(Scene()->Item(r.RoomImage)->parentItem());
+        for (ViewHandle h : Map().Perexod.Pictures)
+            corridorTiles.insert(Scene()->Item(h)->parentItem());
+        QVERIFY(roomTiles.size() > 1);
+        for (QGraphicsItem *tile : roomTiles) {
+            const QList<QGraphicsItem *> painted = tile->childItems(); // back to front
+            QList<QGraphicsItem *> pictures, others, labels;
+            for (QGraphicsItem *item : painted) {
+                const int kind = MapScene::KindOf(item);
+                (kind == MapScene::RoomPicture ? pictures : kind == MapScene::NumberLabel ? labels : others)
+                    .append(item);
+            }
+            auto byRoom = [](QGraphicsItem *a, QGraphicsItem *b) { return MapScene::RoomOf(a) < MapScene::RoomOf(b); };
+            std::sort(pictures.begin(), pictures.end(), byRoom);
+            std::reverse(pictures.begin(), pictures.end());
+            std::sort(labels.begin(), labels.end(), byRoom);
+            QCOMPARE(painted, pictures + others + labels);
+        }
+        for (QGraphicsItem *tile : corridorTiles) {
+            QList<QGraphicsItem *> listed;
+            for (ViewHandle h : Map().Perexod.Pictures)
+                if (Scene()->Item(h)->parentItem() == tile)
+                    listed.prepend(Scene()->Item(h));
+            QCOMPARE(tile->childItems(), listed);
+        }
     }
 
     void Click(const QPoint &p) { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p); }
@@ -337,20 +397,76 @@ private slots:
         State().PendingCorridors = 1 + 4 + 16 + 64;
         ApplyCorridors(State(), *Scene(), 0);
         Scene()->RedrawMap(Map());
-        auto z = [this](ViewHandle h) { return Scene()->Item(h)->zValue(); };
-        qreal maxCorridor = -1e9, minRoom = 1e9, maxRoom = -1e9;
+        const QHash<const QGraphicsItem *, int> places = StackPlaces();
+        auto place = [&](ViewHandle h) { return places.value(Scene()->Item(h), -1); };
+        int frontCorridor = -1, backRoom = INT_MAX, frontRoom = -1;
         for (ViewHandle h : Map().Perexod.Pictures)
-            maxCorridor = qMax(maxCorridor, z(h));
+            frontCorridor = qMax(frontCorridor, place(h));
         for (const TRoom &room : Map().Rooms) {
-            minRoom = qMin(minRoom, z(room.RoomImage));
-            maxRoom = qMax(maxRoom, z(room.RoomImage));
+            backRoom = qMin(backRoom, place(room.RoomImage));
+            frontRoom = qMax(frontRoom, place(room.RoomImage));
         }
-        QVERIFY(maxCorridor < minRoom);
+        QVERIFY(frontCorridor >= 0 && frontCorridor < backRoom);
         const TRoom &first = Map().Rooms[0]; // growth appended rooms: fetch again
-        QVERIFY(z(first.RoomImage) > z(Map().Rooms[1].RoomImage)); // later rooms behind
-        QVERIFY(z(first.FountainIcon) > maxRoom);
-        QVERIFY(z(first.NumberLabel) > z(first.FountainIcon));
-        QVERIFY(z(Map().Rooms.back().NumberLabel) > z(first.NumberLabel));
+        QVERIFY(place(first.RoomImage) > place(Map().Rooms[1].RoomImage)); // later rooms behind
+        QVERIFY(place(first.FountainIcon) > frontRoom);
+        QVERIFY(place(first.NumberLabel) > place(first.FountainIcon));
+        QVERIFY(place(Map().Rooms.back().NumberLabel) > place(first.NumberLabel));
+    }
+
+    // A redraw stacks only the tiles where an item joined or moved in the
+    // stacking order; every tile must still end as if all were stacked.
+    void redraw_leavesEveryTileStackedAsIfAllWere()
+    {
+        // Rooms in four tiles.
+        MakeMap({{300, 200}, {1500, 200}, {300, 1400}, {2600, 2600}});
+        TMap &map = Map();
+        VerifyTilesStackAsIfAllRestacked();
+        auto apply = [&](int room, qint32 corridors) {
+            map.Rooms[room].Unexplored = false;
+            State().PendingCorridors = corridors;
+            ApplyCorridors(State(), *Scene(), room);
+        };
+        auto redrawAndVerify = [&](const char *step) {
+            const bool failedBefore = QTest::currentTestFailed();
+            Scene()->RedrawMap(map);
+            VerifyTilesStackAsIfAllRestacked();
+            if (!failedBefore && QTest::currentTestFailed())
+                qWarning("after: %s", step);
+        };
+
+        map.Rooms[0].Fountain = 1;
+        map.Rooms[0].Golems = 2;
+        map.Rooms[0].Number = "12";
+        apply(0, 4 + 16); // new rooms east and south, in the first tile
+        redrawAndVerify("rooms grown in one tile");
+
+        map.Rooms[1].Fountain = 2;
+        map.Rooms[1].Treasure = 1;
+        apply(1, 0); // icons made and sent to the front in a tile without new rooms
+        redrawAndVerify("icons in another tile");
+
+        apply(2, 0); // empty icon slots only: nothing joins a tile
+        redrawAndVerify("empty icons");
+        map.Rooms[2].HasExit = true;
+        apply(2, 0); // the exit fills a slot made before the last redraw, not sent to the front
+        redrawAndVerify("an exit in a slot made earlier");
+
+        map.Rooms[0].Fountain = 0;
+        apply(0, 4 + 16); // the fountain's icon is emptied and kept for reuse
+        map.Rooms[3].Fountain = 3;
+        apply(3, 0); // and reused in the far tile
+        redrawAndVerify("an icon reused in another tile");
+
+        Click({1500, 200});
+        QVERIFY(Scene()->SelectionMarker());
+        redrawAndVerify("the frame joins its room's tile");
+
+        map.Rooms[1].Selected = true;
+        mPrompts.Answers = {true};
+        QVERIFY(DeleteSelectedRoom(State(), *Scene(), mPrompts));
+        apply(4, 1 + 4); // more rooms and corridors next to the first tile's
+        redrawAndVerify("a room deleted and more grown");
     }
 
     // An icon slot filled long before its icon gets a picture keeps the
