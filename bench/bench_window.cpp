@@ -1,7 +1,9 @@
 // The map window at scale, offscreen: maps of 500, 5,000 and 50,000 rooms
 // grown through the real main window, then the time of a first and a later
 // redraw, one drag of the whole map in hand mode, one pointer movement over
-// the free background, one hint lookup over a room and one click on a room.
+// the free background, one hint lookup over a room, one click on a room, and
+// one edit of a room as the room dialog makes it (an icon shown or taken
+// away, the corridors applied again, the redraw).
 // Every figure that changes what is on screen includes the paint of the map
 // area. Last, the map is saved and opened in a fresh editor (load, with its
 // first paint) and cleared away again (clear, with the paint). Best of
@@ -110,7 +112,7 @@ struct Row
     qsizetype items = 0;
     double coldGrow = 0, coldFirstRedraw = 0; // the first of the repetitions
     double load = 0, clear = 0;
-    double grow = 0, firstRedraw = 0, redraw = 0, paint = 0, drag = 0, move = 0, hint = 0, click = 0;
+    double grow = 0, firstRedraw = 0, redraw = 0, paint = 0, drag = 0, move = 0, hint = 0, click = 0, edit = 0;
 };
 
 qsizetype CountItems(const QGraphicsItem *item)
@@ -245,6 +247,19 @@ Row Measure(int rooms)
     }
     editor.State.NeedsRedraw = false;
 
+    // The clicked room edited as the room dialog does it: its exit shown
+    // and taken away in turn, its corridors applied again, the map redrawn.
+    bool exit = map.Rooms[0].HasExit;
+    row.edit = BestMs(repeats, [&] {
+        TRoom &r = map.Rooms[0];
+        exit = !exit;
+        r.HasExit = exit;
+        r.Selected = true;
+        editor.State.PendingCorridors = r.Corridors;
+        ReapplySelectedRooms(editor.State, *scene);
+        settle();
+    });
+
     // The map saved, then opened in a fresh editor: read, grown through the
     // window's scene, laid out and painted.
     QTemporaryDir dir;
@@ -299,9 +314,9 @@ int main(int argc, char *argv[])
         sizes = {500, 5000, 50000};
 
     std::printf("map window, offscreen; best of several runs; ms (µs per room)\n");
-    std::printf("%7s %8s | %9s | %19s %19s %19s %19s %19s %19s %19s %19s %19s\n", "rooms", "items",
+    std::printf("%7s %8s | %9s | %19s %19s %19s %19s %19s %19s %19s %19s %19s %19s\n", "rooms", "items",
                 "grow ms", "first redraw", "redraw", "paint", "drag", "pointer move", "hint lookup", "click",
-                "load", "clear");
+                "edit", "load", "clear");
     QList<Row> rows;
     for (int rooms : sizes) {
         const Row r = Measure(rooms);
@@ -311,11 +326,11 @@ int main(int argc, char *argv[])
             std::snprintf(text, sizeof text, "%8.3f (%7.3f)", ms, ms * 1000 / r.rooms);
             return QByteArray(text);
         };
-        std::printf("%7d %8lld | %9.1f | %19s %19s %19s %19s %19s %19s %19s %19s %19s\n", r.rooms,
+        std::printf("%7d %8lld | %9.1f | %19s %19s %19s %19s %19s %19s %19s %19s %19s %19s\n", r.rooms,
                     qlonglong(r.items), r.grow, cell(r.firstRedraw).constData(), cell(r.redraw).constData(),
                     cell(r.paint).constData(), cell(r.drag).constData(), cell(r.move).constData(),
-                    cell(r.hint).constData(), cell(r.click).constData(), cell(r.load).constData(),
-                    cell(r.clear).constData());
+                    cell(r.hint).constData(), cell(r.click).constData(), cell(r.edit).constData(),
+                    cell(r.load).constData(), cell(r.clear).constData());
         std::fflush(stdout);
     }
     // The first repetition of each size runs on memory the process has not

@@ -133,6 +133,8 @@ void MapScene::SetWindowFont(const QFont &font)
     mFont8.setPointSize(8);
     mFont7 = font;
     mFont7.setPointSize(7);
+    // Every label takes its font again at the next redraw.
+    mDrawn.clear();
 }
 
 QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
@@ -282,7 +284,7 @@ bool MapScene::Restacks(const QGraphicsItem *item)
     return static_cast<const TileItem *>(item->parentItem())->restack;
 }
 
-QPixmap MapScene::RoomPictureOfKind(int kind)
+const QPixmap &MapScene::RoomPictureOfKind(int kind)
 {
     if (!mRoomPictureRead[kind]) {
         static const char *files[] = {"room_loaded.bmp", "room_unknown.bmp", "room_known.bmp"};
@@ -475,6 +477,8 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
 void MapScene::CreateRoomVisuals(TMap &map, int index)
 {
     TRoom &r = map.Rooms[index];
+    if (size_t(index) < mDrawn.size())
+        mDrawn[size_t(index)] = DrawnRoom();
     auto *picture = new MapPixmapItem;
     r.RoomImage = Register(picture, RoomPicture, index, QPointF(r.X, r.Y));
     auto *label = new MapTextItem;
@@ -511,9 +515,24 @@ void MapScene::RedrawMap(TMap &map)
     const bool restack = !mRestackTiles.empty();
     for (bool &read : mRoomPictureRead)
         read = false;
+    if (mDrawn.size() < size_t(map.RoomCount()))
+        mDrawn.resize(size_t(map.RoomCount()));
     for (int i = 0; i < map.RoomCount(); ++i) {
         TRoom &r = map.Rooms[i];
         auto *label = static_cast<QGraphicsSimpleTextItem *>(Item(r.NumberLabel));
+        auto *picture = static_cast<QGraphicsPixmapItem *>(Item(r.RoomImage));
+        // A room drawn from the same number, place and picture as last time
+        // needs nothing set, and its items are not even looked at.
+        DrawnRoom &drawn = mDrawn[size_t(i)];
+        const qint64 x = qint64(r.X) - qint64(mOffset.x());
+        const qint64 y = qint64(r.Y) - qint64(mOffset.y());
+        const qint8 kind = qint8(RoomPictureKind(r));
+        const qint64 pictureKey = RoomPictureOfKind(kind).cacheKey();
+        if (drawn.kind == kind && drawn.x == x && drawn.y == y && drawn.pictureKey == pictureKey
+            && (drawn.number.isSharedWith(r.Number) || drawn.number == r.Number)
+            && !(restack && ((label && Restacks(label)) || (picture && Restacks(picture)))))
+            continue;
+        drawn = DrawnRoom{r.Number, x, y, pictureKey, kind};
         if (label) {
             if (restack && Restacks(label))
                 ToFront(label);
@@ -540,14 +559,13 @@ void MapScene::RedrawMap(TMap &map)
             if (changed || label->pos() != place)
                 SetPosClient(label, r.X - w / 2, r.Y - h / 2);
         }
-        auto *picture = static_cast<QGraphicsPixmapItem *>(Item(r.RoomImage));
         if (picture) {
             const QPointF place = QPointF(r.X - 25, r.Y - 25) - mOffset;
             if (picture->pos() != place)
                 SetPosClient(picture, r.X - 25, r.Y - 25);
             if (restack && Restacks(picture))
                 ToBack(picture);
-            const QPixmap pixmap = RoomPictureOfKind(RoomPictureKind(r));
+            const QPixmap &pixmap = RoomPictureOfKind(kind);
             if (picture->pixmap().cacheKey() != pixmap.cacheKey()) {
                 picture->setPixmap(pixmap);
                 Touch(picture);
@@ -566,9 +584,12 @@ void MapScene::RedrawMap(TMap &map)
 
 void MapScene::ClearLabelText(ViewHandle label)
 {
-    if (auto *item = static_cast<QGraphicsSimpleTextItem *>(Item(label))) {
+    if (auto *item = static_cast<MapTextItem *>(Item(label))) {
         item->setText(QString());
         Touch(item);
+        // The next redraw sets the label again from the room's number.
+        if (item->room >= 0 && size_t(item->room) < mDrawn.size())
+            mDrawn[size_t(item->room)] = DrawnRoom();
     }
 }
 
@@ -634,6 +655,7 @@ void MapScene::DestroyMapItems(TMap &)
     mSpareCorridors.clear();
     mEmptyIcons.clear();
     mRestackTiles.clear();
+    mDrawn.clear();
     mSelection = nullptr;
     clear();
     // The map goes with its items, so no handle of it is left: the next

@@ -140,7 +140,7 @@ private:
     static bool Restacks(const QGraphicsItem *item);
     // The room picture for a file, read once per redraw; a grey square
     // when the file cannot be read.
-    QPixmap RoomPictureOfKind(int kind);
+    const QPixmap &RoomPictureOfKind(int kind);
 
     const AppState &mState;
     QString mDataDir;
@@ -175,6 +175,20 @@ private:
     // The room tiles marked by NoteStacking since the last redraw; every
     // other tile's children are in the order the last redraw left.
     std::vector<QGraphicsItem *> mRestackTiles;
+    // What the last redraw set each room's label and picture from, by room
+    // index. A room whose number (compared first by its storage, which
+    // this copy shares), place relative to the offset and picture are
+    // unchanged is skipped; anything else that changes a label or a room
+    // picture clears its entry.
+    struct DrawnRoom
+    {
+        QString number;
+        qint64 x = 0;
+        qint64 y = 0;
+        qint64 pictureKey = 0;
+        qint8 kind = -1; // the room picture's kind; -1: to be set in full
+    };
+    std::vector<DrawnRoom> mDrawn;
     // Room pictures of the redraw under way (loaded, unexplored, known).
     QPixmap mRoomPictures[3];
     bool mRoomPictureRead[3] = {false, false, false};

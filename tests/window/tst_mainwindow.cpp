@@ -601,6 +601,82 @@ private slots:
                  QPointF(300 - int(box.width()) / 2, 200 - int(box.height()) / 2));
     }
 
+    // A redraw passes over rooms it drew from the same number, place and
+    // picture; whatever else changed a label or a room is set again.
+    void redraw_setsAgainWhatChangedSinceTheLast()
+    {
+        MakeMap({{300, 200}, {370, 200}});
+        TMap &map = Map();
+        map.Rooms[0].Number = "0123456789ab"; // longer than a label shows
+        map.Rooms[1].Number = "ab";
+        Scene()->RedrawMap(map);
+        auto label = [&](int room) {
+            return static_cast<QGraphicsSimpleTextItem *>(Scene()->Item(map.Rooms[room].NumberLabel));
+        };
+        auto picture = [&](int room) {
+            return static_cast<QGraphicsPixmapItem *>(Scene()->Item(map.Rooms[room].RoomImage));
+        };
+        QCOMPARE(label(0)->text(), QStringLiteral("0123456789"));
+
+        map.Rooms[0].Number[0] = u'7'; // edited in place
+        Scene()->RedrawMap(map);
+        QCOMPARE(label(0)->text(), QStringLiteral("7123456789"));
+
+        Scene()->ClearLabelText(map.Rooms[1].NumberLabel); // the room keeps its number
+        Scene()->RedrawMap(map);
+        QCOMPARE(label(1)->text(), QStringLiteral("ab"));
+
+        QFont font = label(0)->font();
+        font.setPixelSize(15);
+        Scene()->SetWindowFont(font);
+        Scene()->RedrawMap(map);
+        QCOMPARE(label(0)->font().pointSize(), 7); // the font for long numbers, from the new one
+        QCOMPARE(label(0)->font().family(), font.family());
+        QCOMPARE(label(1)->font().pixelSize(), 15);
+
+        const qint64 before = picture(1)->pixmap().cacheKey();
+        map.Rooms[1].Unexplored = !map.Rooms[1].Unexplored;
+        map.SetRoomPosition(0, 300, 270);
+        Scene()->RedrawMap(map);
+        QVERIFY(picture(1)->pixmap().cacheKey() != before);
+        QCOMPARE(Scene()->ClientPos(picture(0)), QPointF(275, 245));
+        const QRectF box = label(0)->boundingRect();
+        QCOMPARE(Scene()->ClientPos(label(0)), QPointF(300 - int(box.width()) / 2, 270 - int(box.height()) / 2));
+    }
+
+    void roomPictures_followTheirFileOnDisk()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QString file = data.filePath("room_unknown.bmp");
+        int stamp = 0;
+        auto paint = [&](QColor colour) {
+            QImage image(50, 50, QImage::Format_RGB32);
+            image.fill(colour);
+            QVERIFY(image.save(file, "BMP"));
+            QFile saved(file); // a later time than the last save
+            QVERIFY(saved.open(QIODevice::ReadWrite));
+            QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(++stamp),
+                                      QFileDevice::FileModificationTime));
+        };
+        paint(Qt::red);
+        AppState state;
+        MapScene scene(state, data.path() + '/');
+        TMap &map = state.CreateMap();
+        map.SetRoomPosition(map.AddRoomRecord(false), 100, 100);
+        map.Rooms[0].Unexplored = true;
+        scene.RedrawMap(map);
+        auto colour = [&] {
+            return static_cast<QGraphicsPixmapItem *>(scene.Item(map.Rooms[0].RoomImage))
+                ->pixmap().toImage().pixelColor(25, 25);
+        };
+        QCOMPARE(colour(), QColor(Qt::red));
+        paint(Qt::blue);
+        QTest::qWait(400);
+        scene.RedrawMap(map);
+        QCOMPARE(colour(), QColor(Qt::blue));
+    }
+
     void analyseButton_followsRoomCountAndMerge()
     {
         MakeMap({{100, 100}, {170, 100}});
