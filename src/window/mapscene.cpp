@@ -713,9 +713,12 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
 
 QGraphicsItem *MapScene::ClickableItemAt(const QPointF &pos) const
 {
-    // Every map item has a z-value of its own, and tiles and layers stack in
-    // the same order, so the topmost item under the point is the one with
-    // the highest z.
+    // Every map item has a z-value of its own. Items that can overlap
+    // belong to one room and so hang from one tile, where they stack by
+    // z-value (the frame, while it waits behind everything, has the lowest
+    // of all): the topmost item under the point is the one with the
+    // highest z. Only rooms a file places off the grid can overlap across
+    // a tile border, and then the tiles' own order is not looked at.
     UpdateGrid();
     const QPointF local = pos - mOffset;
     const auto cell = mGrid.constFind(CellKey(GridOf(local.x()), GridOf(local.y())));
