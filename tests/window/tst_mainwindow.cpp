@@ -120,6 +120,16 @@ class MainWindowTest : public QObject
         }
     }
 
+    // Writes a picture file with a later modification time than the last
+    // one `stamp` counted: two saves within one tick of the file system's
+    // clock would carry the same time; an editor's saves are seconds apart.
+    static bool WritePicture(const QString &file, const QImage &image, int &stamp)
+    {
+        QFile saved(file);
+        return image.save(file, "BMP") && saved.open(QIODevice::ReadWrite)
+            && saved.setFileTime(QDateTime::currentDateTime().addSecs(++stamp), QFileDevice::FileModificationTime);
+    }
+
     void Click(const QPoint &p) { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p); }
     void DoubleClick(const QPoint &p)
     {
@@ -653,11 +663,7 @@ private slots:
         auto paint = [&](QColor colour) {
             QImage image(50, 50, QImage::Format_RGB32);
             image.fill(colour);
-            QVERIFY(image.save(file, "BMP"));
-            QFile saved(file); // a later time than the last save
-            QVERIFY(saved.open(QIODevice::ReadWrite));
-            QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(++stamp),
-                                      QFileDevice::FileModificationTime));
+            QVERIFY(WritePicture(file, image, stamp));
         };
         paint(Qt::red);
         AppState state;
@@ -837,13 +843,7 @@ private slots:
             QImage image(30, 20, QImage::Format_RGB32);
             image.fill(colour);
             image.setPixelColor(0, 19, QColor(255, 0, 255)); // the transparent key
-            QVERIFY(image.save(file, "BMP"));
-            // Two saves within one tick of the file system's clock would
-            // carry the same time; an editor's saves are seconds apart.
-            QFile saved(file);
-            QVERIFY(saved.open(QIODevice::ReadWrite));
-            QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(++stamp),
-                                      QFileDevice::FileModificationTime));
+            QVERIFY(WritePicture(file, image, stamp));
         };
         paint(Qt::red);
         AppState state;
