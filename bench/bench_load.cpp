@@ -261,8 +261,8 @@ int main(int argc, char *argv[])
                 "us/rm", "");
     // Per room of the file: read, save, replace, merge, merge½; by shape and size.
     std::map<std::pair<std::string, int>, std::array<double, 5>> perRoom;
-    // Replace, merge and merge½ with the caches emptied first: ms and per room.
-    std::map<std::pair<std::string, int>, std::array<double, 3>> coldMs, coldPerRoom;
+    // Replace, merge and merge½ with the caches emptied first, ms.
+    std::map<std::pair<std::string, int>, std::array<double, 3>> coldMs;
     std::map<std::pair<std::string, int>, double> catOf;
     for (const char *shape : {"grid", "maze", "mesh"}) {
         for (int rooms : sizes) {
@@ -328,9 +328,7 @@ int main(int argc, char *argv[])
             };
             const std::array<double, 3> warm = loads(false);
             const double replaceMs = warm[0], mergeMs = warm[1], overlapMs = warm[2];
-            const std::array<double, 3> cold = loads(true);
-            coldMs[{shape, rooms}] = cold;
-            coldPerRoom[{shape, rooms}] = {cold[0] * 1000 / rooms, cold[1] * 1000 / rooms, cold[2] * 1000 / rooms};
+            coldMs[{shape, rooms}] = loads(true);
 
             const double mb = double(QFile(a).size()) / (1024.0 * 1024.0);
             std::printf("%5s %6d %5.1f | %6.2f %5.3f | %6.2f %6.2f %6.2f %6.2f | %5.2f %5.2f %5.2f %5.2f | %5.3f "
@@ -351,10 +349,11 @@ int main(int argc, char *argv[])
                 "merge½", "repl", "merge", "mrg½", "repl", "merge", "mrg½");
     for (const char *shape : {"grid", "maze", "mesh"}) {
         for (int rooms : sizes) {
-            const std::array<double, 3> &ms = coldMs[{shape, rooms}], &per = coldPerRoom[{shape, rooms}];
+            const std::array<double, 3> &ms = coldMs[{shape, rooms}];
             const double cat = catOf[{shape, rooms}];
             std::printf("%5s %6d | %7.2f %6.2f %6.2f | %5.2f %5.2f %5.2f | %5.3f %5.3f %5.3f\n", shape, rooms, ms[0],
-                        ms[1], ms[2], ms[0] / cat, ms[1] / cat, ms[2] / cat, per[0], per[1], per[2]);
+                        ms[1], ms[2], ms[0] / cat, ms[1] / cat, ms[2] / cat, ms[0] * 1000 / rooms,
+                        ms[1] * 1000 / rooms, ms[2] * 1000 / rooms);
         }
     }
 
@@ -369,9 +368,11 @@ int main(int argc, char *argv[])
     std::printf("%5s | %6s %6s %7s %6s %6s | %7s %6s %6s\n", "", "", "", "", "", "", "replace", "merge", "merge½");
     for (const char *shape : {"grid", "maze", "mesh"}) {
         const std::array<double, 5> &a = perRoom[{shape, small}], &b = perRoom[{shape, large}];
-        const std::array<double, 3> &ca = coldPerRoom[{shape, small}], &cb = coldPerRoom[{shape, large}];
+        const std::array<double, 3> &ca = coldMs[{shape, small}], &cb = coldMs[{shape, large}];
+        const double sizes = double(small) / large; // ms over ms, times rooms over rooms
         std::printf("%5s | %6.2f %6.2f %7.2f %6.2f %6.2f | %7.2f %6.2f %6.2f\n", shape, b[0] / a[0], b[1] / a[1],
-                    b[2] / a[2], b[3] / a[3], b[4] / a[4], cb[0] / ca[0], cb[1] / ca[1], cb[2] / ca[2]);
+                    b[2] / a[2], b[3] / a[3], b[4] / a[4], cb[0] / ca[0] * sizes, cb[1] / ca[1] * sizes,
+                    cb[2] / ca[2] * sizes);
     }
     return 0;
 }
