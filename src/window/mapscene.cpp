@@ -29,7 +29,7 @@ class TileItem : public QGraphicsItem
 public:
     // Not ItemHasNoContents: the scene skips the children of a tile only
     // after it has tested the tile's own box against what is exposed.
-    explicit TileItem(bool corridors) : corridors(corridors)
+    TileItem(bool corridors, int cx, int cy) : corridors(corridors), cx(cx), cy(cy)
     {
         setFlag(QGraphicsItem::ItemContainsChildrenInShape);
     }
@@ -44,9 +44,20 @@ public:
     }
 
     const bool corridors; // a tile of the corridor layer
+    const int cx, cy;     // its square, in tiles
     // Some child joined the tile or changed its place in the stacking
     // order since the last redraw.
     bool restack = false;
+    // The children a click can find (all but the frame), each with its
+    // bounding rectangle in the scene; made again, when the tile is next
+    // searched, after any child joined, left, moved or changed its size.
+    struct Hit
+    {
+        QRectF box;
+        QGraphicsItem *item;
+    };
+    std::vector<Hit> hits;
+    bool hitsStale = true;
 
 private:
     QRectF mBox;
@@ -98,11 +109,16 @@ const IconSpec *IconFor(int code)
     return code >= 1 && code <= 15 ? &specs[code - 1] : nullptr;
 }
 
-constexpr int GridCell = 64;
-
-int GridOf(qreal v)
+// The bounding rectangle of an item in its parent, widened a hair where it
+// has no width or height, so that its edges count as inside.
+QRectF HitBox(const QGraphicsItem *item)
 {
-    return CellOf(v, GridCell);
+    QRectF box = item->mapRectToParent(item->boundingRect());
+    if (box.width() == 0)
+        box.adjust(-0.00001, 0, 0.00001, 0);
+    if (box.height() == 0)
+        box.adjust(0, -0.00001, 0, 0.00001);
+    return box;
 }
 
 ViewHandle *IconSlot(TRoom &r, int slot)
@@ -141,9 +157,11 @@ QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
 {
     const QPointF local = clientPoint - mOffset;
     QHash<quint64, QGraphicsItem *> &tiles = corridors ? mCorridorTiles : mRoomTiles;
-    QGraphicsItem *&tile = tiles[CellKey(CellOf(local.x(), TileSize), CellOf(local.y(), TileSize))];
+    const int cx = CellOf(local.x(), TileSize);
+    const int cy = CellOf(local.y(), TileSize);
+    QGraphicsItem *&tile = tiles[CellKey(cx, cy)];
     if (!tile) {
-        tile = new TileItem(corridors);
+        tile = new TileItem(corridors, cx, cy);
         tile->setParentItem(mRoot);
         tile->setZValue(corridors ? -1 : 0);
     }
@@ -153,7 +171,9 @@ QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
 template <class TaggedItem>
 void MapScene::Place(TaggedItem *item, ItemKind kind, int room, QPointF anchor)
 {
+    HitsChanged(item->parentItem()); // a reused item leaves its old tile
     item->setParentItem(TileAt(kind == CorridorPicture, anchor));
+    HitsChanged(item->parentItem());
     NoteStacking(item);
     // A new or reused item starts at its room, so a picture given to it
     // before its final place never stretches a tile's box to where the
@@ -202,57 +222,34 @@ void MapScene::SetPosClient(QGraphicsItem *item, qreal x, qreal y)
     Touch(item);
 }
 
+void MapScene::IncludeInTile(QGraphicsItem *item)
+{
+    QGraphicsItem *parent = item->parentItem();
+    if (!item->isVisible() || !parent || parent == mRoot || parent == mFrameHolder)
+        return;
+    auto *tile = static_cast<TileItem *>(parent);
+    tile->Include(item->mapRectToParent(item->boundingRect()));
+    // A click looks for a room tile's children among the tiles around the
+    // point, unless some tile holds a child reaching further than that.
+    const QRectF box = tile->boundingRect();
+    if (!tile->corridors
+        && (box.left() < qreal(tile->cx - 1) * TileSize || box.right() >= qreal(tile->cx + 2) * TileSize
+            || box.top() < qreal(tile->cy - 1) * TileSize || box.bottom() >= qreal(tile->cy + 2) * TileSize))
+        mFarReachingTile = true;
+}
+
+void MapScene::HitsChanged(QGraphicsItem *parent)
+{
+    if (parent && parent != mRoot && parent != mFrameHolder)
+        static_cast<TileItem *>(parent)->hitsStale = true;
+}
+
 void MapScene::Touch(QGraphicsItem *item)
 {
-    if (item->isVisible() && item->parentItem() != mRoot && item->parentItem() != mFrameHolder)
-        static_cast<TileItem *>(item->parentItem())->Include(item->mapRectToParent(item->boundingRect()));
-    mTouched.push_back(item);
-    if (mTouched.size() > 2 * size_t(mSpans.size()) + 4096)
-        UpdateGrid();
-}
-
-void MapScene::Unindex(QGraphicsItem *item)
-{
-    const auto it = mSpans.constFind(item);
-    if (it == mSpans.constEnd())
-        return;
-    const GridSpan span = *it;
-    mSpans.erase(it);
-    for (int cx = span.x0; cx <= span.x1; ++cx)
-        for (int cy = span.y0; cy <= span.y1; ++cy) {
-            auto cell = mGrid.find(CellKey(cx, cy));
-            if (cell == mGrid.end())
-                continue;
-            std::vector<QGraphicsItem *> &list = *cell;
-            for (size_t i = 0; i < list.size(); ++i)
-                if (list[i] == item) {
-                    list[i] = list.back();
-                    list.pop_back();
-                    break;
-                }
-            if (list.empty())
-                mGrid.erase(cell);
-        }
-}
-
-void MapScene::UpdateGrid() const
-{
-    auto *self = const_cast<MapScene *>(this);
-    std::vector<QGraphicsItem *> touched;
-    touched.swap(mTouched);
-    for (QGraphicsItem *item : touched) {
-        const QRectF box = item->mapRectToParent(item->boundingRect());
-        GridSpan span{GridOf(box.left()), GridOf(box.top()), GridOf(box.right()), GridOf(box.bottom())};
-        const auto it = mSpans.constFind(item);
-        if (it != mSpans.constEnd() && it->x0 == span.x0 && it->y0 == span.y0 && it->x1 == span.x1
-            && it->y1 == span.y1)
-            continue;
-        self->Unindex(item);
-        mSpans.insert(item, span);
-        for (int cx = span.x0; cx <= span.x1; ++cx)
-            for (int cy = span.y0; cy <= span.y1; ++cy)
-                mGrid[CellKey(cx, cy)].push_back(item);
-    }
+    IncludeInTile(item);
+    // A click looks at the frame apart from the tiles' lists.
+    if (item != mSelection)
+        HitsChanged(item->parentItem());
 }
 
 void MapScene::ToFront(QGraphicsItem *item)
@@ -623,8 +620,7 @@ void MapScene::DestroyItem(ViewHandle handle)
         (kind == Icon ? mSpareIcons : mSpareCorridors).push_back(picture);
         return;
     }
-    UpdateGrid();
-    Unindex(item);
+    HitsChanged(item->parentItem());
     delete item;
 }
 
@@ -648,9 +644,7 @@ void MapScene::DestroyMapItems(TMap &)
     // each from the front of its parent's list. Deleting the root alone
     // made the scene take every item out of that list one by one, moving
     // the rest of the list each time: 3 s for a map of 50,000 rooms.
-    mGrid.clear();
-    mSpans.clear();
-    mTouched.clear();
+    mFarReachingTile = false;
     mSpareIcons.clear();
     mSpareCorridors.clear();
     mEmptyIcons.clear();
@@ -674,10 +668,6 @@ bool MapScene::IsShown(ViewHandle handle) const
 
 void MapScene::DestroySelectionMarker()
 {
-    if (mSelection) {
-        UpdateGrid();
-        Unindex(mSelection);
-    }
     delete mSelection;
     mSelection = nullptr;
 }
@@ -719,30 +709,48 @@ QGraphicsItem *MapScene::ClickableItemAt(const QPointF &pos) const
     // of all): the topmost item under the point is the one with the
     // highest z. Only rooms a file places off the grid can overlap across
     // a tile border, and then the tiles' own order is not looked at.
-    UpdateGrid();
     const QPointF local = pos - mOffset;
-    const auto cell = mGrid.constFind(CellKey(GridOf(local.x()), GridOf(local.y())));
-    if (cell == mGrid.constEnd())
-        return nullptr;
     QGraphicsItem *best = nullptr;
-    for (QGraphicsItem *item : *cell) {
+    auto consider = [&](QGraphicsItem *item, const QRectF &box) {
         if (!item->isVisible() || (best && item->zValue() < best->zValue()))
-            continue;
+            return;
         const int kind = KindOf(item);
         const bool clickable = kind == RoomPicture || kind == NumberLabel || kind == SelectionFrame
             || (kind == Icon && !static_cast<QGraphicsPixmapItem *>(item)->pixmap().isNull());
-        if (!clickable)
-            continue;
-        // The bounding rectangle with its edges, widened a hair where it
-        // has no width or height, then the item's shape.
-        QRectF box = item->mapRectToParent(item->boundingRect());
-        if (box.width() == 0)
-            box.adjust(-0.00001, 0, 0.00001, 0);
-        if (box.height() == 0)
-            box.adjust(0, -0.00001, 0, 0.00001);
-        if (box.contains(local) && item->contains(item->mapFromParent(local)))
+        if (clickable && box.contains(local) && item->contains(item->mapFromParent(local)))
             best = item;
+    };
+    // Only the tiles the point lies in are searched, each made ready for
+    // it the first time after its children changed: a click after a map
+    // was loaded or grown costs the same on any size of map.
+    auto search = [&](QGraphicsItem *item) {
+        auto *tile = static_cast<TileItem *>(item);
+        if (!tile->boundingRect().contains(local))
+            return;
+        if (tile->hitsStale) {
+            tile->hits.clear();
+            for (QGraphicsItem *child : tile->childItems())
+                if (child != mSelection)
+                    tile->hits.push_back({HitBox(child), child});
+            tile->hitsStale = false;
+        }
+        for (const TileItem::Hit &hit : tile->hits)
+            if (hit.box.contains(local))
+                consider(hit.item, hit.box);
+    };
+    if (mFarReachingTile) {
+        for (QGraphicsItem *tile : mRoomTiles)
+            search(tile);
+    } else {
+        const int cx = CellOf(local.x(), TileSize);
+        const int cy = CellOf(local.y(), TileSize);
+        for (int x = cx - 1; x <= cx + 1; ++x)
+            for (int y = cy - 1; y <= cy + 1; ++y)
+                if (QGraphicsItem *tile = mRoomTiles.value(CellKey(x, y)))
+                    search(tile);
     }
+    if (mSelection)
+        consider(mSelection, HitBox(mSelection));
     return best;
 }
 

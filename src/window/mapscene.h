@@ -37,11 +37,11 @@ class MapTextItem : public QGraphicsSimpleTextItem, public MapItemTag
 // handle. Moving the whole map moves the part of the scene that is shown.
 //
 // Items hang from square tiles, so painting skips whatever is off the
-// screen. Finding the item at a point looks only at the items of one cell of
-// a grid in scene coordinates, which a drag does not change. An icon or a
-// corridor picture that is destroyed is emptied, hidden and kept for the
-// next one: taking a child out of a parent with many thousands of children
-// costs time in proportion to their number.
+// screen. Finding the item at a point looks only at the children of the
+// tiles around it, which a drag does not change. An icon or a corridor
+// picture that is destroyed is emptied, hidden and kept for the next one:
+// taking a child out of a parent with many thousands of children costs
+// time in proportion to their number.
 class MapScene : public QGraphicsScene, public MapView
 {
     Q_OBJECT
@@ -125,10 +125,13 @@ private:
     const QPixmap &CorridorCut(int pair);
     // Emits PictureError, once for each failing file in a row.
     void ReportPictureError(const QString &error);
-    // Marks an item whose place, size or picture changed for the grid.
+    // Stretches the box of an item's tile to hold the item.
+    void IncludeInTile(QGraphicsItem *item);
+    // Marks the children of a room tile as changed for the next click.
+    void HitsChanged(QGraphicsItem *parent);
+    // After an item's place, size or picture changed: includes it in its
+    // tile and marks the tile's children as changed.
     void Touch(QGraphicsItem *item);
-    void Unindex(QGraphicsItem *item);
-    void UpdateGrid() const;
     MapPixmapItem *SparePicture(ItemKind kind);
     void SetPosClient(QGraphicsItem *item, qreal x, qreal y);
     void ToFront(QGraphicsItem *item);
@@ -200,15 +203,9 @@ private:
     QElapsedTimer mPictureClock;
     QString mLastError;
 
-    // Grid of 64-pixel cells in scene coordinates -> the map items whose
-    // bounding rectangle meets the cell; cells each item is in.
-    struct GridSpan
-    {
-        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    };
-    mutable QHash<quint64, std::vector<QGraphicsItem *>> mGrid;
-    mutable QHash<QGraphicsItem *, GridSpan> mSpans;
-    mutable std::vector<QGraphicsItem *> mTouched;
+    // Some room tile holds a child reaching beyond the tiles next to its
+    // own: a click then searches every tile.
+    bool mFarReachingTile = false;
     // Emptied, hidden icons and corridor pictures waiting to be used again.
     std::vector<MapPixmapItem *> mSpareIcons;
     std::vector<MapPixmapItem *> mSpareCorridors;

@@ -513,6 +513,93 @@ private slots:
         QVERIFY(!Scene()->ClickableItemAt(golem->sceneBoundingRect().center() + Scene()->Offset()));
     }
 
+    // The item a click finds is, after every kind of change, the one a
+    // search through every item of the scene finds: the topmost visible
+    // room picture, label, icon with a picture or frame whose box and shape
+    // hold the point.
+    void hitTest_findsWhatASearchOfEveryItemFinds()
+    {
+        // Rooms on both sides of x = 1024, where regions of the map meet.
+        MakeMap({{300, 200}, {1000, 200}, {1500, 200}, {300, 1400}});
+        TMap &map = Map();
+        auto bruteForce = [&](const QPointF &client) {
+            const QPointF at = client - Scene()->Offset();
+            QGraphicsItem *best = nullptr;
+            for (QGraphicsItem *item : Scene()->items()) {
+                const int kind = MapScene::KindOf(item);
+                const bool clickable = kind == MapScene::RoomPicture || kind == MapScene::NumberLabel
+                    || kind == MapScene::SelectionFrame
+                    || (kind == MapScene::Icon && !static_cast<QGraphicsPixmapItem *>(item)->pixmap().isNull());
+                if (!clickable || !item->isVisible() || (best && item->zValue() < best->zValue()))
+                    continue;
+                if (item->sceneBoundingRect().contains(at) && item->contains(item->mapFromScene(at)))
+                    best = item;
+            }
+            return best;
+        };
+        auto sweep = [&](const char *step) {
+            QRectF area;
+            for (QGraphicsItem *item : Scene()->items())
+                if (MapScene::KindOf(item) != 0 && item->isVisible())
+                    area |= item->sceneBoundingRect();
+            area.translate(Scene()->Offset());
+            area.adjust(-20, -20, 20, 20);
+            const qreal stride = qMax<qreal>(3, std::sqrt(area.width() * area.height() / 40000));
+            int hits = 0;
+            for (qreal y = area.top(); y < area.bottom(); y += stride)
+                for (qreal x = area.left(); x < area.right(); x += stride) {
+                    QGraphicsItem *found = Scene()->ClickableItemAt(QPointF(x, y));
+                    if (found != bruteForce(QPointF(x, y))) {
+                        qWarning("after: %s, at %g, %g", step, x, y);
+                        QFAIL("the click found another item");
+                    }
+                    hits += found != nullptr;
+                }
+            QVERIFY(hits > 0);
+        };
+        auto apply = [&](int room) {
+            map.Rooms[room].Unexplored = false;
+            State().PendingCorridors = 0;
+            ApplyCorridors(State(), *Scene(), room);
+        };
+        sweep("the first redraw");
+
+        map.Rooms[0].Fountain = 1;
+        map.Rooms[0].Golems = 2;
+        map.Rooms[1].Number = "1234567";
+        apply(0);
+        apply(1);
+        Scene()->RedrawMap(map);
+        sweep("icons and a label across the border");
+
+        map.Rooms[0].Fountain = 0; // its icon is emptied and kept...
+        apply(0);
+        sweep("an icon emptied");
+        map.Rooms[2].Fountain = 3; // ...and used again in another region
+        apply(2);
+        sweep("an icon used again elsewhere");
+
+        Click({1000, 200});
+        QVERIFY(Scene()->SelectionMarker());
+        sweep("the frame behind every room");
+        Scene()->RedrawMap(map);
+        sweep("the frame in its room's region");
+
+        map.Rooms[1].Selected = true;
+        mPrompts.Answers = {true};
+        QVERIFY(DeleteSelectedRoom(State(), *Scene(), mPrompts));
+        Scene()->RedrawMap(map);
+        sweep("a room deleted");
+
+        // A label far wider than a region, reaching over the next ones.
+        QFont huge = mWindow->font();
+        huge.setPixelSize(900);
+        Scene()->SetWindowFont(huge);
+        map.Rooms[3].Number = QString(201, QLatin1Char('8'));
+        Scene()->RedrawMap(map);
+        sweep("a label reaching far");
+    }
+
     // A redraw that has nothing to restack leaves the order a full one gives;
     // after a click the frame sits behind the rooms, after the next redraw
     // in front of the room pictures and behind the labels.
