@@ -6,7 +6,9 @@
 // away, the corridors applied again, the redraw).
 // Every figure that changes what is on screen includes the paint of the map
 // area. Last, the map is saved and opened in a fresh editor (load, with its
-// first paint) and cleared away again (clear, with the paint). Best of
+// first paint), a room of it is clicked once (first click: the hit test
+// then catches up with everything the load placed) and the map is cleared
+// away again (clear, with the paint). Best of
 // several repetitions (growing, the first redraw and the load each in a
 // fresh editor); ms and µs per room. A second table gives the first of
 // those repetitions.
@@ -111,7 +113,7 @@ struct Row
     int rooms = 0;
     qsizetype items = 0;
     double coldGrow = 0, coldFirstRedraw = 0; // the first of the repetitions
-    double load = 0, clear = 0;
+    double load = 0, firstClick = 0, clear = 0;
     double grow = 0, firstRedraw = 0, redraw = 0, paint = 0, drag = 0, move = 0, hint = 0, click = 0, edit = 0;
 };
 
@@ -271,7 +273,7 @@ Row Measure(int rooms)
         std::exit(1);
     }
     session.reset();
-    row.load = row.clear = 1e300;
+    row.load = row.firstClick = row.clear = 1e300;
     for (int k = 0; k < repeats; ++k) {
         session.reset();
         session = std::make_unique<Session>();
@@ -283,6 +285,15 @@ Row Measure(int rooms)
         row.load = std::min(row.load, timer.nsecsElapsed() / 1e6);
         if (!loaded.ok() || session->editor.State.CurrentMap->RoomCount() != saved) {
             std::fprintf(stderr, "the saved map did not load back\n");
+            std::exit(1);
+        }
+        // The first click on a room of the opened map.
+        timer.restart();
+        Send(session->viewport, QEvent::MouseButtonPress, room, Qt::LeftButton);
+        Send(session->viewport, QEvent::MouseButtonRelease, room, Qt::LeftButton);
+        row.firstClick = std::min(row.firstClick, timer.nsecsElapsed() / 1e6);
+        if (!session->scene->SelectionMarker()) {
+            std::fprintf(stderr, "the first click did not select the room\n");
             std::exit(1);
         }
         // Clearing the map, as a new map or a replacing load begins.
@@ -314,9 +325,9 @@ int main(int argc, char *argv[])
         sizes = {500, 5000, 50000};
 
     std::printf("map window, offscreen; best of several runs; ms (µs per room)\n");
-    std::printf("%7s %8s | %9s | %19s %19s %19s %19s %19s %19s %19s %19s %19s %19s\n", "rooms", "items",
+    std::printf("%7s %8s | %9s | %19s %19s %19s %19s %19s %19s %19s %19s %19s %19s %19s\n", "rooms", "items",
                 "grow ms", "first redraw", "redraw", "paint", "drag", "pointer move", "hint lookup", "click",
-                "edit", "load", "clear");
+                "edit", "load", "first click", "clear");
     QList<Row> rows;
     for (int rooms : sizes) {
         const Row r = Measure(rooms);
@@ -326,11 +337,11 @@ int main(int argc, char *argv[])
             std::snprintf(text, sizeof text, "%8.3f (%7.3f)", ms, ms * 1000 / r.rooms);
             return QByteArray(text);
         };
-        std::printf("%7d %8lld | %9.1f | %19s %19s %19s %19s %19s %19s %19s %19s %19s %19s\n", r.rooms,
+        std::printf("%7d %8lld | %9.1f | %19s %19s %19s %19s %19s %19s %19s %19s %19s %19s %19s\n", r.rooms,
                     qlonglong(r.items), r.grow, cell(r.firstRedraw).constData(), cell(r.redraw).constData(),
                     cell(r.paint).constData(), cell(r.drag).constData(), cell(r.move).constData(),
                     cell(r.hint).constData(), cell(r.click).constData(), cell(r.edit).constData(),
-                    cell(r.load).constData(), cell(r.clear).constData());
+                    cell(r.load).constData(), cell(r.firstClick).constData(), cell(r.clear).constData());
         std::fflush(stdout);
     }
     // The first repetition of each size runs on memory the process has not
