@@ -4,7 +4,9 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSimpleTextItem>
+#include <QPainter>
 #include <QPalette>
+#include <QStyleOptionGraphicsItem>
 #include <QApplication>
 
 #include <cmath>
@@ -21,15 +23,15 @@ public:
     void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
 };
 
-// A square region of the map whose items hang from it. It paints nothing;
-// its box grows to hold every visible child, which lets the scene skip the
-// whole tile when the box is off the screen.
+// A square region of the map whose room items hang from it. It paints
+// nothing; its box grows to hold every visible child, which lets the scene
+// skip the whole tile when the box is off the screen.
 class TileItem : public QGraphicsItem
 {
 public:
     // Not ItemHasNoContents: the scene skips the children of a tile only
     // after it has tested the tile's own box against what is exposed.
-    TileItem(bool corridors, int cx, int cy) : corridors(corridors), cx(cx), cy(cy)
+    TileItem(int cx, int cy) : cx(cx), cy(cy)
     {
         setFlag(QGraphicsItem::ItemContainsChildrenInShape);
     }
@@ -43,8 +45,7 @@ public:
         mBox = mBox.isEmpty() ? box : mBox.united(box);
     }
 
-    const bool corridors; // a tile of the corridor layer
-    const int cx, cy;     // its square, in tiles
+    const int cx, cy; // its square, in tiles
     // Some child joined the tile or changed its place in the stacking
     // order since the last redraw.
     bool restack = false;
@@ -129,6 +130,79 @@ ViewHandle *IconSlot(TRoom &r, int slot)
 
 } // namespace
 
+// The corridor pictures of one square region of the map, painted by one
+// item instead of an item each: a map has more corridor pictures than all
+// its other items together, and each item costs its making, its place
+// among its siblings and its removal. A picture is a place and one of the
+// scene's cut corridor pictures. They are painted in the order they were
+// made, each behind those before it, so the first made is in front.
+class MapScene::CorridorTile : public QGraphicsItem
+{
+public:
+    struct Picture
+    {
+        QPointF pos;         // top-left corner of its 50 x 50 box
+        ViewHandle handle;   // NoView: destroyed
+        qint32 pixmap;       // index in the scene's table; -1: none
+        bool shown;
+    };
+
+    explicit CorridorTile(const std::vector<QPixmap> &pixmaps) : mPixmaps(pixmaps)
+    {
+        setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return mBox; }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override
+    {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (size_t i = pictures.size(); i-- > 0;) {
+            const Picture &p = pictures[i];
+            if (p.handle == NoView || !p.shown || p.pixmap < 0)
+                continue;
+            const QRectF box = Box(p);
+            if (box.intersects(option->exposedRect))
+                painter->drawPixmap(box.topLeft(), mPixmaps[size_t(p.pixmap)]);
+        }
+    }
+
+    // Where a picture paints: its natural size centred in its box.
+    QRectF Box(const Picture &p) const
+    {
+        if (p.pixmap < 0)
+            return QRectF(p.pos, QSizeF(0, 0));
+        const QPixmap &pixmap = mPixmaps[size_t(p.pixmap)];
+        const int w = pixmap.width();
+        const int h = pixmap.height();
+        return QRectF(p.pos + QPointF((50 - w) / 2, (50 - h) / 2), QSizeF(w, h));
+    }
+    int Add(const Picture &p)
+    {
+        pictures.push_back(p);
+        Repaint(p);
+        return int(pictures.size() - 1);
+    }
+    // Shows what changed in a picture: the box grows to hold it.
+    void Repaint(const Picture &p)
+    {
+        const QRectF box = Box(p);
+        if (box.isEmpty())
+            return;
+        if (!mBox.contains(box)) {
+            prepareGeometryChange();
+            mBox = mBox.isEmpty() ? box : mBox.united(box);
+        }
+        update(box);
+    }
+
+    std::vector<Picture> pictures;
+    int destroyed = 0;
+
+private:
+    const std::vector<QPixmap> &mPixmaps;
+    QRectF mBox;
+};
+
 MapScene::MapScene(const AppState &state, const QString &dataDir, QObject *parent)
     : QGraphicsScene(0, 0, ClientWidth, ClientHeight, parent), mState(state), mDataDir(dataDir)
 {
@@ -153,26 +227,63 @@ void MapScene::SetWindowFont(const QFont &font)
     mDrawn.clear();
 }
 
-QGraphicsItem *MapScene::TileAt(bool corridors, QPointF clientPoint)
+QGraphicsItem *MapScene::TileAt(QPointF clientPoint)
 {
     const QPointF local = clientPoint - mOffset;
-    QHash<quint64, QGraphicsItem *> &tiles = corridors ? mCorridorTiles : mRoomTiles;
     const int cx = CellOf(local.x(), TileSize);
     const int cy = CellOf(local.y(), TileSize);
-    QGraphicsItem *&tile = tiles[CellKey(cx, cy)];
+    QGraphicsItem *&tile = mRoomTiles[CellKey(cx, cy)];
     if (!tile) {
-        tile = new TileItem(corridors, cx, cy);
+        tile = new TileItem(cx, cy);
         tile->setParentItem(mRoot);
-        tile->setZValue(corridors ? -1 : 0);
     }
     return tile;
+}
+
+MapScene::CorridorTile *MapScene::CorridorTileAt(QPointF clientPoint)
+{
+    const QPointF local = clientPoint - mOffset;
+    CorridorTile *&tile = mCorridorTiles[CellKey(CellOf(local.x(), TileSize), CellOf(local.y(), TileSize))];
+    if (!tile) {
+        tile = new CorridorTile(mCorridorPixmaps);
+        tile->setParentItem(mRoot);
+        tile->setZValue(-1); // under every room tile
+    }
+    return tile;
+}
+
+MapScene::CorridorRef *MapScene::CorridorRefOf(ViewHandle handle)
+{
+    return handle < mCorridorRefs.size() && mCorridorRefs[handle].tile ? &mCorridorRefs[handle] : nullptr;
+}
+
+const MapScene::CorridorRef *MapScene::CorridorRefOf(ViewHandle handle) const
+{
+    return const_cast<MapScene *>(this)->CorridorRefOf(handle);
+}
+
+MapScene::CorridorPictureInfo MapScene::CorridorPicture(ViewHandle handle) const
+{
+    CorridorPictureInfo info;
+    const CorridorRef *ref = CorridorRefOf(handle);
+    if (!ref)
+        return info;
+    const CorridorTile::Picture &p = ref->tile->pictures[size_t(ref->index)];
+    info.layer = ref->tile;
+    info.clientPos = p.pos + mOffset;
+    info.clientBox = ref->tile->Box(p).translated(mOffset);
+    if (p.pixmap >= 0)
+        info.pixmap = mCorridorPixmaps[size_t(p.pixmap)];
+    info.shown = p.shown;
+    info.paintOrder = int(ref->tile->pictures.size()) - 1 - ref->index; // painted last to first
+    return info;
 }
 
 template <class TaggedItem>
 void MapScene::Place(TaggedItem *item, ItemKind kind, int room, QPointF anchor)
 {
     HitsChanged(item->parentItem()); // a reused item leaves its old tile
-    item->setParentItem(TileAt(kind == CorridorPicture, anchor));
+    item->setParentItem(TileAt(anchor));
     HitsChanged(item->parentItem());
     NoteStacking(item);
     // A new or reused item starts at its room, so a picture given to it
@@ -232,9 +343,8 @@ void MapScene::IncludeInTile(QGraphicsItem *item)
     // A click looks for a room tile's children among the tiles around the
     // point, unless some tile holds a child reaching further than that.
     const QRectF box = tile->boundingRect();
-    if (!tile->corridors
-        && (box.left() < qreal(tile->cx - 1) * TileSize || box.right() >= qreal(tile->cx + 2) * TileSize
-            || box.top() < qreal(tile->cy - 1) * TileSize || box.bottom() >= qreal(tile->cy + 2) * TileSize))
+    if ((box.left() < qreal(tile->cx - 1) * TileSize || box.right() >= qreal(tile->cx + 2) * TileSize
+         || box.top() < qreal(tile->cy - 1) * TileSize || box.bottom() >= qreal(tile->cy + 2) * TileSize))
         mFarReachingTile = true;
 }
 
@@ -270,7 +380,7 @@ void MapScene::NoteStacking(QGraphicsItem *item)
     if (!parent || parent == mRoot || parent == mFrameHolder)
         return;
     auto *tile = static_cast<TileItem *>(parent);
-    if (tile->corridors || tile->restack)
+    if (tile->restack)
         return;
     tile->restack = true;
     mRestackTiles.push_back(tile);
@@ -315,13 +425,12 @@ void MapScene::ReportPictureError(const QString &error)
     }
 }
 
-MapPixmapItem *MapScene::SparePicture(ItemKind kind)
+MapPixmapItem *MapScene::SpareIcon()
 {
-    std::vector<MapPixmapItem *> &spares = kind == Icon ? mSpareIcons : mSpareCorridors;
-    if (spares.empty())
+    if (mSpareIcons.empty())
         return nullptr;
-    MapPixmapItem *item = spares.back();
-    spares.pop_back();
+    MapPixmapItem *item = mSpareIcons.back();
+    mSpareIcons.pop_back();
     item->show();
     return item;
 }
@@ -356,7 +465,7 @@ QGraphicsPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anc
         return nullptr;
     const EmptyIcon was = *empty;
     *empty = EmptyIcon();
-    MapPixmapItem *icon = SparePicture(Icon);
+    MapPixmapItem *icon = SpareIcon();
     if (!icon) {
         icon = new MapPixmapItem;
         icon->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
@@ -400,32 +509,31 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
 {
     const TRoom &a = map.Rooms[roomA];
     const TRoom &b = map.Rooms[roomB];
-    MapPixmapItem *item = SparePicture(CorridorPicture);
-    if (!item) {
-        item = new MapPixmapItem;
-        item->setAcceptedMouseButtons(Qt::NoButton);
-    }
-    item->kind = int(CorridorPicture);
-    item->room = -1;
-    mItems.push_back(item);
-    map.Perexod.append(ViewHandle(mItems.size() - 1), a.Id, b.Id);
+    mItems.push_back(nullptr);
+    const ViewHandle handle = ViewHandle(mItems.size() - 1);
+    map.Perexod.append(handle, a.Id, b.Id);
     // Truncating halves, as in integer division toward zero.
     const int mx = (a.X + b.X) / 2;
     const int my = (a.Y + b.Y) / 2;
-    // A new item gets its picture, place and stacking before it joins the
-    // scene, which then has nothing to redo for it; it goes behind every
-    // other map item.
+    qint32 pixmap = -1;
     if (direction >= 1 && direction <= 8) {
-        const QPixmap &cut = CorridorCut((direction - 1) % 4);
+        const int pair = (direction - 1) % 4;
+        const QPixmap &cut = CorridorCut(pair);
         if (!cut.isNull()) {
-            item->setPixmap(cut);
-            item->setOffset((50 - cut.width()) / 2, (50 - cut.height()) / 2);
+            // The pictures already made keep the cut they were made with.
+            if (mCorridorCutIndex[pair] < 0
+                || mCorridorPixmaps[size_t(mCorridorCutIndex[pair])].cacheKey() != cut.cacheKey()) {
+                mCorridorPixmaps.push_back(cut);
+                mCorridorCutIndex[pair] = qint32(mCorridorPixmaps.size() - 1);
+            }
+            pixmap = mCorridorCutIndex[pair];
         }
     }
-    item->setPos(QPointF(mx - 25, my - 25) - mOffset);
-    ToBack(item);
-    item->setParentItem(TileAt(true, QPointF(mx, my)));
-    Touch(item);
+    CorridorTile *tile = CorridorTileAt(QPointF(mx, my));
+    const int index = tile->Add({QPointF(mx - 25, my - 25) - mOffset, handle, pixmap, true});
+    if (mCorridorRefs.size() <= handle)
+        mCorridorRefs.resize(std::max(size_t(handle) + 1, mItems.capacity()));
+    mCorridorRefs[handle] = CorridorRef{tile, index};
 }
 
 void MapScene::SetRoomIcon(TMap &map, int room, int code)
@@ -501,14 +609,13 @@ void MapScene::RedrawMap(TMap &map)
     if (mSelection && mSelection->parentItem() == mFrameHolder) {
         const int framed = mSelection->room;
         if (framed >= 0 && framed < map.RoomCount()) {
-            mSelection->setParentItem(TileAt(false, QPointF(map.Rooms[framed].X, map.Rooms[framed].Y)));
+            mSelection->setParentItem(TileAt(QPointF(map.Rooms[framed].X, map.Rooms[framed].Y)));
             NoteStacking(mSelection);
             Touch(mSelection);
         }
     }
-    // Corridor pictures need no restacking: each is sent to the back as it
-    // is made, in the order of the map's list of them, which is the order
-    // sending them all to the back again would give.
+    // Corridor pictures need no restacking: each is painted behind those
+    // made before it, in the order of the map's list of them.
     const bool restack = !mRestackTiles.empty();
     for (bool &read : mRoomPictureRead)
         read = false;
@@ -592,10 +699,17 @@ void MapScene::ClearLabelText(ViewHandle label)
 
 void MapScene::HideItem(ViewHandle handle)
 {
-    if (QGraphicsItem *item = Item(handle))
+    if (QGraphicsItem *item = Item(handle)) {
         item->hide();
-    else if (EmptyIcon *empty = EmptyIconOf(handle))
+    } else if (EmptyIcon *empty = EmptyIconOf(handle)) {
         empty->hidden = true;
+    } else if (CorridorRef *ref = CorridorRefOf(handle)) {
+        CorridorTile::Picture &p = ref->tile->pictures[size_t(ref->index)];
+        if (p.shown) {
+            p.shown = false;
+            ref->tile->Repaint(p);
+        }
+    }
 }
 
 void MapScene::DestroyItem(ViewHandle handle)
@@ -604,24 +718,50 @@ void MapScene::DestroyItem(ViewHandle handle)
     if (!item) {
         if (EmptyIcon *empty = EmptyIconOf(handle))
             *empty = EmptyIcon();
+        else if (CorridorRef *ref = CorridorRefOf(handle))
+            DestroyCorridorPicture(*ref);
         return;
     }
     mItems[handle] = nullptr;
-    const int kind = KindOf(item);
-    if (kind == Icon || kind == CorridorPicture) {
+    if (KindOf(item) == Icon) {
         // Emptied and hidden it shows nothing and takes no mouse input,
-        // as if it were gone; the next new one of its kind reuses it.
+        // as if it were gone; the next new icon reuses it.
         auto *picture = static_cast<MapPixmapItem *>(item);
         picture->hide();
         picture->setPixmap(QPixmap());
         picture->setOffset(0, 0);
         picture->room = -1;
         Touch(picture);
-        (kind == Icon ? mSpareIcons : mSpareCorridors).push_back(picture);
+        mSpareIcons.push_back(picture);
         return;
     }
     HitsChanged(item->parentItem());
     delete item;
+}
+
+void MapScene::DestroyCorridorPicture(CorridorRef &ref)
+{
+    CorridorTile *tile = ref.tile;
+    CorridorTile::Picture &p = tile->pictures[size_t(ref.index)];
+    if (p.shown) {
+        p.shown = false;
+        tile->Repaint(p);
+    }
+    p.handle = NoView;
+    ref = CorridorRef();
+    // Once most of a tile's pictures are destroyed (a merging load remakes
+    // them all), the rest close up, keeping their order.
+    if (++tile->destroyed <= 64 || tile->destroyed * 2 <= int(tile->pictures.size()))
+        return;
+    size_t kept = 0;
+    for (const CorridorTile::Picture &q : tile->pictures) {
+        if (q.handle == NoView)
+            continue;
+        mCorridorRefs[q.handle].index = int(kept);
+        tile->pictures[kept++] = q;
+    }
+    tile->pictures.resize(kept);
+    tile->destroyed = 0;
 }
 
 void MapScene::NewRoot()
@@ -646,7 +786,10 @@ void MapScene::DestroyMapItems(TMap &)
     // the rest of the list each time: 3 s for a map of 50,000 rooms.
     mFarReachingTile = false;
     mSpareIcons.clear();
-    mSpareCorridors.clear();
+    mCorridorRefs.clear();
+    mCorridorPixmaps.clear();
+    for (qint32 &index : mCorridorCutIndex)
+        index = -1;
     mEmptyIcons.clear();
     mRestackTiles.clear();
     mDrawn.clear();
@@ -662,6 +805,8 @@ bool MapScene::IsShown(ViewHandle handle) const
 {
     if (const QGraphicsItem *item = Item(handle))
         return item->isVisible();
+    if (const CorridorRef *ref = CorridorRefOf(handle))
+        return ref->tile->pictures[size_t(ref->index)].shown;
     const EmptyIcon *empty = EmptyIconOf(handle);
     return !empty || !empty->hidden;
 }

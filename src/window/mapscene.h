@@ -37,17 +37,18 @@ class MapTextItem : public QGraphicsSimpleTextItem, public MapItemTag
 // handle. Moving the whole map moves the part of the scene that is shown.
 //
 // Items hang from square tiles, so painting skips whatever is off the
-// screen. Finding the item at a point looks only at the children of the
-// tiles around it, which a drag does not change. An icon or a corridor
-// picture that is destroyed is emptied, hidden and kept for the next one:
-// taking a child out of a parent with many thousands of children costs
-// time in proportion to their number.
+// screen; the corridor pictures of a tile are painted by the tile itself.
+// Finding the item at a point looks only at the children of the tiles
+// around it, which a drag does not change. An icon that is destroyed is
+// emptied, hidden and kept for the next one: taking a child out of a
+// parent with many thousands of children costs time in proportion to
+// their number.
 class MapScene : public QGraphicsScene, public MapView
 {
     Q_OBJECT
 
 public:
-    enum ItemKind { RoomPicture = 1, NumberLabel, Icon, CorridorPicture, SelectionFrame };
+    enum ItemKind { RoomPicture = 1, NumberLabel, Icon, SelectionFrame };
 
     static constexpr int ClientWidth = 661;
     static constexpr int ClientHeight = 503;
@@ -77,7 +78,24 @@ public:
     // the room's Selected mark.
     void ShowSelectionMarker(TMap &map, int index);
 
+    // The item of a handle; null for none, an empty icon and a corridor
+    // picture (corridor pictures are painted by the tiles of their layer).
     QGraphicsItem *Item(ViewHandle handle) const;
+    // A corridor picture: the item that paints it (null when the handle is
+    // not one), the top-left corner of its 50 x 50 box and where its
+    // picture is painted (client coordinates), the picture, whether it is
+    // shown, and its place in its painter's order (a higher one is painted
+    // later, in front of a lower one).
+    struct CorridorPictureInfo
+    {
+        const QGraphicsItem *layer = nullptr;
+        QPointF clientPos;
+        QRectF clientBox;
+        QPixmap pixmap;
+        bool shown = false;
+        int paintOrder = -1;
+    };
+    CorridorPictureInfo CorridorPicture(ViewHandle handle) const;
     QGraphicsItem *SelectionMarker() const { return mSelection; }
     // Client (scene) position of an item's top-left corner.
     QPointF ClientPos(const QGraphicsItem *item) const;
@@ -103,16 +121,27 @@ signals:
     void PictureError(const QString &error);
 
 private:
+    class CorridorTile;
+    struct CorridorRef
+    {
+        CorridorTile *tile = nullptr; // null: not a corridor picture
+        int index = -1;               // in the tile's pictures
+    };
+
     void NewRoot();
-    // Adds a map item below the tile of the client point `anchor`: a room's
-    // items go to the tile of its centre, corridor pictures to the tile of
-    // their midpoint in the corridor layer under every room tile.
+    // Adds a room's item below the tile of the client point `anchor`, its
+    // centre. (Corridor pictures go to the tile of their midpoint in the
+    // corridor layer, under every room tile.)
     template <class TaggedItem>
     ViewHandle Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor);
     // Hangs an item from its tile at `anchor` and marks its kind and room.
     template <class TaggedItem>
     void Place(TaggedItem *item, ItemKind kind, int room, QPointF anchor);
-    QGraphicsItem *TileAt(bool corridors, QPointF clientPoint);
+    QGraphicsItem *TileAt(QPointF clientPoint);
+    CorridorTile *CorridorTileAt(QPointF clientPoint);
+    CorridorRef *CorridorRefOf(ViewHandle handle);
+    const CorridorRef *CorridorRefOf(ViewHandle handle) const;
+    void DestroyCorridorPicture(CorridorRef &ref);
     // An empty icon is a handle with no item: it shows nothing and takes
     // no mouse input, and most icon slots of a map stay empty. It keeps the
     // place in the stacking order it was given when made; an item is made
@@ -132,7 +161,7 @@ private:
     // After an item's place, size or picture changed: includes it in its
     // tile and marks the tile's children as changed.
     void Touch(QGraphicsItem *item);
-    MapPixmapItem *SparePicture(ItemKind kind);
+    MapPixmapItem *SpareIcon();
     void SetPosClient(QGraphicsItem *item, qreal x, qreal y);
     void ToFront(QGraphicsItem *item);
     void ToBack(QGraphicsItem *item);
@@ -157,11 +186,18 @@ private:
     QGraphicsItem *mRoot = nullptr;
     QPointF mOffset;
     // Map items hang from square tiles below the root, so painting skips
-    // every tile off the screen; corridor tiles lie under all room tiles,
-    // and the frame, while it is sent behind everything after a click,
-    // hangs from a holder under both.
+    // every tile off the screen; corridor tiles, each painting the corridor
+    // pictures of its square, lie under all room tiles, and the frame,
+    // while it is sent behind everything after a click, hangs from a holder
+    // under both.
     QHash<quint64, QGraphicsItem *> mRoomTiles;
-    QHash<quint64, QGraphicsItem *> mCorridorTiles;
+    QHash<quint64, CorridorTile *> mCorridorTiles;
+    // Where each corridor picture is, by handle (up to the last one made).
+    std::vector<CorridorRef> mCorridorRefs;
+    // The cut pictures corridor pictures show, and the one of each direction
+    // pair that new corridor pictures get (-1: none yet).
+    std::vector<QPixmap> mCorridorPixmaps;
+    qint32 mCorridorCutIndex[4] = {-1, -1, -1, -1};
     QGraphicsItem *mFrameHolder = nullptr;
     MapPixmapItem *mSelection = nullptr;
     std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView
@@ -206,7 +242,6 @@ private:
     // Some room tile holds a child reaching beyond the tiles next to its
     // own: a click then searches every tile.
     bool mFarReachingTile = false;
-    // Emptied, hidden icons and corridor pictures waiting to be used again.
+    // Emptied, hidden icons waiting to be used again.
     std::vector<MapPixmapItem *> mSpareIcons;
-    std::vector<MapPixmapItem *> mSpareCorridors;
 };

@@ -91,11 +91,12 @@ class MainWindowTest : public QObject
     // the map's list, the first in front.
     void VerifyTilesStackAsIfAllRestacked()
     {
-        QSet<QGraphicsItem *> roomTiles, corridorTiles;
+        QSet<QGraphicsItem *> roomTiles;
+        QSet<const QGraphicsItem *> corridorTiles;
         for (const TRoom &r : Map().Rooms)
             roomTiles.insert(Scene()->Item(r.RoomImage)->parentItem());
         for (ViewHandle h : Map().Perexod.Pictures)
-            corridorTiles.insert(Scene()->Item(h)->parentItem());
+            corridorTiles.insert(Scene()->CorridorPicture(h).layer);
         QVERIFY(roomTiles.size() > 1);
         for (QGraphicsItem *tile : roomTiles) {
             const QList<QGraphicsItem *> painted = tile->childItems(); // back to front
@@ -111,12 +112,15 @@ class MainWindowTest : public QObject
             std::sort(labels.begin(), labels.end(), byRoom);
             QCOMPARE(painted, pictures + others + labels);
         }
-        for (QGraphicsItem *tile : corridorTiles) {
-            QList<QGraphicsItem *> listed;
-            for (ViewHandle h : Map().Perexod.Pictures)
-                if (Scene()->Item(h)->parentItem() == tile)
-                    listed.prepend(Scene()->Item(h));
-            QCOMPARE(tile->childItems(), listed);
+        for (const QGraphicsItem *tile : corridorTiles) {
+            int before = INT_MAX; // painted after the next one of the list
+            for (ViewHandle h : Map().Perexod.Pictures) {
+                const MapScene::CorridorPictureInfo picture = Scene()->CorridorPicture(h);
+                if (picture.layer != tile)
+                    continue;
+                QVERIFY(picture.paintOrder < before);
+                before = picture.paintOrder;
+            }
         }
     }
 
@@ -282,8 +286,8 @@ private slots:
         ApplyCorridors(State(), *Scene(), 0);
         Scene()->RedrawMap(Map());
         QGraphicsItem *picture = Scene()->Item(Map().Rooms[1].RoomImage);
-        QGraphicsItem *corridor = Scene()->Item(Map().Perexod.Pictures[0]);
-        const QPointF corridorBefore = Scene()->ClientPos(corridor);
+        const ViewHandle corridor = Map().Perexod.Pictures[0];
+        const QPointF corridorBefore = Scene()->CorridorPicture(corridor).clientPos;
 
         Button("SpeedButton1")->click();
         QVERIFY(mWindow->HandMode());
@@ -298,7 +302,7 @@ private slots:
         QCOMPARE(Map().Rooms[0].Y, 180);
         QCOMPARE(Map().Rooms[1].X, 410);
         QCOMPARE(Scene()->ClientPos(picture), QPointF(410 - 25, 180 - 25));
-        QCOMPARE(Scene()->ClientPos(corridor), corridorBefore + QPointF(40, -20));
+        QCOMPARE(Scene()->CorridorPicture(corridor).clientPos, corridorBefore + QPointF(40, -20));
         QCOMPARE(mWindow->DragStart(), QPoint());
         // the grid search follows the map: no new room to the east
         State().PendingCorridors = 4;
@@ -411,7 +415,7 @@ private slots:
         auto place = [&](ViewHandle h) { return places.value(Scene()->Item(h), -1); };
         int frontCorridor = -1, backRoom = INT_MAX, frontRoom = -1;
         for (ViewHandle h : Map().Perexod.Pictures)
-            frontCorridor = qMax(frontCorridor, place(h));
+            frontCorridor = qMax(frontCorridor, places.value(Scene()->CorridorPicture(h).layer, -1));
         for (const TRoom &room : Map().Rooms) {
             backRoom = qMin(backRoom, place(room.RoomImage));
             frontRoom = qMax(frontRoom, place(room.RoomImage));
@@ -888,12 +892,21 @@ private slots:
         ApplyCorridors(State(), *Scene(), 1);
         Scene()->RedrawMap(map);
 
-        auto shownIn = [](const QGraphicsItem *region) {
+        // What a region shows: the items hanging from it, or the corridor
+        // pictures it paints.
+        auto shownIn = [&](const QGraphicsItem *region) {
             QRectF shown;
-            for (const QGraphicsItem *child : region->childItems()) {
-                const QRectF box = child->mapRectToParent(child->boundingRect());
-                if (child->isVisible() && !box.isEmpty())
+            auto add = [&](const QRectF &box) {
+                if (!box.isEmpty())
                     shown = shown.isEmpty() ? box : shown.united(box);
+            };
+            for (const QGraphicsItem *child : region->childItems())
+                if (child->isVisible())
+                    add(child->mapRectToParent(child->boundingRect()));
+            for (ViewHandle h : map.Perexod.Pictures) {
+                const MapScene::CorridorPictureInfo picture = Scene()->CorridorPicture(h);
+                if (picture.layer == region && picture.shown)
+                    add(picture.clientBox.translated(-Scene()->Offset()));
             }
             return shown;
         };
@@ -901,13 +914,16 @@ private slots:
         // of a picture since moved or hidden: room 0 began at the centre).
         QGraphicsItem *root = Scene()->Item(map.Rooms[0].RoomImage)->topLevelItem();
         int regions = 0;
+        int corridorRegions = 0;
         for (const QGraphicsItem *region : root->childItems()) {
             if (region->flags() & QGraphicsItem::ItemHasNoContents)
                 continue;
             QVERIFY(region->boundingRect().contains(shownIn(region)));
             ++regions;
+            corridorRegions += region->childItems().isEmpty();
         }
         QVERIFY(regions >= 4);
+        QCOMPARE(corridorRegions, 1);
         // The far rooms' regions held nothing else, and their boxes are
         // exactly their pictures, icons and labels.
         for (int room : {1, 3}) {
@@ -915,6 +931,108 @@ private slots:
             QCOMPARE(region->boundingRect(), shownIn(region));
             QVERIFY(region->childItems().size() >= 3);
         }
+    }
+
+    // A region paints its corridor pictures: a hidden one is not painted,
+    // and once most of a region's pictures are destroyed (as a merging load
+    // does to them all) the others keep their place, picture and order.
+    void corridorPictures_hideAndCloseUpInTheirRegion()
+    {
+        AppState state;
+        MapScene scene(state, DataDir());
+        TMap &map = state.CreateMap();
+        const int rooms = 201;
+        for (int i = 0; i < rooms; ++i) {
+            map.SetRoomPosition(map.AddRoomRecord(false), 100 + 4 * i, 100 + (i % 2) * 70);
+            map.Rooms[i].Id = i;
+        }
+        for (int i = 0; i + 1 < rooms; ++i)
+            scene.AddCorridorPicture(map, i, i + 1, i % 2 ? 2 : 4);
+        auto painted = [&](const QRectF &client) {
+            QImage image(client.size().toSize(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            scene.render(&painter, QRectF(QPointF(0, 0), client.size()), client.translated(-scene.Offset()));
+            painter.end();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) != 0)
+                        return true;
+            return false;
+        };
+
+        // A picture apart from the others, in the same region, hidden.
+        map.SetRoomPosition(map.AddRoomRecord(false), 600, 600);
+        map.SetRoomPosition(map.AddRoomRecord(false), 670, 600);
+        scene.AddCorridorPicture(map, rooms, rooms + 1, 3);
+        const ViewHandle apart = map.Perexod.Pictures.back();
+        const QRectF box = scene.CorridorPicture(apart).clientBox;
+        QVERIFY(!box.isEmpty());
+        QVERIFY(painted(box));
+        scene.HideItem(apart);
+        QVERIFY(!scene.IsShown(apart));
+        QVERIFY(!scene.CorridorPicture(apart).shown);
+        QVERIFY(!painted(box));
+
+        // Two crossing corridors: the first made is painted in front.
+        auto roomAt = [&](int x, int y) {
+            const int index = map.AddRoomRecord(false);
+            map.SetRoomPosition(index, x, y);
+            return index;
+        };
+        const int sw = roomAt(300, 800), ne = roomAt(370, 730), nw = roomAt(300, 730), se = roomAt(370, 800);
+        scene.AddCorridorPicture(map, sw, ne, 2);
+        scene.AddCorridorPicture(map, nw, se, 4);
+        const MapScene::CorridorPictureInfo front = scene.CorridorPicture(map.Perexod.Pictures.rbegin()[1]);
+        const MapScene::CorridorPictureInfo back = scene.CorridorPicture(map.Perexod.Pictures.back());
+        const QRectF crossing = front.clientBox | back.clientBox;
+        QImage expected(crossing.size().toSize(), QImage::Format_ARGB32);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.drawPixmap(back.clientBox.topLeft() - crossing.topLeft(), back.pixmap);
+            painter.drawPixmap(front.clientBox.topLeft() - crossing.topLeft(), front.pixmap);
+        }
+        QImage actual(expected.size(), QImage::Format_ARGB32);
+        actual.fill(Qt::transparent);
+        {
+            QPainter painter(&actual);
+            scene.render(&painter, QRectF(QPointF(0, 0), crossing.size()), crossing.translated(-scene.Offset()));
+        }
+        QCOMPARE(actual, expected);
+
+        // Three of every four pictures of the row destroyed.
+        std::vector<ViewHandle> kept;
+        for (int p = 0; p + 1 < rooms; ++p) {
+            const ViewHandle h = map.Perexod.Pictures[size_t(p)];
+            if (p % 4 == 0)
+                kept.push_back(h);
+            else
+                scene.DestroyItem(h);
+        }
+        for (int p = 0; p + 1 < rooms; ++p) {
+            const ViewHandle h = map.Perexod.Pictures[size_t(p)];
+            const MapScene::CorridorPictureInfo picture = scene.CorridorPicture(h);
+            if (p % 4 != 0) {
+                QVERIFY(!picture.layer);
+                continue;
+            }
+            QVERIFY(picture.layer);
+            QVERIFY(picture.shown);
+            const TRoom &from = map.Rooms[size_t(p)];
+            const TRoom &to = map.Rooms[size_t(p + 1)];
+            QCOMPARE(picture.clientPos, QPointF((from.X + to.X) / 2 - 25, (from.Y + to.Y) / 2 - 25));
+            QVERIFY(!picture.pixmap.isNull());
+        }
+        // Still painted, each in front of the ones made after it.
+        int before = INT_MAX;
+        for (ViewHandle h : kept) {
+            const MapScene::CorridorPictureInfo picture = scene.CorridorPicture(h);
+            QVERIFY(picture.paintOrder < before);
+            before = picture.paintOrder;
+        }
+        QVERIFY(painted(scene.CorridorPicture(kept.back()).clientBox));
+        QVERIFY(!painted(box));
     }
 
     // Corridors of a direction pair share one picture while its file stays
@@ -942,7 +1060,7 @@ private slots:
         }
         auto add = [&](int room) {
             scene.AddCorridorPicture(map, room, room + 1, 3);
-            return static_cast<QGraphicsPixmapItem *>(scene.Item(map.Perexod.Pictures.back()))->pixmap();
+            return scene.CorridorPicture(map.Perexod.Pictures.back()).pixmap;
         };
         const QPixmap first = add(0);
         QCOMPARE(first.size(), QSize(30, 20));
