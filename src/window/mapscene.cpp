@@ -66,6 +66,11 @@ private:
 
 constexpr int TileSize = 1024;
 
+// Corridor pictures have handles of their own, numbered from this one in
+// the order they are made: their table then holds only them, and the
+// tables of items and empty icons only the others.
+constexpr ViewHandle FirstCorridorHandle = 0x80000000u;
+
 quint64 CellKey(int cx, int cy)
 {
     return (quint64(quint32(cx)) << 32) | quint32(cy);
@@ -254,7 +259,10 @@ MapScene::CorridorTile *MapScene::CorridorTileAt(QPointF clientPoint)
 
 MapScene::CorridorRef *MapScene::CorridorRefOf(ViewHandle handle)
 {
-    return handle < mCorridorRefs.size() && mCorridorRefs[handle].tile ? &mCorridorRefs[handle] : nullptr;
+    if (handle < FirstCorridorHandle)
+        return nullptr;
+    const size_t n = handle - FirstCorridorHandle;
+    return n < mCorridorRefs.size() && mCorridorRefs[n].tile ? &mCorridorRefs[n] : nullptr;
 }
 
 const MapScene::CorridorRef *MapScene::CorridorRefOf(ViewHandle handle) const
@@ -509,8 +517,7 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
 {
     const TRoom &a = map.Rooms[roomA];
     const TRoom &b = map.Rooms[roomB];
-    mItems.push_back(nullptr);
-    const ViewHandle handle = ViewHandle(mItems.size() - 1);
+    const ViewHandle handle = FirstCorridorHandle + ViewHandle(mCorridorRefs.size());
     map.Perexod.append(handle, a.Id, b.Id);
     // Truncating halves, as in integer division toward zero.
     const int mx = (a.X + b.X) / 2;
@@ -531,9 +538,7 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
     }
     CorridorTile *tile = CorridorTileAt(QPointF(mx, my));
     const int index = tile->Add({QPointF(mx - 25, my - 25) - mOffset, handle, pixmap, true});
-    if (mCorridorRefs.size() <= handle)
-        mCorridorRefs.resize(std::max(size_t(handle) + 1, mItems.capacity()));
-    mCorridorRefs[handle] = CorridorRef{tile, index};
+    mCorridorRefs.push_back(CorridorRef{tile, index});
 }
 
 void MapScene::SetRoomIcon(TMap &map, int room, int code)
@@ -757,7 +762,7 @@ void MapScene::DestroyCorridorPicture(CorridorRef &ref)
     for (const CorridorTile::Picture &q : tile->pictures) {
         if (q.handle == NoView)
             continue;
-        mCorridorRefs[q.handle].index = int(kept);
+        mCorridorRefs[q.handle - FirstCorridorHandle].index = int(kept);
         tile->pictures[kept++] = q;
     }
     tile->pictures.resize(kept);

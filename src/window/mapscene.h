@@ -192,7 +192,7 @@ private:
     // under both.
     QHash<quint64, QGraphicsItem *> mRoomTiles;
     QHash<quint64, CorridorTile *> mCorridorTiles;
-    // Where each corridor picture is, by handle (up to the last one made).
+    // Where each corridor picture is, in the order they were made.
     std::vector<CorridorRef> mCorridorRefs;
     // The cut pictures corridor pictures show, and the one of each direction
     // pair that new corridor pictures get (-1: none yet).
@@ -200,7 +200,7 @@ private:
     qint32 mCorridorCutIndex[4] = {-1, -1, -1, -1};
     QGraphicsItem *mFrameHolder = nullptr;
     MapPixmapItem *mSelection = nullptr;
-    std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView
+    std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView (corridor pictures apart)
     struct EmptyIcon
     {
         qreal z = 0; // 0: not an empty icon (front z-values start at 1)
