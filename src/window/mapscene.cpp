@@ -351,8 +351,8 @@ void MapScene::IncludeInTile(QGraphicsItem *item)
     // A click looks for a room tile's children among the tiles around the
     // point, unless some tile holds a child reaching further than that.
     const QRectF box = tile->boundingRect();
-    if ((box.left() < qreal(tile->cx - 1) * TileSize || box.right() >= qreal(tile->cx + 2) * TileSize
-         || box.top() < qreal(tile->cy - 1) * TileSize || box.bottom() >= qreal(tile->cy + 2) * TileSize))
+    if (box.left() < qreal(tile->cx - 1) * TileSize || box.right() >= qreal(tile->cx + 2) * TileSize
+        || box.top() < qreal(tile->cy - 1) * TileSize || box.bottom() >= qreal(tile->cy + 2) * TileSize)
         mFarReachingTile = true;
 }
 
