@@ -283,7 +283,7 @@ MapScene::CorridorPictureInfo MapScene::CorridorPicture(ViewHandle handle) const
     if (p.pixmap >= 0)
         info.pixmap = mCorridorPixmaps[size_t(p.pixmap)];
     info.shown = p.shown;
-    info.paintOrder = int(ref->tile->pictures.size()) - 1 - ref->index; // painted last to first
+    info.paintOrder = int(ref->tile->pictures.size()) - 1 - ref->index; // painted from the last
     return info;
 }
 
@@ -486,7 +486,7 @@ QGraphicsPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anc
     return icon;
 }
 
-const QPixmap &MapScene::CorridorCut(int pair)
+qint32 MapScene::CorridorCut(int pair)
 {
     // Between looks at the disk the picture cache would hand back the same
     // picture: a map of many corridors asks for it once in a while, not
@@ -494,20 +494,23 @@ const QPixmap &MapScene::CorridorCut(int pair)
     if (!mPictureClock.isValid())
         mPictureClock.start();
     const qint64 now = mPictureClock.elapsed();
-    QPixmap &cut = mCorridorCut[pair];
-    if (!cut.isNull() && now - mCorridorCheckedAt[pair] < PictureCache::RecheckMs)
+    qint32 &cut = mCorridorCut[pair];
+    if (cut >= 0 && now - mCorridorCheckedAt[pair] < PictureCache::RecheckMs)
         return cut;
     mCorridorCheckedAt[pair] = now;
     static const char *files[] = {"n1.bmp", "n2.bmp", "n3.bmp", "n4.bmp"};
     const QPixmap picture = Picture(QString::fromLatin1(files[pair]), true);
     if (picture.isNull()) {
-        cut = QPixmap();
-    } else if (cut.isNull() || mCorridorSource[pair] != picture.cacheKey()) {
+        cut = -1;
+    } else if (cut < 0 || mCorridorSource[pair] != picture.cacheKey()) {
         // Natural size, centred in a 50 x 50 box and cut off at its edges;
-        // every corridor of a direction pair shares one cut picture.
+        // every corridor of a direction pair shares one cut picture. The
+        // pictures made before keep the cut they were made with.
         const int w = qMin(50, picture.width());
         const int h = qMin(50, picture.height());
-        cut = picture.copy(QRect((picture.width() - w) / 2, (picture.height() - h) / 2, w, h));
+        const QRect box((picture.width() - w) / 2, (picture.height() - h) / 2, w, h);
+        mCorridorPixmaps.push_back(picture.copy(box));
+        cut = qint32(mCorridorPixmaps.size() - 1);
         mCorridorSource[pair] = picture.cacheKey();
     }
     return cut;
@@ -522,20 +525,7 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
     // Truncating halves, as in integer division toward zero.
     const int mx = (a.X + b.X) / 2;
     const int my = (a.Y + b.Y) / 2;
-    qint32 pixmap = -1;
-    if (direction >= 1 && direction <= 8) {
-        const int pair = (direction - 1) % 4;
-        const QPixmap &cut = CorridorCut(pair);
-        if (!cut.isNull()) {
-            // The pictures already made keep the cut they were made with.
-            if (mCorridorCutIndex[pair] < 0
-                || mCorridorPixmaps[size_t(mCorridorCutIndex[pair])].cacheKey() != cut.cacheKey()) {
-                mCorridorPixmaps.push_back(cut);
-                mCorridorCutIndex[pair] = qint32(mCorridorPixmaps.size() - 1);
-            }
-            pixmap = mCorridorCutIndex[pair];
-        }
-    }
+    const qint32 pixmap = direction >= 1 && direction <= 8 ? CorridorCut((direction - 1) % 4) : -1;
     CorridorTile *tile = CorridorTileAt(QPointF(mx, my));
     const int index = tile->Add({QPointF(mx - 25, my - 25) - mOffset, handle, pixmap, true});
     mCorridorRefs.push_back(CorridorRef{tile, index});
@@ -792,9 +782,6 @@ void MapScene::DestroyMapItems(TMap &)
     mFarReachingTile = false;
     mSpareIcons.clear();
     mCorridorRefs.clear();
-    mCorridorPixmaps.clear();
-    for (qint32 &index : mCorridorCutIndex)
-        index = -1;
     mEmptyIcons.clear();
     mRestackTiles.clear();
     mDrawn.clear();

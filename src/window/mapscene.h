@@ -149,9 +149,9 @@ private:
     ViewHandle NewEmptyIcon(bool hidden);
     QGraphicsPixmapItem *IconItem(ViewHandle handle, int room, QPointF anchor);
     QPixmap Picture(const QString &file, bool transparent);
-    // The picture of corridors of a direction pair (0..3) cut to their box;
-    // null when its file cannot be read.
-    const QPixmap &CorridorCut(int pair);
+    // The picture of corridors of a direction pair (0..3) cut to their box,
+    // as its place in mCorridorPixmaps; -1 when its file cannot be read.
+    qint32 CorridorCut(int pair);
     // Emits PictureError, once for each failing file in a row.
     void ReportPictureError(const QString &error);
     // Stretches the box of an item's tile to hold the item.
@@ -194,10 +194,6 @@ private:
     QHash<quint64, CorridorTile *> mCorridorTiles;
     // Where each corridor picture is, in the order they were made.
     std::vector<CorridorRef> mCorridorRefs;
-    // The cut pictures corridor pictures show, and the one of each direction
-    // pair that new corridor pictures get (-1: none yet).
-    std::vector<QPixmap> mCorridorPixmaps;
-    qint32 mCorridorCutIndex[4] = {-1, -1, -1, -1};
     QGraphicsItem *mFrameHolder = nullptr;
     MapPixmapItem *mSelection = nullptr;
     std::vector<QGraphicsItem *> mItems{nullptr}; // by handle; 0 is NoView (corridor pictures apart)
@@ -231,9 +227,12 @@ private:
     // Room pictures of the redraw under way (loaded, unexplored, known).
     QPixmap mRoomPictures[3];
     bool mRoomPictureRead[3] = {false, false, false};
-    // Corridor pictures cut to their 50 x 50 box, one per direction pair,
-    // with the cache key of the picture each was cut from.
-    QPixmap mCorridorCut[4];
+    // Every corridor picture cut to its 50 x 50 box so far (one per
+    // direction pair and version of its file); the one of each direction
+    // pair that new corridor pictures get (-1: none), with the cache key of
+    // the picture it was cut from.
+    std::vector<QPixmap> mCorridorPixmaps;
+    qint32 mCorridorCut[4] = {-1, -1, -1, -1};
     qint64 mCorridorSource[4] = {0, 0, 0, 0};
     qint64 mCorridorCheckedAt[4] = {0, 0, 0, 0}; // by mPictureClock
     QElapsedTimer mPictureClock;
