@@ -187,6 +187,13 @@ public:
         Repaint(p);
         return int(pictures.size() - 1);
     }
+    void Hide(Picture &p)
+    {
+        if (p.shown) {
+            p.shown = false;
+            Repaint(p);
+        }
+    }
     // Shows what changed in a picture: the box grows to hold it.
     void Repaint(const Picture &p)
     {
@@ -341,21 +348,6 @@ void MapScene::SetPosClient(QGraphicsItem *item, qreal x, qreal y)
     Touch(item);
 }
 
-void MapScene::IncludeInTile(QGraphicsItem *item)
-{
-    QGraphicsItem *parent = item->parentItem();
-    if (!item->isVisible() || !parent || parent == mRoot || parent == mFrameHolder)
-        return;
-    auto *tile = static_cast<TileItem *>(parent);
-    tile->Include(item->mapRectToParent(item->boundingRect()));
-    // A click looks for a room tile's children among the tiles around the
-    // point, unless some tile holds a child reaching further than that.
-    const QRectF box = tile->boundingRect();
-    if (box.left() < qreal(tile->cx - 1) * TileSize || box.right() >= qreal(tile->cx + 2) * TileSize
-        || box.top() < qreal(tile->cy - 1) * TileSize || box.bottom() >= qreal(tile->cy + 2) * TileSize)
-        mFarReachingTile = true;
-}
-
 void MapScene::HitsChanged(QGraphicsItem *parent)
 {
     if (parent && parent != mRoot && parent != mFrameHolder)
@@ -364,10 +356,22 @@ void MapScene::HitsChanged(QGraphicsItem *parent)
 
 void MapScene::Touch(QGraphicsItem *item)
 {
-    IncludeInTile(item);
+    QGraphicsItem *parent = item->parentItem();
+    if (!parent || parent == mRoot || parent == mFrameHolder)
+        return;
+    auto *tile = static_cast<TileItem *>(parent);
     // A click looks at the frame apart from the tiles' lists.
     if (item != mSelection)
-        HitsChanged(item->parentItem());
+        tile->hitsStale = true;
+    if (!item->isVisible())
+        return;
+    tile->Include(item->mapRectToParent(item->boundingRect()));
+    // A click looks for a room tile's children among the tiles around the
+    // point, unless some tile holds a child reaching further than that.
+    const QRectF box = tile->boundingRect();
+    if (box.left() < qreal(tile->cx - 1) * TileSize || box.right() >= qreal(tile->cx + 2) * TileSize
+        || box.top() < qreal(tile->cy - 1) * TileSize || box.bottom() >= qreal(tile->cy + 2) * TileSize)
+        mFarReachingTile = true;
 }
 
 void MapScene::ToFront(QGraphicsItem *item)
@@ -699,11 +703,7 @@ void MapScene::HideItem(ViewHandle handle)
     } else if (EmptyIcon *empty = EmptyIconOf(handle)) {
         empty->hidden = true;
     } else if (CorridorRef *ref = CorridorRefOf(handle)) {
-        CorridorTile::Picture &p = ref->tile->pictures[size_t(ref->index)];
-        if (p.shown) {
-            p.shown = false;
-            ref->tile->Repaint(p);
-        }
+        ref->tile->Hide(ref->tile->pictures[size_t(ref->index)]);
     }
 }
 
@@ -738,10 +738,7 @@ void MapScene::DestroyCorridorPicture(CorridorRef &ref)
 {
     CorridorTile *tile = ref.tile;
     CorridorTile::Picture &p = tile->pictures[size_t(ref.index)];
-    if (p.shown) {
-        p.shown = false;
-        tile->Repaint(p);
-    }
+    tile->Hide(p);
     p.handle = NoView;
     ref = CorridorRef();
     // Once most of a tile's pictures are destroyed (a merging load remakes

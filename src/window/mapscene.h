@@ -154,12 +154,10 @@ private:
     qint32 CorridorCut(int pair);
     // Emits PictureError, once for each failing file in a row.
     void ReportPictureError(const QString &error);
-    // Stretches the box of an item's tile to hold the item.
-    void IncludeInTile(QGraphicsItem *item);
     // Marks the children of a room tile as changed for the next click.
     void HitsChanged(QGraphicsItem *parent);
-    // After an item's place, size or picture changed: includes it in its
-    // tile and marks the tile's children as changed.
+    // After an item's place, size or picture changed: marks its tile's
+    // children as changed and stretches the tile's box to hold it.
     void Touch(QGraphicsItem *item);
     MapPixmapItem *SpareIcon();
     void SetPosClient(QGraphicsItem *item, qreal x, qreal y);
