@@ -32,7 +32,8 @@ int TMap::AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive)
 
 int TMap::AddRoomRecordAtIfFree(qint32 x, qint32 y, bool fromArchive)
 {
-    const CellRef ref = CellAt(CellOf(qint64(x) - mOriginX), CellOf(qint64(y) - mOriginY));
+    PlaceGridAround(x, y);
+    const CellRef ref = CellOfPlace(x, y);
     CellBlock &block = BlockFor(ref.blockKey);
     int &head = block.head[size_t(ref.inBlock)];
     for (int i = head; i >= 0; i = mNextInCell[size_t(i)])
@@ -76,8 +77,8 @@ void TMap::MoveAll(qint32 dx, qint32 dy)
     }
     for (Position &p : mPositions)
         p = {WrapAdd(p.x, dx), WrapAdd(p.y, dy)};
-    mOriginX += dx;
-    mOriginY += dy;
+    mBaseX += quint32(dx);
+    mBaseY += quint32(dy);
 }
 
 void TMap::Forget(int room)
@@ -86,28 +87,31 @@ void TMap::Forget(int room)
     mForgotten[size_t(room)] = true;
 }
 
-qint64 TMap::CellOf(qint64 v) const
+void TMap::PlaceGridAround(qint32 x, qint32 y)
 {
-    // floor division by the cell size, also for negative values
-    static_assert(CellSize == 64, "the shift below divides by 64");
-    return v >= 0 ? v >> 6 : ~((~v) >> 6);
+    if (!mBlocks.empty())
+        return;
+    mBaseX = quint32(x) - CellSize / 2;
+    mBaseY = quint32(y) - CellSize / 2;
 }
 
-TMap::CellRef TMap::CellAt(qint64 cx, qint64 cy)
+TMap::CellRef TMap::CellAt(quint32 cx, quint32 cy)
 {
-    // Cell numbers are kept to 32 bits, as positions wrap around.
-    const qint32 x = qint32(cx), y = qint32(cy);
-    return {(quint64(quint32(x >> 2)) << 32) | quint64(quint32(y >> 2)), (y & 3) * 4 + (x & 3)};
+    return {(quint64(cx >> 2) << 32) | quint64(cy >> 2), int((cy & 3) * 4 + (cx & 3))};
+}
+
+TMap::CellRef TMap::CellOfPlace(qint32 x, qint32 y) const
+{
+    return CellAt((quint32(x) - mBaseX) / CellSize, (quint32(y) - mBaseY) / CellSize);
 }
 
 size_t TMap::BlockSlotOf(quint64 key) const
 {
     // Multiplicative hashing: the top bits of the product depend on every
     // bit of the key.
-    const size_t mask = mBlockSlots.size() - 1;
     size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> mBlockShift);
     while (mBlockSlots[slot].block != -1 && mBlockSlots[slot].key != key)
-        slot = (slot + 1) & mask;
+        slot = (slot + 1) & mBlockMask;
     return slot;
 }
 
@@ -115,6 +119,7 @@ void TMap::GrowBlockSlots(size_t slotCount)
 {
     std::vector<BlockSlot> old = std::move(mBlockSlots);
     mBlockSlots.assign(slotCount, BlockSlot());
+    mBlockMask = slotCount - 1;
     mBlockShift = 64;
     for (size_t n = slotCount; n > 1; n /= 2)
         --mBlockShift;
@@ -145,7 +150,7 @@ TMap::CellBlock &TMap::BlockFor(quint64 key)
     return mBlocks[size_t(slot.block)];
 }
 
-int TMap::CellHead(qint64 cx, qint64 cy) const
+int TMap::CellHead(quint32 cx, quint32 cy) const
 {
     const CellRef cell = CellAt(cx, cy);
     const int block = BlockOf(cell.blockKey);
@@ -157,7 +162,8 @@ void TMap::IndexInsert(int room)
     if (mForgotten[size_t(room)])
         return;
     const TRoom &r = Rooms[room];
-    const CellRef ref = CellAt(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY));
+    PlaceGridAround(r.X, r.Y);
+    const CellRef ref = CellOfPlace(r.X, r.Y);
     CellBlock &block = BlockFor(ref.blockKey);
     InsertInCell(block.head[size_t(ref.inBlock)], block.tail[size_t(ref.inBlock)], room);
 }
@@ -187,7 +193,7 @@ void TMap::IndexRemove(int room)
     if (mForgotten[size_t(room)])
         return;
     const TRoom &r = Rooms[room];
-    const CellRef ref = CellAt(CellOf(r.X - mOriginX), CellOf(r.Y - mOriginY));
+    const CellRef ref = CellOfPlace(r.X, r.Y);
     const int blockIndex = BlockOf(ref.blockKey);
     if (blockIndex < 0)
         return;
@@ -206,31 +212,49 @@ void TMap::IndexRemove(int room)
         tail = previous;
 }
 
+namespace {
+
+// Within 3 pixels on both axes, as plain numbers: the two ends of the
+// coordinates are far apart.
+bool IsNear(qint32 px, qint32 py, qint32 x, qint32 y)
+{
+    return quint64(qint64(px) - x + 3) <= 6 && quint64(qint64(py) - y + 3) <= 6;
+}
+
+} // namespace
+
 int TMap::FindRoomNear(qint32 x, qint32 y) const
 {
-    const qint64 rx = qint64(x) - mOriginX;
-    const qint64 ry = qint64(y) - mOriginY;
-    const qint64 cx0 = CellOf(rx - 3), cx1 = CellOf(rx + 3);
-    const qint64 cy0 = CellOf(ry - 3), cy1 = CellOf(ry + 3);
-    auto near = [&](int i) {
-        const Position &p = mPositions[size_t(i)];
-        return qAbs(qint64(p.x) - x) < 4 && qAbs(qint64(p.y) - y) < 4;
-    };
+    if (mBlocks.empty())
+        return -1;
+    // The cells of the window's low and high corners.
+    const quint32 lowX = quint32(x) - mBaseX - 3, lowY = quint32(y) - mBaseY - 3;
+    const quint32 cx0 = lowX / CellSize, cx1 = (lowX + 6) / CellSize;
+    const quint32 cy0 = lowY / CellSize, cy1 = (lowY + 6) / CellSize;
+    if (cx0 != cx1 || cy0 != cy1)
+        return FindRoomAcross(x, y, cx0, cx1, cy0, cy1);
     // Nearly always the window lies in one cell, whose list is in
     // ascending order: its first room near the point is the answer.
-    if (cx0 == cx1 && cy0 == cy1) {
-        for (int i = CellHead(cx0, cy0); i >= 0; i = mNextInCell[size_t(i)])
-            if (near(i))
-                return i;
+    const CellRef cell = CellAt(cx0, cy0);
+    const int block = mBlockSlots[BlockSlotOf(cell.blockKey)].block;
+    if (block < 0)
         return -1;
-    }
+    for (int i = mBlocks[size_t(block)].head[size_t(cell.inBlock)]; i >= 0; i = mNextInCell[size_t(i)])
+        if (IsNear(mPositions[size_t(i)].x, mPositions[size_t(i)].y, x, y))
+            return i;
+    return -1;
+}
+
+int TMap::FindRoomAcross(qint32 x, qint32 y, quint32 cx0, quint32 cx1, quint32 cy0, quint32 cy1) const
+{
+    const std::array<quint32, 2> columns = {cx0, cx1}, rows = {cy0, cy1};
     int best = -1;
-    for (qint64 cx = cx0; cx <= cx1; ++cx) {
-        for (qint64 cy = cy0; cy <= cy1; ++cy) {
-            for (int i = CellHead(cx, cy); i >= 0; i = mNextInCell[size_t(i)]) {
+    for (size_t c = 0; c < (cx0 == cx1 ? 1u : 2u); ++c) {
+        for (size_t r = 0; r < (cy0 == cy1 ? 1u : 2u); ++r) {
+            for (int i = CellHead(columns[c], rows[r]); i >= 0; i = mNextInCell[size_t(i)]) {
                 if (best != -1 && i >= best)
                     break;
-                if (near(i)) {
+                if (IsNear(mPositions[size_t(i)].x, mPositions[size_t(i)].y, x, y)) {
                     best = i;
                     break;
                 }
@@ -239,4 +263,3 @@ int TMap::FindRoomNear(qint32 x, qint32 y) const
     }
     return best;
 }
-

@@ -75,7 +75,7 @@ public:
     void SetRoomPosition(int room, qint32 x, qint32 y);
 
     // Adds (dx, dy) to every room, deleted ones included. Constant time for
-    // the index: it stores positions relative to an origin that moves too.
+    // the index: it counts its cells from a base point that moves too.
     void MoveAll(qint32 dx, qint32 dy);
 
     // Takes a deleted room out of the neighbour search for good: a corridor
@@ -90,10 +90,22 @@ public:
     bool IsForgotten(int room) const { return mForgotten[size_t(room)]; }
 
 private:
-    // Larger than the 7-pixel search window, smaller than the 70-pixel grid:
-    // a search nearly always looks at one cell holding at most one room.
-    static constexpr int CellSize = 64;
-    qint64 CellOf(qint64 v) const;
+    // Cells are as wide as the grid step, and placed so that the first room
+    // the grid takes in sits in the middle of its cell. Every room on that
+    // room's lattice then has its whole 7-pixel search window in its own
+    // cell, and a search looks at one cell holding one room, whatever the
+    // lattice's offset. Rooms off the lattice are found just as well, at
+    // times with a look into a second cell.
+    //
+    // Cells are counted from a base point that moves with the map. Offsets
+    // from it wrap around at 2^32, as positions do, so a room a move has
+    // carried over the edge of the coordinates stays in its cell; the cells
+    // by the edge (a narrow last one, then cell 0) are searched as any two
+    // neighbours.
+    static constexpr quint32 CellSize = GridStep;
+    // Fixes the base so that (x, y) lies in the middle of its cell, while
+    // the grid holds nothing yet.
+    void PlaceGridAround(qint32 x, qint32 y);
     // Appends the record without entering it in the grid.
     int AppendRecord(qint32 x, qint32 y, bool fromArchive);
     void IndexInsert(int room);
@@ -102,8 +114,9 @@ private:
     void InsertInCell(int &head, int &tail, int room);
     void IndexRemove(int room);
 
-    qint64 mOriginX = 0;
-    qint64 mOriginY = 0;
+    // Where cell 0 begins.
+    quint32 mBaseX = 0;
+    quint32 mBaseY = 0;
 
     // The grid is kept in blocks of 4 x 4 cells. A block holds, for each of
     // its cells, the first and last room of the cell's list (-1: empty);
@@ -126,17 +139,22 @@ private:
         quint64 blockKey;
         int inBlock;
     };
-    static CellRef CellAt(qint64 cx, qint64 cy);
+    static CellRef CellAt(quint32 cx, quint32 cy);
+    // The cell of a room standing at (x, y).
+    CellRef CellOfPlace(qint32 x, qint32 y) const;
     // The block with `key`, or -1.
     int BlockOf(quint64 key) const;
     // The block with `key`, made empty if there was none.
     CellBlock &BlockFor(quint64 key);
     size_t BlockSlotOf(quint64 key) const;
     void GrowBlockSlots(size_t slotCount);
-    int CellHead(qint64 cx, qint64 cy) const;
+    int CellHead(quint32 cx, quint32 cy) const;
+    // FindRoomNear for a window over more than one cell.
+    int FindRoomAcross(qint32 x, qint32 y, quint32 cx0, quint32 cx1, quint32 cy0, quint32 cy1) const;
     std::vector<CellBlock> mBlocks;
     std::vector<BlockSlot> mBlockSlots;
     int mBlockShift = 64; // 64 - log2(mBlockSlots.size())
+    size_t mBlockMask = 0; // mBlockSlots.size() - 1
     std::vector<int> mNextInCell;
     // Every room's position again, packed: the search compares positions
     // here, in a small array that stays in the cache, instead of reaching

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // Appends a room at (x, y) the way loading does: Id = index, NextId = count.
@@ -31,7 +33,7 @@ void Apply(AppState &state, MapView &view, int room, qint32 mask)
 int ScanNear(const TMap &map, const QVector<bool> &deleted, int x, int y)
 {
     for (int i = 0; i < map.RoomCount(); ++i)
-        if (!deleted[i] && qAbs(map.Rooms[i].X - x) < 4 && qAbs(map.Rooms[i].Y - y) < 4)
+        if (!deleted[i] && qAbs(qint64(map.Rooms[i].X) - x) < 4 && qAbs(qint64(map.Rooms[i].Y) - y) < 4)
             return i;
     return -1;
 }
@@ -505,14 +507,36 @@ private slots:
     // Files may pile many rooms on a few spots: adding, moving and
     // forgetting rooms in crowded cells keeps the search equal to the scan,
     // and adding only where no room (but a forgotten one) stands agrees
-    // with the scan too.
+    // with the scan too. Also where the coordinates wrap around, and while
+    // the whole map moves back and forth over that edge.
+    void crowdedCells_searchAgreesWithScan_data()
+    {
+        QTest::addColumn<qint32>("centre");
+        QTest::addColumn<bool>("moving");
+        QTest::newRow("origin") << qint32(0) << false;
+        QTest::newRow("origin, moving") << qint32(0) << true;
+        QTest::newRow("edge, moving") << std::numeric_limits<qint32>::max() << true;
+    }
     void crowdedCells_searchAgreesWithScan()
     {
+        QFETCH(qint32, centre);
+        QFETCH(bool, moving);
         QRandomGenerator rng(77);
         TMap map;
         QVector<bool> forgotten;
-        auto spot = [&] { return qint32(rng.bounded(-3, 4)) * 40 + qint32(rng.bounded(3)); };
+        auto spot = [&] { return WrapAdd(centre, qint32(rng.bounded(-3, 4)) * 40 + qint32(rng.bounded(3))); };
         for (int step = 0; step < 3000; ++step) {
+            if (moving && rng.bounded(8) == 0) {
+                // The map moves; the spots stay where they were.
+                map.MoveAll(qint32(rng.bounded(-150, 151)), qint32(rng.bounded(-150, 151)));
+                for (int probe = 0; probe < 4 && map.RoomCount() > 0; ++probe) {
+                    const TRoom &r = map.Rooms[size_t(rng.bounded(map.RoomCount()))];
+                    QCOMPARE(map.FindRoomNear(r.X, r.Y), ScanNear(map, forgotten, r.X, r.Y));
+                }
+                for (int i = 0; i < map.RoomCount(); ++i)
+                    if (!forgotten[i] && rng.bounded(3) == 0)
+                        map.SetRoomPosition(i, spot(), spot());
+            }
             const int op = rng.bounded(10);
             if (op < 3 || map.RoomCount() == 0) {
                 map.AddRoomRecordAt(spot(), spot(), false);
