@@ -3,8 +3,10 @@
 #include "model/tmap.h"
 
 #include <QGraphicsPixmapItem>
-#include <QGraphicsSimpleTextItem>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
 #include <QPalette>
 #include <QStyleOptionGraphicsItem>
 #include <QApplication>
@@ -127,6 +129,33 @@ QRectF HitBox(const QGraphicsItem *item)
     return box;
 }
 
+// Lays a text out one line under the other, a line per line break; the
+// width of the widest line and the height of all.
+QSizeF LayOutLines(QTextLayout &layout)
+{
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    qreal width = 0;
+    qreal height = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        width = qMax(width, line.naturalTextWidth());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    return {width, height};
+}
+
+QString WithLineBreaks(const QString &text)
+{
+    QString lines = text;
+    lines.replace(u'\n', QChar::LineSeparator);
+    return lines;
+}
+
 ViewHandle *IconSlot(TRoom &r, int slot)
 {
     ViewHandle *iconSlots[] = {&r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
@@ -134,6 +163,90 @@ ViewHandle *IconSlot(TRoom &r, int slot)
 }
 
 } // namespace
+
+void MapTextItem::setText(const QString &text)
+{
+    if (text == mText)
+        return;
+    mText = text;
+    Changed();
+}
+
+void MapTextItem::setFont(const QFont &font)
+{
+    if (font == mFont)
+        return;
+    mFont = font;
+    Changed();
+}
+
+void MapTextItem::setBrush(const QBrush &brush)
+{
+    if (brush == mBrush)
+        return;
+    mBrush = brush;
+    update();
+}
+
+void MapTextItem::Changed()
+{
+    prepareGeometryChange();
+    mLaidOut = false;
+    if (mText.isEmpty()) {
+        mGuess = QRectF();
+        return;
+    }
+    // No character is wider than two lines are high, nor is a line (taller
+    // characters come from fallback fonts) higher than two.
+    const qreal line = QFontMetricsF(mFont).height();
+    const qreal width = 2 * line * qreal(mText.size()) + 2;
+    const qreal height = 2 * line * qreal(1 + mText.count(u'\n')) + 2;
+    mGuess = QRectF(-width / 2, -height / 2, width, height);
+}
+
+void MapTextItem::Remember(const QSizeF &size) const
+{
+    mSize = size;
+    mLaidOut = true;
+}
+
+QRectF MapTextItem::TextRect() const
+{
+    if (mText.isEmpty())
+        return QRectF();
+    if (!mLaidOut) {
+        QTextLayout layout(WithLineBreaks(mText), mFont);
+        Remember(LayOutLines(layout));
+    }
+    return QRectF(-qreal(int(mSize.width()) / 2), -qreal(int(mSize.height()) / 2), mSize.width(),
+                  mSize.height());
+}
+
+QPainterPath MapTextItem::shape() const
+{
+    QPainterPath path;
+    path.addRect(TextRect());
+    return path;
+}
+
+bool MapTextItem::contains(const QPointF &point) const
+{
+    return TextRect().contains(point);
+}
+
+void MapTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (mText.isEmpty())
+        return;
+    QTextLayout layout(WithLineBreaks(mText), mFont);
+    Remember(LayOutLines(layout));
+    painter->setFont(mFont);
+    QPen pen;
+    pen.setBrush(mBrush);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    layout.draw(painter, TextRect().topLeft());
+}
 
 // The corridor pictures of one square region of the map, painted by one
 // item instead of an item each: a map has more corridor pictures than all
@@ -622,7 +735,7 @@ void MapScene::RedrawMap(TMap &map)
         mDrawn.resize(size_t(map.RoomCount()));
     for (int i = 0; i < map.RoomCount(); ++i) {
         TRoom &r = map.Rooms[i];
-        auto *label = static_cast<QGraphicsSimpleTextItem *>(Item(r.NumberLabel));
+        auto *label = static_cast<MapTextItem *>(Item(r.NumberLabel));
         auto *picture = static_cast<QGraphicsPixmapItem *>(Item(r.RoomImage));
         // A room drawn from the same number, place and picture as last time
         // needs nothing set, and its items are not even looked at.
@@ -655,12 +768,10 @@ void MapScene::RedrawMap(TMap &map)
                 label->setText(text);
                 changed = true;
             }
-            const QRectF box = label->boundingRect();
-            const int w = int(box.width());
-            const int h = int(box.height());
-            const QPointF place = QPointF(r.X - w / 2, r.Y - h / 2) - mOffset;
+            // The label centres its text on its place itself.
+            const QPointF place = QPointF(r.X, r.Y) - mOffset;
             if (changed || label->pos() != place)
-                SetPosClient(label, r.X - w / 2, r.Y - h / 2);
+                SetPosClient(label, r.X, r.Y);
         }
         if (picture) {
             const QPointF place = QPointF(r.X - 25, r.Y - 25) - mOffset;

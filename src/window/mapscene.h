@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
 #include <QHash>
 #include <vector>
 
@@ -26,8 +25,42 @@ struct MapItemTag
 class MapPixmapItem : public QGraphicsPixmapItem, public MapItemTag
 {
 };
-class MapTextItem : public QGraphicsSimpleTextItem, public MapItemTag
+// A room's number, centred on the item's place. Its text is laid out only
+// when it is painted or a point is tested against it: a window shows a
+// few dozen labels of a map at a time, and laying text out was half the
+// work of making a label. Until then its box is a generous guess that
+// holds the text, which is all that a tile's box and the first sifting of
+// a click need.
+class MapTextItem : public QGraphicsItem, public MapItemTag
 {
+public:
+    const QString &text() const { return mText; }
+    void setText(const QString &text);
+    const QFont &font() const { return mFont; }
+    void setFont(const QFont &font);
+    const QBrush &brush() const { return mBrush; }
+    void setBrush(const QBrush &brush);
+
+    // Where the text lies in the item's coordinates: its size as laid out,
+    // its corner half of that (in whole pixels) above and left of the
+    // item's place. Empty for an empty text.
+    QRectF TextRect() const;
+
+    QRectF boundingRect() const override { return mGuess; }
+    QPainterPath shape() const override;
+    bool contains(const QPointF &point) const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+private:
+    void Changed();
+    void Remember(const QSizeF &size) const;
+
+    QString mText;
+    QFont mFont;
+    QBrush mBrush;
+    QRectF mGuess;
+    mutable QSizeF mSize; // as laid out, once mLaidOut
+    mutable bool mLaidOut = false;
 };
 
 // The map on screen: one scene in the main window's client coordinates

@@ -10,7 +10,6 @@
 #include "window/mapwidget.h"
 
 #include <QGraphicsPixmapItem>
-#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -691,15 +690,19 @@ private slots:
         MakeMap({{300, 200}});
         Map().Rooms[0].Number = number;
         Scene()->RedrawMap(Map());
-        auto *label = static_cast<QGraphicsSimpleTextItem *>(Scene()->Item(Map().Rooms[0].NumberLabel));
+        auto *label = static_cast<MapTextItem *>(Scene()->Item(Map().Rooms[0].NumberLabel));
         QCOMPARE(label->text(), shown);
         if (points < 0)
             QCOMPARE(label->font().pixelSize(), 11);
         else
             QCOMPARE(label->font().pointSize(), points);
-        const QRectF box = label->boundingRect();
-        QCOMPARE(Scene()->ClientPos(label),
+        // The text is centred on the room, its corner on whole pixels, and
+        // lies within the label's box.
+        const QRectF box = label->TextRect();
+        QCOMPARE(box.isEmpty(), shown.isEmpty());
+        QCOMPARE(Scene()->ClientPos(label) + box.topLeft(),
                  QPointF(300 - int(box.width()) / 2, 200 - int(box.height()) / 2));
+        QVERIFY(box.isEmpty() || label->boundingRect().contains(box));
     }
 
     // A redraw passes over rooms it drew from the same number, place and
@@ -712,7 +715,7 @@ private slots:
         map.Rooms[1].Number = "ab";
         Scene()->RedrawMap(map);
         auto label = [&](int room) {
-            return static_cast<QGraphicsSimpleTextItem *>(Scene()->Item(map.Rooms[room].NumberLabel));
+            return static_cast<MapTextItem *>(Scene()->Item(map.Rooms[room].NumberLabel));
         };
         auto picture = [&](int room) {
             return static_cast<QGraphicsPixmapItem *>(Scene()->Item(map.Rooms[room].RoomImage));
@@ -741,8 +744,9 @@ private slots:
         Scene()->RedrawMap(map);
         QVERIFY(picture(1)->pixmap().cacheKey() != before);
         QCOMPARE(Scene()->ClientPos(picture(0)), QPointF(275, 245));
-        const QRectF box = label(0)->boundingRect();
-        QCOMPARE(Scene()->ClientPos(label(0)), QPointF(300 - int(box.width()) / 2, 270 - int(box.height()) / 2));
+        const QRectF box = label(0)->TextRect();
+        QCOMPARE(Scene()->ClientPos(label(0)) + box.topLeft(),
+                 QPointF(300 - int(box.width()) / 2, 270 - int(box.height()) / 2));
     }
 
     void roomPictures_followTheirFileOnDisk()
