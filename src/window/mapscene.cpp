@@ -196,8 +196,17 @@ void MapTextItem::Changed()
         mGuess = QRectF();
         return;
     }
-    // No character is wider than two lines are high, nor is a line (taller
-    // characters come from fallback fonts) higher than two.
+    // Letters, digits and signs of the Latin, Greek and Cyrillic scripts
+    // are narrower than two lines are high, and no fallback font for them
+    // has lines twice as high. Anything else (a tab, a control character,
+    // a wide ligature) is laid out at once and boxed exactly.
+    for (const QChar c : std::as_const(mText)) {
+        const char16_t u = c.unicode();
+        if (u != u'\n' && (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0x4FF)) {
+            mGuess = TextRect();
+            return;
+        }
+    }
     const qreal line = QFontMetricsF(mFont).height();
     const qreal width = 2 * line * qreal(mText.size()) + 2;
     const qreal height = 2 * line * qreal(1 + mText.count(u'\n')) + 2;

@@ -30,7 +30,8 @@ class MapPixmapItem : public QGraphicsPixmapItem, public MapItemTag
 // few dozen labels of a map at a time, and laying text out was half the
 // work of making a label. Until then its box is a generous guess that
 // holds the text, which is all that a tile's box and the first sifting of
-// a click need.
+// a click need. Text of other characters than the usual letters, digits
+// and signs is laid out at once, and boxed exactly.
 class MapTextItem : public QGraphicsItem, public MapItemTag
 {
 public:

@@ -681,6 +681,10 @@ private slots:
         QTest::newRow("two") << "12" << "12" << -1;
         QTest::newRow("four") << "12ab" << "12ab" << 8;
         QTest::newRow("twelve") << "абвгдеёжзийк" << "абвгдеёжзи" << 7;
+        QTest::newRow("wide letters") << "WWWWWWWWWW" << "WWWWWWWWWW" << 7;
+        QTest::newRow("three lines") << "a\nb\nc" << "a\nb\nc" << 8;
+        QTest::newRow("tab") << "a\tb" << "a\tb" << 8;
+        QTest::newRow("wide ligature") << QString(QChar(0xFDFD)) << QString(QChar(0xFDFD)) << -1;
     }
     void labels_takeTheirSizeFromTheNumber()
     {
