@@ -11,6 +11,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QApplication>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -149,6 +150,30 @@ QSizeF LayOutLines(QTextLayout &layout)
     return {width, height};
 }
 
+// QFontMetricsF(font).height(), remembered for the last few fonts asked
+// about: the labels of a map share three fonts. The copies are kept on the
+// heap and never freed, as a static font would be destroyed after the
+// application it belongs to.
+qreal LineHeight(const QFont &font)
+{
+    struct Known
+    {
+        QFont *font = nullptr;
+        qreal height = 0;
+    };
+    static std::array<Known, 4> known;
+    static size_t next = 0;
+    for (const Known &k : known)
+        if (k.font && k.font->isCopyOf(font))
+            return k.height;
+    Known &k = known[next];
+    next = (next + 1) % known.size();
+    delete k.font;
+    k.font = new QFont(font);
+    k.height = QFontMetricsF(font).height();
+    return k.height;
+}
+
 QString WithLineBreaks(const QString &text)
 {
     QString lines = text;
@@ -207,7 +232,7 @@ void MapTextItem::Changed()
             return;
         }
     }
-    const qreal line = QFontMetricsF(mFont).height();
+    const qreal line = LineHeight(mFont);
     const qreal width = 2 * line * qreal(mText.size()) + 2;
     const qreal height = 2 * line * qreal(1 + mText.count(u'\n')) + 2;
     mGuess = QRectF(-width / 2, -height / 2, width, height);
