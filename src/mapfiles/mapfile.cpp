@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -281,6 +283,11 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
 Outcome LoadMap(AppState &state, MapView &view, const QString &path, LoadMode mode,
                 const Settings &settings)
 {
+    // A device, a pipe or a socket is no map file: reading one could wait
+    // for a writer, or never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return Outcome::Failure(OpenError(path, QStringLiteral("это не файл")));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome::Failure(OpenError(path, FileErrorReason(file, path)));
@@ -290,13 +297,19 @@ Outcome LoadMap(AppState &state, MapView &view, const QString &path, LoadMode mo
 Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
                           const QString &name, LoadMode mode, const Settings &settings)
 {
+    // A replacing load reads into a map of its own, and a merge remembers
+    // where the map ended: a read that fails part-way leaves the current
+    // map as it was.
+    std::unique_ptr<TMap> fresh;
+    bool madeForMerge = false;
     if (mode == LoadMode::Replace) {
-        DisposeMap(state, view);
-        state.CreateMap();
+        fresh = std::make_unique<TMap>();
     } else if (!state.CurrentMap) {
         state.CreateMap();
+        madeForMerge = true;
     }
-    TMap &map = *state.CurrentMap;
+    TMap &map = fresh ? *fresh : *state.CurrentMap;
+    const int roomsBefore = map.RoomCount();
 
     // A merge skips a record on the place of any room already there, deleted
     // ones included. The map's own grid knows the others; the places of
@@ -356,7 +369,10 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     for (;;) {
         const qint64 got = device.read(block.data() + filled, blockBytes - filled);
         if (got < 0) {
-            map.NextId = map.RoomCount();
+            if (madeForMerge)
+                state.CurrentMap.reset();
+            else if (!fresh)
+                map.TruncateRooms(roomsBefore);
             return Outcome::Failure(ReadError(name, device.errorString()));
         }
         if (got == 0)
@@ -371,6 +387,10 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         filled -= whole;
     }
 
+    if (fresh) {
+        DisposeMap(state, view);
+        state.AdoptMap(std::move(fresh));
+    }
     if (mode == LoadMode::Merge) {
         for (ViewHandle picture : map.Perexod.Pictures)
             view.DestroyItem(picture);

@@ -22,9 +22,11 @@ struct AppState
 
     // Makes a new, empty map current (the old one must have been disposed
     // of) and clears ArchiveMerged.
-    TMap &CreateMap()
+    TMap &CreateMap() { return AdoptMap(std::make_unique<TMap>()); }
+    // The same with a map made elsewhere, such as one read from a file.
+    TMap &AdoptMap(std::unique_ptr<TMap> map)
     {
-        CurrentMap = std::make_unique<TMap>();
+        CurrentMap = std::move(map);
         ArchiveMerged = false;
         return *CurrentMap;
     }

@@ -60,6 +60,39 @@ void TMap::Reserve(int rooms)
     mBlocks.reserve(size_t(rooms) / 4 + 16);
 }
 
+void TMap::TruncateRooms(int count)
+{
+    // Every cell lists its rooms in ascending order, so the rooms to go are
+    // the end of each list they are in: each such cell is cut once, after
+    // its last room that stays.
+    for (int i = RoomCount() - 1; i >= count; --i) {
+        if (mForgotten[size_t(i)])
+            continue;
+        const CellRef ref = CellOfPlace(mPositions[size_t(i)].x, mPositions[size_t(i)].y);
+        const int blockIndex = BlockOf(ref.blockKey);
+        if (blockIndex < 0)
+            continue;
+        CellBlock &block = mBlocks[size_t(blockIndex)];
+        int &tail = block.tail[size_t(ref.inBlock)];
+        if (tail < count)
+            continue;
+        int last = -1;
+        int *link = &block.head[size_t(ref.inBlock)];
+        while (*link >= 0 && *link < count) {
+            last = *link;
+            link = &mNextInCell[size_t(*link)];
+        }
+        *link = -1;
+        tail = last;
+    }
+    const size_t keep = size_t(count);
+    Rooms.erase(Rooms.begin() + std::ptrdiff_t(keep), Rooms.end());
+    Links.resize(keep);
+    mForgotten.resize(keep);
+    mNextInCell.resize(keep);
+    mPositions.resize(keep);
+}
+
 void TMap::SetRoomPosition(int room, qint32 x, qint32 y)
 {
     IndexRemove(room);

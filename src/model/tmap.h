@@ -67,6 +67,11 @@ public:
     // One look into the grid, where asking first and adding after took two.
     int AddRoomRecordAtIfFree(qint32 x, qint32 y, bool fromArchive);
 
+    // Takes away the rooms from index `count` on, as if they had never been
+    // added: what a load that fails part-way has read. They must not have
+    // been moved, linked or shown yet.
+    void TruncateRooms(int count);
+
     // Makes room for `rooms` records in all, so that loading a large file
     // does not copy the map over and over as it grows.
     void Reserve(int rooms);

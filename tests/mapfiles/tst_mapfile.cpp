@@ -4,6 +4,7 @@
 #include "model/nullmapview.h"
 #include "scriptedprompts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,7 +84,10 @@ class TestMapFile : public QObject
 
     QTemporaryDir mDir;
 
-    QString Path(const QString &name) const { return mDir.filePath(name); }
+    QString Path(const QString &name) const
+    {
+        return QDir::isAbsolutePath(name) ? name : mDir.filePath(name);
+    }
 
     void Write(const QString &name, const QByteArray &bytes)
     {
@@ -472,6 +476,9 @@ private slots:
         QTest::newRow("missing, replace") << "no such.map" << int(LoadMode::Replace);
         QTest::newRow("folder, replace") << "folder" << int(LoadMode::Replace);
         QTest::newRow("missing, merge") << "no such.map" << int(LoadMode::Merge);
+        // Not files: one would load as an empty map, the other read forever.
+        QTest::newRow("device, replace") << "/dev/null" << int(LoadMode::Replace);
+        QTest::newRow("endless device, merge") << "/dev/zero" << int(LoadMode::Merge);
     }
     void load_missingFile_keepsCurrentMap()
     {
@@ -498,12 +505,101 @@ private slots:
         AppState state;
         NullMapView view;
         Grow(state, view);
+        const TMap *before = state.CurrentMap.get();
         const Outcome outcome = LoadMap(state, view, "/proc/self/mem", LoadMode::Replace, {});
         QVERIFY(!outcome.ok());
         QVERIFY2(outcome.Error.startsWith(QStringLiteral("Не удалось прочитать файл «/proc/self/mem»")),
                  qPrintable(outcome.Error));
-        QVERIFY(state.CurrentMap);
-        QCOMPARE(state.CurrentMap->RoomCount(), 0);
+        QCOMPARE(state.CurrentMap.get(), before);
+        QCOMPARE(before->RoomCount(), 3);
+    }
+
+    void load_failingPartWay_leavesTheMapAsItWas_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("withMap");
+        QTest::newRow("replace, at once") << int(LoadMode::Replace) << 0 << true;
+        QTest::newRow("replace, after two blocks") << int(LoadMode::Replace) << 600 << true;
+        QTest::newRow("merge, after two blocks") << int(LoadMode::Merge) << 600 << true;
+        QTest::newRow("merge into no map") << int(LoadMode::Merge) << 600 << false;
+    }
+    void load_failingPartWay_leavesTheMapAsItWas()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, records);
+        QFETCH(bool, withMap);
+        // Rooms on free places east of the small map, every seventh on the
+        // first row again.
+        auto place = [](int i) {
+            return QPoint(CentreX + 350 + 70 * (i % 25), i % 7 == 0 ? CentreY : CentreY + 70 * (i / 25));
+        };
+        QByteArray bytes;
+        QSet<QPair<int, int>> places;
+        for (int i = 0; i < records; ++i) {
+            bytes += Room(place(i).x(), place(i).y(), DirectionBit(3));
+            places.insert({place(i).x(), place(i).y()});
+        }
+        // Hands out its bytes, then fails.
+        class FailingDevice : public QIODevice
+        {
+        public:
+            explicit FailingDevice(QByteArray data) : mData(std::move(data)) {}
+            bool isSequential() const override { return true; }
+
+        protected:
+            qint64 readData(char *out, qint64 most) override
+            {
+                if (mAt == mData.size()) {
+                    setErrorString(QStringLiteral("сбой носителя"));
+                    return -1;
+                }
+                const qint64 n = qMin<qint64>(most, mData.size() - mAt);
+                std::memcpy(out, mData.constData() + mAt, size_t(n));
+                mAt += n;
+                return n;
+            }
+            qint64 writeData(const char *, qint64) override { return -1; }
+
+        private:
+            QByteArray mData;
+            qsizetype mAt = 0;
+        } device(bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+
+        AppState state;
+        RecordingView view;
+        if (withMap)
+            Grow(state, view);
+        view.Destroyed.clear();
+        const TMap *before = state.CurrentMap.get();
+        const auto pictures = withMap ? before->Perexod.Pictures : decltype(before->Perexod.Pictures)();
+        const Outcome outcome = LoadMapFromDevice(state, view, device, "flaky.map", LoadMode(mode), {});
+        QVERIFY(!outcome.ok());
+        QCOMPARE(outcome.Error, QStringLiteral("Не удалось прочитать файл «flaky.map»: сбой носителя"));
+        QCOMPARE(state.CurrentMap.get(), before);
+        QVERIFY(view.Destroyed.isEmpty());
+        if (!withMap)
+            return;
+        QCOMPARE(before->RoomCount(), 3);
+        if (records == 0)
+            return;
+        QCOMPARE(before->NextId, 3);
+        QCOMPARE(before->Perexod.Pictures, pictures);
+        // Nothing of the failed read is left in the room search: the same
+        // records merged again are all taken.
+        QCOMPARE(state.CurrentMap->FindRoomNear(CentreX + 350, CentreY + 70), -1);
+        QBuffer again(&bytes);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QVERIFY(LoadMapFromDevice(state, view, again, "again.map", LoadMode::Merge, {}).ok());
+        const TMap &map = *state.CurrentMap;
+        QCOMPARE(int(std::count_if(map.Rooms.begin(), map.Rooms.end(),
+                                   [](const TRoom &r) { return r.FromArchive; })),
+                 int(places.size()));
+        const int found = map.FindRoomNear(CentreX + 350, CentreY + 70);
+        QVERIFY(found >= 3);
+        QCOMPARE(QPoint(map.Rooms[found].X, map.Rooms[found].Y), QPoint(CentreX + 350, CentreY + 70));
+        QVERIFY(map.Rooms[found].FromArchive);
     }
 
     void load_garbage_givesRoomsWithoutCrashing()
