@@ -121,6 +121,9 @@ Outcome WriteLines(const QString &path, const QStringList &lines)
         text += OneLine(line) + QStringLiteral("\r\n");
 
     QSaveFile file(path);
+    // A writable file in a folder where no new file can be made is written
+    // in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": нет доступа (%2).")
                                     .arg(ShownPath(path), file.errorString()));

@@ -251,6 +251,9 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
                 const Settings &settings)
 {
     QSaveFile file(path);
+    // A file the player may write in a folder where no new file can be made
+    // is written in place, as there is no other way to save it.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return Outcome::Failure(WriteError(path, FileErrorReason(file, path)));
 

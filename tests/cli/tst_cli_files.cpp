@@ -5,8 +5,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +118,8 @@ private slots:
         QVERIFY(mDir.isValid());
         QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + "/velmar-cli").isExecutable());
         QDir(mDir.path()).mkpath("folder");
+        // Opening a pipe with no writer would wait for one.
+        QCOMPARE(mkfifo(QFile::encodeName(Path("pipe.map")).constData(), 0600), 0);
         // Room 0 and room 1 joined north-south, room 1 with a corridor east
         // leading nowhere yet; the stored Ids are not the indices.
         Write("pair.map",
@@ -159,6 +165,7 @@ private slots:
         QTest::newRow("dump folder") << QStringList{"dump", "folder"} << "folder";
         QTest::newRow("dump merge missing")
             << QStringList{"dump", "pair.map", "--merge", "gone.map"} << "gone.map";
+        QTest::newRow("dump pipe") << QStringList{"dump", "pipe.map"} << "pipe.map";
         QTest::newRow("convert missing in") << QStringList{"convert", "missing.map", "out.map"}
                                             << "missing.map";
         QTest::newRow("convert onto folder") << QStringList{"convert", "pair.map", "folder"} << "folder";
@@ -180,6 +187,49 @@ private slots:
         QVERIFY2(r.err.startsWith("velmar-cli: Не удалось"), r.err.constData());
         QVERIFY2(r.err.contains(Path(named).toUtf8()), r.err.constData());
         QCOMPARE(Read("out.map"), QByteArray("keep me"));
+    }
+
+    void convert_ontoWritableFileInReadOnlyFolder_writesIt()
+    {
+        // Run as a user the permissions apply to: root may write anywhere.
+        QStringList command{QCoreApplication::applicationDirPath() + QStringLiteral("/velmar-cli")};
+        if (geteuid() == 0) {
+            if (QStandardPaths::findExecutable("setpriv").isEmpty())
+                QSKIP("running as root and setpriv is missing");
+            command.prepend("--clear-groups");
+            command.prepend("--regid=65534");
+            command.prepend("--reuid=65534");
+            command.prepend("setpriv");
+        }
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+            | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(shared.path(), open | enter));
+        QVERIFY(QFile::copy(Path("pair.map"), shared.filePath("in.map")));
+        QVERIFY(QFile::setPermissions(shared.filePath("in.map"), open));
+        QVERIFY(QDir(shared.path()).mkdir("locked"));
+        const QString out = shared.filePath("locked/out.map");
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+        old.close();
+        QVERIFY(QFile::setPermissions(out, open));
+        QVERIFY(QFile::setPermissions(shared.filePath("locked"), readOnly | enter));
+
+        QProcess p;
+        const QString program = command.takeFirst();
+        p.start(program, command + QStringList{"convert", shared.filePath("in.map"), out});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.size(), qint64(3 * RecordSize));
+        QCOMPARE(QDir(shared.filePath("locked")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"out.map"});
+        QVERIFY(QFile::setPermissions(shared.filePath("locked"), open | enter));
     }
 
     void dump_printsRoomsLinksAndPictures()
