@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
     KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Вельмарь"));
+    InstallQtRussianTexts(app);
     const QString dataDir =
         QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data")) + QLatin1Char('/');
     QtPrompts prompts;

@@ -2,10 +2,26 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 
 namespace {
 const QString Title = QStringLiteral("Вельмарь");
+}
+
+bool InstallQtRussianTexts(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    const QStringList places = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+    for (const QString &place : places) {
+        if (translator->load(QStringLiteral("qtbase_ru"), place))
+            return QCoreApplication::installTranslator(translator);
+    }
+    delete translator;
+    return false;
 }
 
 void QtPrompts::Information(const QString &text)
@@ -17,8 +33,14 @@ void QtPrompts::Information(const QString &text)
 
 bool QtPrompts::Question(const QString &text)
 {
-    return QMessageBox::question(mParent, Title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    // The answers are named in Russian whether or not Qt's translations are
+    // installed; No is the default and what Escape gives.
+    QMessageBox box(QMessageBox::Question, Title, text, QMessageBox::Yes | QMessageBox::No, mParent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Нет"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 QString QtPrompts::FileName(bool save, const QString &filter, const QString &defaultSuffix)

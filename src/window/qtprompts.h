@@ -2,7 +2,13 @@
 
 #include "model/prompts.h"
 
+class QCoreApplication;
 class QWidget;
+
+// Gives Qt's own windows (the file dialogs, the buttons of message boxes)
+// their Russian texts, from the translations installed with Qt. Without
+// them those texts stay English; nothing else changes.
+bool InstallQtRussianTexts(QCoreApplication &app);
 
 // Prompts shown with message boxes and file dialogs over a parent window.
 class QtPrompts : public Prompts
