@@ -383,9 +383,13 @@ void MainWindow::CycleHintMode()
 {
     const int mode = mHintMode >= 3 ? 0 : mHintMode + 1;
     mSettings.roomhelp = mode;
+    // The settings window, when there is one, hands the mode back to
+    // ShowHintMode itself: calling it here too would say twice that a
+    // picture is missing.
     if (Hooks.RoomHelpChanged)
         Hooks.RoomHelpChanged(mode);
-    ShowHintMode(mode);
+    else
+        ShowHintMode(mode);
 }
 
 void MainWindow::SetAutonumerationButton(bool down)

@@ -816,6 +816,26 @@ private slots:
         QVERIFY(mPrompts.Shown.isEmpty());
     }
 
+    void hintButton_missingPicture_isToldOnce()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        for (const QFileInfo &file : QDir(DataDir()).entryInfoList(QDir::Files))
+            if (file.fileName() != "ing_1.bmp")
+                QVERIFY(QFile::copy(file.filePath(), data.filePath(file.fileName())));
+        mEditor.reset();
+        mPrompts = ScriptedPrompts();
+        mEditor = std::make_unique<Editor>(data.path() + '/', mPrompts, mClock);
+        mWindow = mEditor->Window();
+        mWindow->ShowHintMode(0);
+        QVERIFY(mPrompts.Shown.isEmpty());
+        Button("SpeedButton10")->click();
+        QCOMPARE(mWindow->HintMode(), 1);
+        QCOMPARE(mEditor->CurrentSettings.roomhelp, 1);
+        QCOMPARE(mPrompts.Shown.size(), 1);
+        QVERIFY2(mPrompts.Shown.first().contains("ing_1.bmp"), qPrintable(mPrompts.Shown.first()));
+    }
+
     void hints_followTheHintMode()
     {
         MakeMap({{100, 100}});
