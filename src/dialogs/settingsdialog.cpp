@@ -156,6 +156,8 @@ void SettingsDialog::showSettings()
 void SettingsDialog::setFolderText(const QString &folder)
 {
     mFolder->setText(folder);
+    // A long path shows from its beginning; the hint holds all of it.
+    mFolder->setCursorPosition(0);
     mSettings.ASPath = folder;
     mFolder->setToolTip(folder);
 }

@@ -78,6 +78,7 @@ private slots:
         auto *folder = dialog.findChild<QLineEdit *>("Edit1");
         QCOMPARE(folder->text(), dataDir);
         QCOMPARE(folder->toolTip(), dataDir);
+        QCOMPARE(folder->cursorPosition(), 0); // the path shows from its beginning
         QVERIFY(!folder->isEnabled());
         QVERIFY(!dialog.findChild<QPushButton *>("Button3")->isEnabled());
         QVERIFY(HintChoice(dialog, 0)->isChecked());
@@ -250,6 +251,7 @@ private slots:
         QCOMPARE(settings.ASPath, QString("/home/player/autosave"));
         QCOMPARE(folder->text(), settings.ASPath);
         QCOMPARE(folder->toolTip(), settings.ASPath);
+        QCOMPARE(folder->cursorPosition(), 0);
         QTest::mouseClick(button, Qt::LeftButton);   // cancelled
         QCOMPARE(settings.ASPath, QString("/home/player/autosave"));
     }
