@@ -200,6 +200,11 @@ private slots:
             command.prepend("--regid=65534");
             command.prepend("--reuid=65534");
             command.prepend("setpriv");
+            QProcess probe;
+            probe.start(command.first(), command.mid(1) + QStringList{"--help"});
+            if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit
+                || probe.exitCode() != 0)
+                QSKIP("the build folder is out of reach of an unprivileged user");
         }
         QTemporaryDir shared;
         QVERIFY(shared.isValid());
