@@ -8,6 +8,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <limits>
+
 namespace {
 
 const char *const RenderUsage = "render FILE -o OUT.png [--load-ingredients] [--load-comments]";
@@ -46,23 +48,42 @@ int RunRender(const QStringList &args)
     }
 
     // The rooms' extent; icons and the frame stay within a room's square.
+    // Counted in 64 bits: a file may place rooms anywhere in 32.
     const TMap &map = *state.CurrentMap;
-    QRect extent;
-    for (const TRoom &r : map.Rooms)
-        if (RoomIsPresent(r, scene))
-            extent |= QRect(r.X - 25, r.Y - 25, 50, 50);
-    if (extent.isNull())
-        extent = QRect(0, 0, 50, 50);
-    const QRect source = extent.adjusted(-Margin, -Margin, Margin, Margin);
+    qint64 left = 0, top = 0, right = 50, bottom = 50;
+    bool first = true;
+    for (const TRoom &r : map.Rooms) {
+        if (!RoomIsPresent(r, scene))
+            continue;
+        const qint64 x = qint64(r.X) - 25, y = qint64(r.Y) - 25;
+        left = first ? x : qMin(left, x);
+        top = first ? y : qMin(top, y);
+        right = first ? x + 50 : qMax(right, x + 50);
+        bottom = first ? y + 50 : qMax(bottom, y + 50);
+        first = false;
+    }
+    left -= Margin;
+    top -= Margin;
+    const qint64 width = right - left + Margin, height = bottom - top + Margin;
+    auto tooLarge = [&] {
+        CliError(QStringLiteral("Не удалось создать рисунок размером %1 × %2 точек").arg(width).arg(height));
+        return 1;
+    };
+    if (width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max())
+        return tooLarge();
+    const QSize size = QSize(int(width), int(height));
 
-    QImage image(source.size(), QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return tooLarge();
     image.fill(QColor(240, 240, 240));
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        const QRectF shown = QRectF(source).translated(-scene.Offset());
+        const QRectF shown =
+            QRectF(qreal(left), qreal(top), qreal(width), qreal(height)).translated(-scene.Offset());
         scene.setSceneRect(shown);
-        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(source.size())), shown);
+        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), shown);
     }
     QImageWriter writer(out, "png");
     if (!writer.write(image)) {

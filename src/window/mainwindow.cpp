@@ -477,8 +477,9 @@ int MainWindow::HitTestRooms(const QPoint &p)
         TRoom &r = map.Rooms[i];
         r.Selected = false;
         // A deleted room is a hidden record that the player cannot see.
-        if (hit == -1 && RoomIsPresent(r, *mScene) && r.X - 25 < p.x() && p.x() < r.X + 25
-            && r.Y - 25 < p.y() && p.y() < r.Y + 25) {
+        const qint64 x = r.X, y = r.Y; // exact near the ends of 32 bits
+        if (hit == -1 && RoomIsPresent(r, *mScene) && x - 25 < p.x() && p.x() < x + 25 && y - 25 < p.y()
+            && p.y() < y + 25) {
             hit = i;
             r.Selected = true;
         }

@@ -673,9 +673,10 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
     const TRoom &b = map.Rooms[roomB];
     const ViewHandle handle = FirstCorridorHandle + ViewHandle(mCorridorRefs.size());
     map.Perexod.append(handle, a.Id, b.Id);
-    // Truncating halves, as in integer division toward zero.
-    const int mx = (a.X + b.X) / 2;
-    const int my = (a.Y + b.Y) / 2;
+    // Truncating halves, as in integer division toward zero; summed in 64
+    // bits, as a file may place rooms anywhere in 32.
+    const qint64 mx = (qint64(a.X) + b.X) / 2;
+    const qint64 my = (qint64(a.Y) + b.Y) / 2;
     const qint32 pixmap = direction >= 1 && direction <= 8 ? CorridorCut((direction - 1) % 4) : -1;
     CorridorTile *tile = CorridorTileAt(QPointF(mx, my));
     const int index = tile->Add({QPointF(mx - 25, my - 25) - mOffset, handle, pixmap, true});
@@ -714,13 +715,14 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
     }
     const int w = picture.width();
     const int h = picture.height();
-    const int left = spec->place == 0 ? r.X - w - 5 : r.X - w + 22;
-    int top;
+    const qint64 x = r.X, y = r.Y; // places near the ends of 32 bits stay exact
+    const qint64 left = spec->place == 0 ? x - w - 5 : x - w + 22;
+    qint64 top;
     if (spec->vertical == 1)
-        top = r.Y - h - 7;
+        top = y - h - 7;
     else
-        top = spec->slot == 1 ? r.Y + 25 - h : r.Y + 22 - h;
-    SetPosClient(icon, left, top);
+        top = spec->slot == 1 ? y + 25 - h : y + 22 - h;
+    SetPosClient(icon, qreal(left), qreal(top));
     if (spec->toFront)
         ToFront(icon);
 }
@@ -808,9 +810,9 @@ void MapScene::RedrawMap(TMap &map)
                 SetPosClient(label, r.X, r.Y);
         }
         if (picture) {
-            const QPointF place = QPointF(r.X - 25, r.Y - 25) - mOffset;
+            const QPointF place = QPointF(qreal(r.X) - 25, qreal(r.Y) - 25) - mOffset;
             if (picture->pos() != place)
-                SetPosClient(picture, r.X - 25, r.Y - 25);
+                SetPosClient(picture, qreal(r.X) - 25, qreal(r.Y) - 25);
             if (restack && Restacks(picture))
                 ToBack(picture);
             const QPixmap &pixmap = RoomPictureOfKind(kind);
@@ -975,7 +977,7 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
     // Sent behind every other item, corridor pictures included.
     if (mSelection->parentItem() != mFrameHolder)
         mSelection->setParentItem(mFrameHolder);
-    SetPosClient(mSelection, r.X - 27, r.Y - 27);
+    SetPosClient(mSelection, qreal(r.X) - 27, qreal(r.Y) - 27);
     ToBack(mSelection);
     r.Selected = false;
 }

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // A map file of explored rooms at the given centres, each with a mask.
@@ -47,12 +49,27 @@ class CliRenderTest : public QObject
     QTemporaryDir mDir;
 
 private slots:
+    void initTestCase()
+    {
+        QFile file(mDir.filePath("both-ends.map"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(MapFile({{{std::numeric_limits<int>::min(), 0}, 0}, {{std::numeric_limits<int>::max(), 0}, 0}}));
+    }
+
+    void render_drawsTheWholeMapCroppedToItsRooms_data()
+    {
+        QTest::addColumn<QPoint>("west");
+        QTest::newRow("far from the window's area") << QPoint(1000, -500);
+        QTest::newRow("at the lowest coordinates")
+            << QPoint(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+    }
     void render_drawsTheWholeMapCroppedToItsRooms()
     {
-        // Two explored rooms joined east-west, far from the window's area.
+        QFETCH(QPoint, west);
+        // Two explored rooms joined east-west.
         QFile file(mDir.filePath("map.map"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(MapFile({{{1000, -500}, 4}, {{1070, -500}, 64}}));
+        file.write(MapFile({{west, 4}, {west + QPoint(70, 0), 64}}));
         file.close();
         const QString out = mDir.filePath("map.png");
         const Run run = Cli({"render", file.fileName(), "-o", out});
@@ -75,6 +92,8 @@ private slots:
         QTest::newRow("no output") << QStringList{"render", "x.map"} << 2;
         QTest::newRow("two files") << QStringList{"render", "a.map", "b.map", "-o", "x.png"} << 2;
         QTest::newRow("missing map") << QStringList{"render", "нет.map", "-o", "x.png"} << 1;
+        QTest::newRow("rooms at both ends of the coordinates")
+            << QStringList{"render", "both-ends.map", "-o", "x.png"} << 1;
     }
     void render_reportsErrors()
     {

@@ -277,6 +277,42 @@ private slots:
         QCOMPARE(State().SelectedRoom(), 0);
     }
 
+    void roomsAtTheEndsOfTheCoordinates_areDrawnAndFoundWhereTheyAre_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("corridor");
+        const int lowest = std::numeric_limits<int>::min();
+        QTest::newRow("lowest x, corridor east") << lowest << 275 << 3;
+        QTest::newRow("highest x, corridor west") << 2147483600 << 275 << 7;
+        QTest::newRow("lowest y, corridor south") << 333 << lowest << 5;
+        QTest::newRow("highest y, corridor north") << 333 << 2147483600 << 1;
+    }
+    void roomsAtTheEndsOfTheCoordinates_areDrawnAndFoundWhereTheyAre()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, corridor);
+        MakeMap({{x, y}});
+        TMap &map = Map();
+        map.Rooms[0].Unexplored = false;
+        map.Rooms[0].Fountain = 1;
+        State().PendingCorridors = DirectionBit(corridor);
+        ApplyCorridors(State(), *Scene(), 0);
+        Scene()->RedrawMap(map);
+        QCOMPARE(map.RoomCount(), 2);
+        const TRoom &r = map.Rooms[0];
+        const TRoom &n = map.Rooms[1];
+        const QPointF centre(r.X, r.Y);
+        QCOMPARE(Scene()->ClientPos(Scene()->Item(r.RoomImage)), centre - QPointF(25, 25));
+        const QPointF fountain = Scene()->ClientPos(Scene()->Item(r.FountainIcon));
+        QVERIFY2(qAbs(fountain.x() - centre.x()) < 50 && qAbs(fountain.y() - centre.y()) < 50,
+                 qPrintable(QStringLiteral("%1, %2").arg(fountain.x()).arg(fountain.y())));
+        const QPointF middle((qint64(r.X) + n.X) / 2 - 25, (qint64(r.Y) + n.Y) / 2 - 25);
+        QCOMPARE(Scene()->CorridorPicture(map.Perexod.Pictures[0]).clientPos, middle);
+        QCOMPARE(mWindow->HitTestRooms(QPoint(x, y)), 0);
+    }
+
     void handMode_ignoresClicksButDrags()
     {
         MakeMap({{300, 200}, {370, 200}});
