@@ -14,12 +14,8 @@ const QString Title = QStringLiteral("Вельмарь");
 bool InstallQtRussianTexts(QCoreApplication &app)
 {
     auto *translator = new QTranslator(&app);
-    const QStringList places = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
-    for (const QString &place : places) {
-        if (translator->load(QStringLiteral("qtbase_ru"), place))
-            return QCoreApplication::installTranslator(translator);
-    }
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return QCoreApplication::installTranslator(translator);
     delete translator;
     return false;
 }

@@ -582,10 +582,10 @@ private slots:
         if (!withMap)
             return;
         QCOMPARE(before->RoomCount(), 3);
-        if (records == 0)
-            return;
         QCOMPARE(before->NextId, 3);
         QCOMPARE(before->Perexod.Pictures, pictures);
+        if (records == 0)
+            return;
         // Nothing of the failed read is left in the room search: the same
         // records merged again are all taken.
         QCOMPARE(state.CurrentMap->FindRoomNear(CentreX + 350, CentreY + 70), -1);
