@@ -288,9 +288,8 @@ Outcome LoadMap(AppState &state, MapView &view, const QString &path, LoadMode mo
 {
     // A device, a pipe or a socket is no map file: reading one could wait
     // for a writer, or never end.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir())
-        return Outcome::Failure(OpenError(path, QStringLiteral("это не файл")));
+    if (IsSpecialFile(path))
+        return Outcome::Failure(OpenError(path, SpecialFileReason()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome::Failure(OpenError(path, FileErrorReason(file, path)));

@@ -31,3 +31,14 @@ QString FileErrorReason(const QFileDevice &file, const QString &path)
     return detail.isEmpty() || detail == QLatin1String("Unknown error") ? reason
                                                                         : reason + QStringLiteral(" (%1)").arg(detail);
 }
+
+bool IsSpecialFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+QString SpecialFileReason()
+{
+    return QStringLiteral("это не файл");
+}

@@ -53,7 +53,7 @@ bool FileFits(const QString &path, const RoomKeys &keys, QString *error)
     const QFileInfo info(path);
     if (!info.isFile()) {
         *error = ReadError(path, info.isDir() ? QStringLiteral("это папка, а не файл")
-                                              : QStringLiteral("это не файл"));
+                                              : SpecialFileReason());
         return false;
     }
     QFile file(path);
