@@ -1,9 +1,12 @@
 #include "settings.h"
 
+#include "model/filereason.h"
 #include "model/platforminteger.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <memory>
@@ -20,6 +23,27 @@ std::unique_ptr<QSettings> OpenStore()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                        QStringLiteral("вельмарь"), QStringLiteral("settings"));
+}
+
+// A store this large was not written by the editor; reading it whole at
+// every start would only make the start slow.
+constexpr qint64 StoreSizeLimit = 1 << 20;
+
+// Whether the store's file may be opened at all. QSettings reads its file as
+// soon as it is made, and a pipe there would hold the start-up for ever, so
+// the file is looked at first, where QSettings keeps it on this system.
+bool StoreIsUsable()
+{
+#ifdef Q_OS_WIN
+    return true; // the registry, not a file
+#else
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                             .filePath(QStringLiteral("вельмарь/settings.conf"));
+    if (IsSpecialFile(path))
+        return false;
+    const QFileInfo info(path);
+    return !info.isFile() || info.size() <= StoreSizeLimit;
+#endif
 }
 
 // The integer `text` reads as, or `fallback`.
@@ -58,6 +82,8 @@ Settings DefaultSettings(const QString &dataDir)
 Settings LoadSettings(const QString &dataDir)
 {
     Settings settings = DefaultSettings(dataDir);
+    if (!StoreIsUsable())
+        return settings;
     const auto store = OpenStore();
     const QFileInfo file(store->fileName());
     if (!file.exists() || !file.isFile() || store->status() != QSettings::NoError)
@@ -84,6 +110,8 @@ Settings LoadSettings(const QString &dataDir)
 
 bool SaveSettings(const Settings &settings)
 {
+    if (!StoreIsUsable())
+        return false;
     const auto store = OpenStore();
     if (store->status() != QSettings::NoError || !store->isWritable())
         return false;

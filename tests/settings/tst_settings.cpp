@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -182,6 +187,49 @@ private slots:
         QVERIFY(!SaveSettings(s));
         QVERIFY(QFileInfo(StoreFile()).isDir());
         QDir(StoreFile()).removeRecursively();
+    }
+
+    // A pipe where the store should be: the start goes on with the defaults
+    // at once, and a save leaves the pipe alone. Should the reader wait on
+    // the pipe, a writer opened after a few seconds lets it go, so the test
+    // fails instead of hanging.
+    void pipeWhereTheStoreShouldBe_defaultsAtOnceAndNoWrite()
+    {
+        QVERIFY(QDir().mkpath(StoreFolder()));
+        const QByteArray fifo = QFile::encodeName(StoreFile());
+        if (mkfifo(fifo.constData(), 0600) != 0)
+            QSKIP("no pipe can be made here");
+        std::atomic<bool> done{false};
+        std::thread release([&] {
+            for (int i = 0; i < 50 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const Settings s = LoadSettings(DataDir);
+        const bool saved = SaveSettings(s);
+        const qint64 took = clock.elapsed();
+        done = true;
+        release.join();
+        QVERIFY2(took < 4000, "the settings reader waited on a pipe");
+        QCOMPARE(s.ASPath, DataDir);
+        QVERIFY(!saved);
+        struct stat st;
+        QVERIFY(::lstat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        QFile::remove(StoreFile());
+    }
+
+    void oversizedStore_givesDefaults()
+    {
+        QByteArray store("[General]\nautosave=1\nsaveinterval=10\n");
+        store += "[padding]\n" + QByteArray(2 << 20, 'x') + "=1\n";
+        WriteStore(store);
+        const Settings s = LoadSettings(DataDir);
+        QCOMPARE(s.autosave, false);
+        QCOMPARE(s.saveinterval, QStringLiteral("5"));
     }
 
     void unreadableStore_givesDefaults()
