@@ -37,7 +37,7 @@ int RunDump(const QStringList &args)
         CliError(outcome.Error);
         return 1;
     }
-    CliPrintOut(MapToJson(state));
+    WriteMapJson(state, CliPrintOut);
     return 0;
 }
 

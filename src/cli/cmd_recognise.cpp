@@ -63,7 +63,7 @@ int RunRecognise(const QStringList &args)
             CliError(outcome.Error);
             return 1;
         }
-        CliPrintOut(MapToJson(state));
+        WriteMapJson(state, CliPrintOut);
     }
     return 0;
 }

@@ -53,11 +53,18 @@ void AppendBool(QByteArray &out, const char *key, bool value)
 
 } // namespace
 
-QByteArray MapToJson(const AppState &state)
+void WriteMapJson(const AppState &state, const std::function<void(const QByteArray &)> &write)
 {
+    constexpr qsizetype PieceSize = 1 << 20;
     const TMap *map = state.CurrentMap.get();
     QByteArray out;
-    out.reserve(map ? map->RoomCount() * 300 + 100 : 100);
+    out.reserve(PieceSize + 4096);
+    auto handOver = [&] {
+        if (out.size() >= PieceSize) {
+            write(out);
+            out.resize(0); // keeps the buffer
+        }
+    };
     out += '{';
     AppendInt(out, "NextId", map ? map->NextId : 0);
     AppendBool(out, "ArchiveMerged", state.ArchiveMerged);
@@ -98,6 +105,7 @@ QByteArray MapToJson(const AppState &state)
                 out += QByteArray::number(map->Link(i, d));
             }
             out += "]}";
+            handOver();
         }
     }
     out += "],";
@@ -112,8 +120,9 @@ QByteArray MapToJson(const AppState &state)
             out += ",\"RoomB\":";
             out += QByteArray::number(map->Perexod.RoomB[p]);
             out += '}';
+            handOver();
         }
     }
     out += "]}\n";
-    return out;
+    write(out);
 }

@@ -21,3 +21,10 @@ void KeepFreedMemoryForReuse()
     mallopt(M_MXFAST, 0);
 #endif
 }
+
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

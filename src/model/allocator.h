@@ -6,3 +6,8 @@
 // merge, or undoing a clear by loading again) pays a page fault for every
 // page it touches. Call once at start-up.
 void KeepFreedMemoryForReuse();
+
+// Gives the memory that freed blocks leave behind back to the system. Called
+// when a big map goes away, so that the editor does not keep the memory of
+// the biggest map it ever held for the rest of the run.
+void ReturnFreedMemory();

@@ -923,17 +923,19 @@ void MapScene::DestroyMapItems(TMap &)
     // each from the front of its parent's list. Deleting the root alone
     // made the scene take every item out of that list one by one, moving
     // the rest of the list each time: 3 s for a map of 50,000 rooms.
+    // The tables are emptied with their memory: a big map's tables would
+    // otherwise stay as large as they were for the rest of the run.
     mFarReachingTile = false;
-    mSpareIcons.clear();
-    mCorridorRefs.clear();
-    mEmptyIcons.clear();
-    mRestackTiles.clear();
-    mDrawn.clear();
+    mSpareIcons = {};
+    mCorridorRefs = {};
+    mEmptyIcons = {};
+    mRestackTiles = {};
+    mDrawn = {};
     mSelection = nullptr;
     clear();
     // The map goes with its items, so no handle of it is left: the next
     // map's handles start again from the first.
-    mItems.assign(1, nullptr);
+    mItems = {nullptr};
     NewRoot();
 }
 

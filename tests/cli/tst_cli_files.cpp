@@ -276,6 +276,29 @@ private slots:
                  QByteArray(R"([{"RoomA":0,"RoomB":1},{"RoomA":1,"RoomB":2},{"RoomA":1,"RoomB":0}])"));
     }
 
+    // A map whose text runs to megabytes is printed in pieces: the pieces
+    // join into one document with every room in order.
+    void dump_bigMap_isOneDocumentWithEveryRoom()
+    {
+        constexpr int Rooms = 12000;
+        QByteArray file;
+        file.reserve(Rooms * RecordSize);
+        const QByteArray comment(200, 'x');
+        for (int i = 0; i < Rooms; ++i)
+            file += Room(333 + (i % 100) * 70, 275 + (i / 100) * 70, 0, i).Text(552, comment).bytes;
+        Write("big.map", file);
+        const Result r = Run({"dump", Path("big.map"), "--load-comments"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.size() > 3 * (1 << 20));
+        QVERIFY(r.out.endsWith("]}\n"));
+        const QJsonArray rooms = Json(r).value("Rooms").toArray();
+        QCOMPARE(rooms.size(), Rooms);
+        for (int i : {0, 4095, 4096, Rooms - 1}) {
+            QCOMPARE(rooms[i].toObject().value("Id").toInt(), i);
+            QCOMPARE(rooms[i].toObject().value("Comment").toString(), QString::fromLatin1(comment));
+        }
+    }
+
     void dump_withoutSwitches_leavesIngredientsAndCommentsOut()
     {
         const QJsonObject r0 = Json(Run({"dump", Path("pair.map")}))

@@ -3,7 +3,9 @@
 
 #include "mapfiles/mapfile.h"
 #include "model/deletion.h"
+#include "model/allocator.h"
 #include "model/growth.h"
+#include "model/nullmapview.h"
 #include "window/editor.h"
 #include "window/mainwindow.h"
 #include "window/mapscene.h"
@@ -1146,6 +1148,54 @@ private slots:
         QCOMPARE(mPrompts.Shown.size(), 1);
         QVERIFY(mPrompts.Shown[0].contains("нет такого.map"));
         QCOMPARE(Map().RoomCount(), 2);
+    }
+
+    // What a big map took is given back when a small map replaces it: the
+    // editor's memory returns to near what it was before the big map came.
+    void bigMapReplacedBySmallOne_givesItsMemoryBack()
+    {
+        auto residentMb = [] {
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            if (!statm.open(QIODevice::ReadOnly))
+                return -1.0;
+            const QList<QByteArray> fields = statm.readAll().split(' ');
+            return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1 << 20) : -1.0;
+        };
+        if (residentMb() < 0)
+            QSKIP("no /proc/self/statm here");
+        KeepFreedMemoryForReuse(); // as the editor's start does
+        const QString big = mConfig.filePath(QStringLiteral("big.map"));
+        {
+            AppState state;
+            NullMapView view;
+            TMap &map = state.CreateMap();
+            constexpr int Side = 250;
+            for (int i = 0; i < Side * Side; ++i) {
+                const int k = map.AddRoomRecord(false);
+                map.SetRoomPosition(k, (i % Side) * GridStep, (i / Side) * GridStep);
+                TRoom &room = map.Rooms[size_t(k)];
+                room.Id = k;
+                room.Unexplored = false;
+                room.Number = QString::number(i);
+                room.Corridors = (i % Side + 1 < Side ? DirectionBit(3) : 0) | (i % Side ? DirectionBit(7) : 0);
+            }
+            map.NextId = map.RoomCount();
+            QVERIFY(SaveMap(state, view, big, mEditor->CurrentSettings).ok());
+        }
+        MakeMap({{100, 100}});
+        Viewport()->repaint();
+        const double before = residentMb();
+        QVERIFY(LoadMap(State(), *Scene(), big, LoadMode::Replace, mEditor->CurrentSettings).ok());
+        Viewport()->repaint();
+        const double loaded = residentMb();
+        MakeMap({{100, 100}});
+        Viewport()->repaint();
+        const double after = residentMb();
+        QVERIFY2(loaded - before > 40, qPrintable(QStringLiteral("the big map took only %1 MB").arg(loaded - before)));
+        qInfo("before %.0f MB, with the big map %.0f MB, after %.0f MB", before, loaded, after);
+        QVERIFY2(after - before < (loaded - before) / 4,
+                 qPrintable(QStringLiteral("before %1 MB, with the big map %2 MB, after %3 MB")
+                                .arg(before).arg(loaded).arg(after)));
     }
 
     void newMapFromToolbar_asksWhenAMapExists()
