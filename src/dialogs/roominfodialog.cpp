@@ -1,8 +1,8 @@
 #include "roominfodialog.h"
 
 #include "dialogstyle.h"
-#include "model/platforminteger.h"
 #include "model/appstate.h"
+#include "model/roomrules.h"
 #include "settings/settings.h"
 
 #include <QButtonGroup>
@@ -14,19 +14,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <limits>
-
-int NextRoomNumber(const TMap &map)
-{
-    qint32 best = 0;
-    for (const TRoom &room : map.Rooms) {
-        qint32 value = 0;
-        if (!room.Number.isEmpty() && ReadPlatformInteger(room.Number, &value) && value > best)
-            best = value;
-    }
-    // A room numbered 2147483647 leaves no next number; stay on the largest.
-    return best == std::numeric_limits<qint32>::max() ? best : best + 1;
-}
 
 namespace {
 

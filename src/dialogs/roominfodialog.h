@@ -10,7 +10,6 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
-class TMap;
 struct AppState;
 struct Settings;
 
@@ -76,9 +75,3 @@ private:
     QButtonGroup *mTreasure = nullptr;
     QButtonGroup *mFountain = nullptr;
 };
-
-// The next room number: one more than the greatest Number of the map that
-// reads as a 32-bit integer (leading blanks, optional sign, digits), and at
-// least 1. Numbers that do not read as integers are passed over.
-int NextRoomNumber(const TMap &map);
-

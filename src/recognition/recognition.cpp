@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int MinimumRooms = 3;
 constexpr int RecordsPerRead = 81;   // about 64 KiB a read
 
 struct RoomKey
@@ -101,10 +100,15 @@ QString SeveralMapsText()
         + QStringLiteral("исследуйте еще несколько комнат и повторите.");
 }
 
+bool CanRecognise(const AppState &state)
+{
+    return state.CurrentMap && state.CurrentMap->RoomCount() >= MinimumRecognitionRooms && !state.ArchiveMerged;
+}
+
 RecognitionResult Recognise(AppState &state, MapView &view, const QString &archiveFolder)
 {
     RecognitionResult result;
-    if (!state.CurrentMap || state.CurrentMap->RoomCount() < MinimumRooms) {
+    if (!state.CurrentMap || state.CurrentMap->RoomCount() < MinimumRecognitionRooms) {
         result.kind = RecognitionResult::TooFew;
         return result;
     }

@@ -9,6 +9,13 @@
 
 class Prompts;
 
+// The fewest rooms (every record counts) a map needs to be recognised.
+constexpr int MinimumRecognitionRooms = 3;
+
+// Whether recognition may be asked for: a map of at least
+// MinimumRecognitionRooms rooms into which no archived map has been merged.
+bool CanRecognise(const AppState &state);
+
 // What one recognition run found.
 struct RecognitionResult
 {

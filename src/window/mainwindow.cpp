@@ -11,6 +11,7 @@
 #include "model/deletion.h"
 #include "model/growth.h"
 #include "model/prompts.h"
+#include "model/roomrules.h"
 #include "recognition/recognition.h"
 
 #include <QApplication>
@@ -469,22 +470,7 @@ void MainWindow::Autosave()
 
 int MainWindow::HitTestRooms(const QPoint &p)
 {
-    if (!mState.CurrentMap)
-        return -1;
-    TMap &map = *mState.CurrentMap;
-    int hit = -1;
-    for (int i = 0; i < map.RoomCount(); ++i) {
-        TRoom &r = map.Rooms[i];
-        r.Selected = false;
-        // A deleted room is a hidden record that the player cannot see.
-        const qint64 x = r.X, y = r.Y; // exact near the ends of 32 bits
-        if (hit == -1 && RoomIsPresent(r, *mScene) && x - 25 < p.x() && p.x() < x + 25 && y - 25 < p.y()
-            && p.y() < y + 25) {
-            hit = i;
-            r.Selected = true;
-        }
-    }
-    return hit;
+    return mState.CurrentMap ? ::HitTestRooms(*mState.CurrentMap, *mScene, p.x(), p.y()) : -1;
 }
 
 void MainWindow::RoomClick(const QPoint &pos)
@@ -583,15 +569,5 @@ QString MainWindow::RoomHint(int room) const
 {
     if (!mState.CurrentMap || room < 0 || room >= mState.CurrentMap->RoomCount())
         return QString();
-    const TRoom &r = mState.CurrentMap->Rooms[room];
-    QString text;
-    switch (mSettings.roomhelp) {
-    case 1: text = r.Ingredients; break;
-    case 2: text = r.Comment; break;
-    case 3: text = QString::number(r.IngredientsCost); break;
-    default: return QString();
-    }
-    // Names of a list are separated by CR; a tooltip breaks lines at LF.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return ::RoomHint(mState.CurrentMap->Rooms[size_t(room)], mSettings.roomhelp);
 }

@@ -65,29 +65,6 @@ class TestRoomInfoDialog : public QObject
 {
     Q_OBJECT
 private slots:
-    void nextRoomNumber_data()
-    {
-        QTest::addColumn<QStringList>("numbers");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("3, 12a, -5, none") << QStringList{"3", "12a", "-5", ""} << 4;
-        QTest::newRow("no rooms") << QStringList{} << 1;
-        QTest::newRow("only words and negatives") << QStringList{"abc", "-7", "0"} << 1;
-        QTest::newRow("leading blanks and plus") << QStringList{"  7", "+9"} << 10;
-        QTest::newRow("trailing blank does not read") << QStringList{"7 ", "2"} << 3;
-        QTest::newRow("beyond 32 bits does not read") << QStringList{"2147483648", "5"} << 6;
-        QTest::newRow("hex does not read") << QStringList{"0x10", "$10", "1"} << 2;
-        QTest::newRow("largest stays largest") << QStringList{"2147483647"} << 2147483647;
-    }
-    void nextRoomNumber()
-    {
-        QFETCH(QStringList, numbers);
-        QFETCH(int, expected);
-        TMap map;
-        for (const QString &n : numbers)
-            map.Rooms[map.AddRoomRecord(false)].Number = n;
-        QCOMPARE(NextRoomNumber(map), expected);
-    }
-
     void show_numberingOn_showsNextNumber()
     {
         RoomFixture f;

@@ -204,6 +204,33 @@ private slots:
         QCOMPARE(Recognise(state, view, archive.path() + "/none").kind, RecognitionResult::None);
     }
 
+    // The analyse button's rule: a map of three rooms or more (explored or
+    // not) into which no archived map has been merged.
+    void canRecognise_data()
+    {
+        QTest::addColumn<int>("rooms");
+        QTest::addColumn<bool>("merged");
+        QTest::addColumn<bool>("can");
+        QTest::newRow("no map") << -1 << false << false;
+        QTest::newRow("two rooms") << 2 << false << false;
+        QTest::newRow("three rooms") << 3 << false << true;
+        QTest::newRow("three rooms, merged") << 3 << true << false;
+    }
+    void canRecognise()
+    {
+        QFETCH(int, rooms);
+        QFETCH(bool, merged);
+        QFETCH(bool, can);
+        AppState state;
+        if (rooms >= 0) {
+            TMap &map = state.CreateMap();
+            for (int i = 0; i < rooms; ++i)
+                map.AddRoomRecordAt(i * GridStep, 0, false);
+        }
+        state.ArchiveMerged = merged;
+        QCOMPARE(CanRecognise(state), can);
+    }
+
     // Random small archives, where many files share rooms, against the
     // room-by-room scan: same kind, count, name, and error entry.
     void recognise_agreesWithTheRoomByRoomScan()

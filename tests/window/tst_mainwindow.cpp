@@ -237,26 +237,6 @@ private slots:
         QVERIFY(mEditor->CurrentSettings.showkompas);
     }
 
-    void hitTest_usesStrictBoundsAndTheLowestIndex_data()
-    {
-        QTest::addColumn<QPoint>("pointer");
-        QTest::addColumn<int>("hit");
-        QTest::newRow("right edge") << QPoint(125, 100) << -1;
-        QTest::newRow("top edge") << QPoint(100, 75) << -1;
-        QTest::newRow("inside corner") << QPoint(124, 76) << 0;
-        QTest::newRow("overlap: lower index") << QPoint(120, 120) << 0;
-        QTest::newRow("second room only") << QPoint(140, 140) << 1;
-    }
-    void hitTest_usesStrictBoundsAndTheLowestIndex()
-    {
-        QFETCH(QPoint, pointer);
-        QFETCH(int, hit);
-        MakeMap({{100, 100}, {130, 130}});
-        Map().Rooms[1].Selected = true;
-        QCOMPARE(mWindow->HitTestRooms(pointer), hit);
-        QCOMPARE(State().SelectedRoom(), hit);
-    }
-
     void click_framesTheRoomAndMarksNone()
     {
         MakeMap({{200, 200}, {270, 200}});
@@ -872,22 +852,6 @@ private slots:
         QCOMPARE(mEditor->CurrentSettings.roomhelp, 1);
         QCOMPARE(mPrompts.Shown.size(), 1);
         QVERIFY2(mPrompts.Shown.first().contains("ing_1.bmp"), qPrintable(mPrompts.Shown.first()));
-    }
-
-    void hints_followTheHintMode()
-    {
-        MakeMap({{100, 100}});
-        TRoom &r = Map().Rooms[0];
-        r.Ingredients = "хмель\rгагат";
-        r.Comment = "тихо";
-        mEditor->CurrentSettings.roomhelp = 0;
-        QVERIFY(mWindow->RoomHint(0).isEmpty());
-        mEditor->CurrentSettings.roomhelp = 1;
-        QCOMPARE(mWindow->RoomHint(0), QString("хмель\nгагат"));
-        mEditor->CurrentSettings.roomhelp = 2;
-        QCOMPARE(mWindow->RoomHint(0), QString("тихо"));
-        mEditor->CurrentSettings.roomhelp = 3;
-        QCOMPARE(mWindow->RoomHint(0), QString("0"));
     }
 
     // The hint shown over a room is that room's, whichever room it is.
