@@ -38,7 +38,8 @@ QString Decode(QStringConverter::Encoding encoding, const QByteArray &bytes, boo
     // a character of the text.
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString text = decoder.decode(bytes);
-    *valid = !decoder.hasError();
+    // The UTF-16 decoder lets an unpaired surrogate through.
+    *valid = !decoder.hasError() && text.isValidUtf16();
     return text;
 }
 

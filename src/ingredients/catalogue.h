@@ -48,8 +48,8 @@ Outcome SaveCatalogue(const Catalogue &catalogue, const QString &dataDir);
 // The lines of one catalogue file. The text is Windows-1251 unless it is
 // unmistakably something else:
 //  - a UTF-8 byte order mark followed by valid UTF-8;
-//  - a UTF-16 or UTF-32 byte order mark followed by whole, valid code units
-//    among whose bytes is one in 00..08 (every line break and every Latin or
+//  - a UTF-16 or UTF-32 byte order mark followed by whole code units of
+//    valid text among whose bytes is one in 00..08 (every line break and every Latin or
 //    Cyrillic letter of such text has one; Windows-1251 text never does);
 //  - valid UTF-8 without a mark that holds two Russian letters side by side:
 //    read as Windows-1251 those bytes are "Р" or "С" each followed by a
@@ -61,6 +61,6 @@ QStringList CatalogueFileLines(const QByteArray &bytes);
 // line break inside a line (CR LF, LF or a lone CR) becomes one space.
 // Windows-1251 when that reads back through CatalogueFileLines to the same
 // lines (always so for Russian text), otherwise UTF-8 behind a byte order
-// mark, which always reads back. Text with unpaired surrogates is no text;
-// they are written as U+FFFD.
+// mark, which always reads back. An unpaired surrogate is no character and
+// is written as "?"; reading never gives one.
 QByteArray CatalogueFileBytes(const QStringList &lines);
