@@ -82,11 +82,12 @@ QString DecodeCatalogueText(const QByteArray &bytes)
 {
     bool valid = false;
     if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        const int markSize = *bom == QStringConverter::Utf8                                 ? 3
-                             : *bom == QStringConverter::Utf32LE || *bom == QStringConverter::Utf32BE ? 4
-                                                                                            : 2;
+        // The mark is as long as one code unit; a UTF-8 one is three bytes.
+        const int unit = *bom == QStringConverter::Utf8                                       ? 1
+                         : *bom == QStringConverter::Utf32LE || *bom == QStringConverter::Utf32BE ? 4
+                                                                                                  : 2;
+        const int markSize = unit == 1 ? 3 : unit;
         const QByteArray body = bytes.mid(markSize);
-        const int unit = *bom == QStringConverter::Utf8 ? 1 : markSize;
         if (unit == 1 || IsWideText(body, unit)) {
             const QString text = Decode(*bom, body, &valid);
             if (valid)
