@@ -1,5 +1,7 @@
 #include "catalogue.h"
 
+#include "model/filereason.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,79 +32,123 @@ QString OpenFailureReason(const QFile &file)
     return QStringLiteral("ошибка ввода-вывода (%1)").arg(file.errorString());
 }
 
-bool HasNonAscii(const QByteArray &bytes)
+QString Decode(QStringConverter::Encoding encoding, const QByteArray &bytes, bool *valid)
 {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
+    // A byte order mark is stripped by the caller; one more at the start is
+    // a character of the text.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(bytes);
+    // The UTF-16 decoder lets an unpaired surrogate through.
+    *valid = !decoder.hasError() && text.isValidUtf16();
+    return text;
 }
 
-// Windows-1251 is the format of the files, but a file saved by a modern
-// editor may be UTF-8 (or carry a byte order mark). Real Russian text in
-// Windows-1251 is never valid UTF-8, so valid UTF-8 with letters beyond
-// ASCII is taken as UTF-8 rather than shown as garbled letters.
-QString DecodeCatalogueText(const QByteArray &bytes)
+QString DecodeCp1251(const QByteArray &bytes)
 {
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*bom);
-        return decoder.decode(bytes);
-    }
-    if (HasNonAscii(bytes)) {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return text;
-    }
     QStringDecoder cp1251("windows-1251");
     return cp1251.decode(bytes);
 }
 
-// LF or CR LF ends a line, a lone CR is dropped, and a last line needs no end.
-QStringList SplitLines(QString text)
+bool IsRussianLetter(QChar c)
 {
-    text.remove(QLatin1Char('\r'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    const char16_t u = c.unicode();
+    return (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451;
+}
+
+bool HasTwoRussianLettersInARow(const QString &text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (IsRussianLetter(text[i - 1]) && IsRussianLetter(text[i]))
+            return true;
+    return false;
+}
+
+// A file with a UTF-16 or UTF-32 byte order mark is taken in that encoding
+// only when its code units are whole and valid and one of its bytes is a
+// control code from 00 to 08: text in those encodings has one in every line
+// break and every Latin or Cyrillic letter, text in Windows-1251 has none.
+// Windows-1251 text that merely begins with "яю" or "юя" stays Windows-1251.
+bool IsWideText(const QByteArray &body, int unit)
+{
+    if (body.size() % unit != 0)
+        return false;
+    for (char c : body)
+        if (static_cast<unsigned char>(c) <= 0x08)
+            return true;
+    return false;
+}
+
+QString DecodeCatalogueText(const QByteArray &bytes)
+{
+    bool valid = false;
+    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+        // The mark is as long as one code unit; a UTF-8 one is three bytes.
+        const int unit = *bom == QStringConverter::Utf8                                       ? 1
+                         : *bom == QStringConverter::Utf32LE || *bom == QStringConverter::Utf32BE ? 4
+                                                                                                  : 2;
+        const int markSize = unit == 1 ? 3 : unit;
+        const QByteArray body = bytes.mid(markSize);
+        if (unit == 1 || IsWideText(body, unit)) {
+            const QString text = Decode(*bom, body, &valid);
+            if (valid)
+                return text;
+        }
+        return DecodeCp1251(bytes);
+    }
+    const QString utf8 = Decode(QStringConverter::Utf8, bytes, &valid);
+    if (valid && HasTwoRussianLettersInARow(utf8))
+        return utf8;
+    return DecodeCp1251(bytes);
 }
 
 Outcome ReadLines(const QString &path, QStringList &lines)
 {
+    // A device, a pipe or a socket is no catalogue: opening a pipe waits for
+    // a writer, and a device may never end.
+    if (IsSpecialFile(path)) {
+        return Outcome::Failure(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
+                                    .arg(ShownPath(path), SpecialFileReason()));
+    }
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         return Outcome::Failure(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
                                     .arg(ShownPath(path), OpenFailureReason(file)));
     }
-    const QByteArray bytes = file.readAll();
+    // Read one byte past the limit: the size a file claims is not always
+    // the size it reads (files of the system show 0).
+    const QByteArray bytes = file.read(CatalogueFileLimit + 1);
     if (file.error() != QFileDevice::NoError) {
         return Outcome::Failure(QStringLiteral("Не удалось прочитать файл \"%1\": ошибка ввода-вывода (%2).")
                                     .arg(ShownPath(path), file.errorString()));
     }
-    lines = SplitLines(DecodeCatalogueText(bytes));
+    if (bytes.size() > CatalogueFileLimit) {
+        return Outcome::Failure(
+            QStringLiteral("Не удалось прочитать файл \"%1\": файл больше %2 МБ, это не список ингредиентов.")
+                .arg(ShownPath(path))
+                .arg(CatalogueFileLimit / (1024 * 1024)));
+    }
+    lines = CatalogueFileLines(bytes);
     return Outcome::Success();
 }
 
-// One field on one line: a line break inside it would shift every later line.
+// One field on one line: a line break inside it would shift every later
+// line. CR LF, LF and a lone CR each become one space.
 QString OneLine(const QString &field)
 {
     QString line = field;
-    line.remove(QLatin1Char('\r'));
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return line;
 }
 
-// Windows-1251 when every character has a place in it (always so for Russian
-// text); otherwise UTF-8, which loading recognises, so that nothing is lost.
 QByteArray EncodeCatalogueText(const QString &text)
 {
     QStringEncoder cp1251("windows-1251");
     const QByteArray bytes = cp1251.encode(text);
-    QStringDecoder back("windows-1251");
-    if (!cp1251.hasError() && back.decode(bytes) == text)
+    if (!cp1251.hasError() && DecodeCatalogueText(bytes) == text)
         return bytes;
-    return text.toUtf8();
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 Outcome WriteLines(const QString &path, const QStringList &lines)
@@ -116,10 +162,6 @@ Outcome WriteLines(const QString &path, const QStringList &lines)
         return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": папка не найдена.")
                                     .arg(ShownPath(path)));
     }
-    QString text;
-    for (const QString &line : lines)
-        text += OneLine(line) + QStringLiteral("\r\n");
-
     QSaveFile file(path);
     // A writable file in a folder where no new file can be made is written
     // in place.
@@ -128,7 +170,7 @@ Outcome WriteLines(const QString &path, const QStringList &lines)
         return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": нет доступа (%2).")
                                     .arg(ShownPath(path), file.errorString()));
     }
-    const QByteArray bytes = EncodeCatalogueText(text);
+    const QByteArray bytes = CatalogueFileBytes(lines);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": ошибка записи (%2).")
                                     .arg(ShownPath(path), file.errorString()));
@@ -137,6 +179,24 @@ Outcome WriteLines(const QString &path, const QStringList &lines)
 }
 
 } // namespace
+
+QStringList CatalogueFileLines(const QByteArray &bytes)
+{
+    QString text = DecodeCatalogueText(bytes);
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray CatalogueFileBytes(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += OneLine(line) + QStringLiteral("\r\n");
+    return EncodeCatalogueText(text);
+}
 
 QString Catalogue::PriceOf(const QString &name) const
 {
@@ -177,6 +237,15 @@ Outcome LoadCatalogue(Catalogue &catalogue, const QString &dataDir)
 Outcome SaveCatalogue(const Catalogue &catalogue, const QString &dataDir)
 {
     const QDir dir(dataDir);
+    // Saving over a device, a pipe or a socket would put a file in its
+    // place; neither file is written then.
+    for (const QString &name : {IngredientsFileName, PricesFileName}) {
+        const QString path = dir.filePath(name);
+        if (IsSpecialFile(path)) {
+            return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": %2.")
+                                        .arg(ShownPath(path), SpecialFileReason()));
+        }
+    }
     Outcome outcome = WriteLines(dir.filePath(IngredientsFileName), catalogue.Names());
     if (!outcome.ok())
         return outcome;

@@ -25,17 +25,42 @@ public:
     QStringList Names() const;
 };
 
-// Reads "ingrs.txt" and "cast.txt" from the data folder (Windows-1251).
-// LF or CR LF ends a line, a lone CR is dropped. One entry per line of
-// "ingrs.txt"; "cast.txt" may be shorter (empty prices) or longer (ignored).
-// A file with a byte order mark, or valid UTF-8 beyond ASCII, is read in that
-// encoding instead. On failure the catalogue is left empty and the error
+// The largest catalogue file read. A real catalogue is a few kilobytes (one
+// short name or price a line, a few dozen lines); 4 MiB is a thousand times
+// that and still reads, decodes and fills the window at once. Anything
+// larger is no catalogue: a device, a log or a picture put in its place.
+constexpr qint64 CatalogueFileLimit = 4 * 1024 * 1024;
+
+// Reads "ingrs.txt" and "cast.txt" from the data folder, each through
+// CatalogueFileLines. One entry per line of "ingrs.txt"; "cast.txt" may be
+// shorter (empty prices) or longer (ignored). A device, a pipe or a socket in
+// place of a file is refused unread, and so is a file larger than
+// CatalogueFileLimit. On failure the catalogue is left empty and the error
 // names the file.
 Outcome LoadCatalogue(Catalogue &catalogue, const QString &dataDir);
 
-// Writes both files anew through QSaveFile, every line ending in CR LF, each
-// price through PriceOf. A line break inside a field is written as a space so
-// the lines stay aligned. A file whose text does not fit Windows-1251 is
-// written as UTF-8, which LoadCatalogue reads back. When "cast.txt" fails,
-// "ingrs.txt" keeps its new content.
+// Writes both files anew through QSaveFile, each through CatalogueFileBytes,
+// each price through PriceOf. When "cast.txt" fails, "ingrs.txt" keeps its
+// new content; a device, a pipe or a socket in place of either file is
+// refused before anything is written.
 Outcome SaveCatalogue(const Catalogue &catalogue, const QString &dataDir);
+
+// The lines of one catalogue file. The text is Windows-1251 unless it is
+// unmistakably something else:
+//  - a UTF-8 byte order mark followed by valid UTF-8;
+//  - a UTF-16 or UTF-32 byte order mark followed by whole code units of
+//    valid text among whose bytes is one in 00..08 (every line break and every Latin or
+//    Cyrillic letter of such text has one; Windows-1251 text never does);
+//  - valid UTF-8 without a mark that holds two Russian letters side by side:
+//    read as Windows-1251 those bytes are "Р" or "С" each followed by a
+//    symbol such as "°" or "ё", twice in a row, which no Russian text is.
+// LF or CR LF ends a line, a lone CR is dropped, and a last line needs no end.
+QStringList CatalogueFileLines(const QByteArray &bytes);
+
+// The bytes of one catalogue file holding `lines`, each ended by CR LF; a
+// line break inside a line (CR LF, LF or a lone CR) becomes one space.
+// Windows-1251 when that reads back through CatalogueFileLines to the same
+// lines (always so for Russian text), otherwise UTF-8 behind a byte order
+// mark, which always reads back. An unpaired surrogate is no character and
+// is written as "?"; reading never gives one.
+QByteArray CatalogueFileBytes(const QStringList &lines);

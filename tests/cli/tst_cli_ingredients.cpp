@@ -1,4 +1,5 @@
 #include "ingredients/catalogue.h"
+#include "specialfiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,6 +20,8 @@ private slots:
     void listRowsAndTotal();
     void defaultDataFolder_usesTheShippedCatalogue();
     void missingCatalogue_reportsItAndStillFindsBuiltInNames();
+    void catalogueThatIsNoFile_reportsItAndStillFindsBuiltInNames_data();
+    void catalogueThatIsNoFile_reportsItAndStillFindsBuiltInNames();
     void badArguments_areUsageErrors_data();
     void badArguments_areUsageErrors();
 };
@@ -136,6 +139,34 @@ void TestCliIngredients::missingCatalogue_reportsItAndStillFindsBuiltInNames()
     QCOMPARE(run.Json.value("Ingredients").toString(), QString("хмель"));
     QCOMPARE(run.Json.value("Rows").toArray(), Rows({{"хмель", ""}}));
     QCOMPARE(run.Json.value("Total").toInt(-1), 0);
+}
+
+void TestCliIngredients::catalogueThatIsNoFile_reportsItAndStillFindsBuiltInNames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");   // "fifo", or the device linked to
+    QTest::newRow("pipe as ingrs.txt") << "ingrs.txt" << "fifo";
+    QTest::newRow("cast.txt linked to /dev/zero") << "cast.txt" << "/dev/zero";
+}
+
+void TestCliIngredients::catalogueThatIsNoFile_reportsItAndStillFindsBuiltInNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    WriteCp1251(dir.filePath("ingrs.txt"), "хмель\r\n");
+    WriteCp1251(dir.filePath("cast.txt"), "10\r\n");
+    QVERIFY(QFile::remove(dir.filePath(file)));
+    const QString skip = MakeSpecial(kind, dir.filePath(file));
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+
+    const Run run = RunCli({"--data", dir.path()}, "Хмель");
+    QCOMPARE(run.Status, 1);
+    const QString err = QString::fromUtf8(run.Err);
+    QVERIFY2(err.contains(file) && err.contains("это не файл"), run.Err.constData());
+    QCOMPARE(run.Json.value("Ingredients").toString(), QString("хмель"));
+    QCOMPARE(run.Json.value("Rows").toArray(), Rows({{"хмель", ""}}));
 }
 
 void TestCliIngredients::badArguments_areUsageErrors_data()

@@ -1,6 +1,7 @@
 #include "dialogs/cataloguedialog.h"
 #include "ingredients/catalogue.h"
 #include "scriptedprompts.h"
+#include "specialfiles.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -102,6 +103,26 @@ private slots:
         QVERIFY(dialog.isVisible());
         QCOMPARE(prompts.Shown.size(), 1);
         QVERIFY(prompts.Shown[0].contains("ingrs.txt"));
+    }
+
+    void close_ontoAPipe_showsErrorStaysOpenAndKeepsThePipe()
+    {
+        QVERIFY(QFile::remove(dataDir + "cast.txt"));
+        const QString skip = MakeFifo(dataDir + "cast.txt");
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        CatalogueDialog dialog(catalogue, dataDir, prompts);
+        dialog.show();
+        dialog.findChild<QTableWidget *>("ValueListEditor1")->item(2, 1)->setText("7");
+        QTest::mouseClick(dialog.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(prompts.Shown.size(), 1);
+        QVERIFY2(prompts.Shown[0].contains("cast.txt") && prompts.Shown[0].contains("это не файл"),
+                 qPrintable(prompts.Shown[0]));
+        const QFileInfo pipe(dataDir + "cast.txt");
+        QVERIFY(pipe.exists() && !pipe.isFile());
+        QCOMPARE(readFile("ingrs.txt"), QString("Хмель\r\nгагат\r\nаметист\r\n"));
+        QCOMPARE(catalogue.Entries[2].Price, QString("7"));
     }
 };
 

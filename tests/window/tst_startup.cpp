@@ -4,6 +4,7 @@
 
 #include "fixedclock.h"
 #include "scriptedprompts.h"
+#include "specialfiles.h"
 
 #include "window/editor.h"
 #include "window/mainwindow.h"
@@ -156,6 +157,37 @@ private slots:
         QVERIFY(editor.State.CurrentMap);
         QCOMPARE(editor.State.CurrentMap->RoomCount(), 1);
         QCOMPARE(mPrompts.Shown.size(), 1);
+    }
+
+    void startup_catalogueThatIsNoFile_reportsItAndGoesOn_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");   // "fifo", or the device linked to
+        QTest::newRow("pipe as ingrs.txt") << "ingrs.txt" << "fifo";
+        QTest::newRow("pipe as cast.txt") << "cast.txt" << "fifo";
+        QTest::newRow("ingrs.txt linked to /dev/zero") << "ingrs.txt" << "/dev/zero";
+    }
+    void startup_catalogueThatIsNoFile_reportsItAndGoesOn()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QDir shipped(ShippedData());
+        for (const QString &name : shipped.entryList(QDir::Files))
+            if (name != file)
+                QVERIFY(QFile::copy(shipped.filePath(name), data.filePath(name)));
+        const QString skip = MakeSpecial(kind, data.filePath(file));
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+
+        Editor editor(data.path() + QLatin1Char('/'), mPrompts, mClock);
+        QVERIFY(QTest::qWaitForWindowExposed(editor.Window()));
+        QCOMPARE(mPrompts.Shown.size(), 1);
+        QVERIFY2(mPrompts.Shown[0].contains(file) && mPrompts.Shown[0].contains(QStringLiteral("это не файл")),
+                 qPrintable(mPrompts.Shown[0]));
+        QVERIFY(editor.Ingredients.Entries.isEmpty());
+        QVERIFY(editor.CatalogueWindow());
     }
 };
 
