@@ -47,8 +47,8 @@
 
 namespace {
 
-// A side × side grid of explored rooms, each with corridors east and south
-// to the rooms beside it, so loading links every room and grows none.
+// A side × side grid of explored rooms, each with a corridor to every room
+// beside it on the four sides, so loading links every room and grows none.
 void BuildGrid(AppState &state, int rooms, int side, qint32 offsetX)
 {
     TMap &map = state.CreateMap();

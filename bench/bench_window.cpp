@@ -6,9 +6,9 @@
 // away, the corridors applied again, the redraw).
 // Every figure that changes what is on screen includes the paint of the map
 // area. Last, the map is saved and opened in a fresh editor (load, with its
-// first paint), a room of it is clicked once (first click: the hit test
-// then catches up with everything the load placed) and the map is cleared
-// away again (clear, with the paint). Best of
+// first paint), a room of it is clicked once (first click: the tiles around
+// the point then first list the children the load gave them) and the map is
+// cleared away again (clear, with the paint). Best of
 // several repetitions (growing, the first redraw and the load each in a
 // fresh editor); ms and µs per room. A second table gives the first of
 // those repetitions.
@@ -197,7 +197,7 @@ Row Measure(int rooms)
 
     // All the scene's items, counted down from the root the map hangs
     // from: QGraphicsScene::items() sorts them by stacking order first,
-    // which at 50,000 rooms took far longer than everything measured here.
+    // which at 50,000 rooms takes longer than everything measured here.
     row.items = CountItems(scene->Item(map.Rooms[0].RoomImage)->topLevelItem());
     row.redraw = BestMs(repeats, [&] {
         scene->RedrawMap(map);
