@@ -214,8 +214,11 @@ bool SaveJournal::Apply(const QString &source, const QString &target, QString *r
         *reason = FileErrorReason(out, target);
         return false;
     }
-    if (!CopyInto(in, source, out, target, reason) || !SyncToDisk(out, target, reason))
+    if (!CopyInto(in, source, out, target, reason) || !out.flush()) {
+        if (reason->isEmpty())
+            *reason = FileErrorReason(out, target);
         return false;
+    }
     if (!out.resize(in.size())) {
         *reason = FileErrorReason(out, target);
         return false;
@@ -226,7 +229,6 @@ bool SaveJournal::Apply(const QString &source, const QString &target, QString *r
 void SaveJournal::Forget(const QString &id)
 {
     QFile::remove(Path(id, ".save"));
-    SyncFolder(mFolder);
     QFile::remove(Path(id, ".new"));
     QFile::remove(Path(id, ".old"));
 }
