@@ -1,11 +1,13 @@
 #include "command.h"
 
 #include "model/allocator.h"
+#include "model/filereason.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <memory>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -154,7 +156,19 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // The editor's name, so that both keep their recovery files in one place.
+    QCoreApplication::setApplicationName(QStringLiteral("Вельмарь"));
     QStringList args = QCoreApplication::arguments().mid(1);
+    // A name the system holds in bytes that are not UTF-8 becomes U+FFFD in
+    // a QString and would name another file, or none.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (!IsRepresentableName(raw)) {
+            CliError(QStringLiteral("Не удалось открыть файл «%1»: %2")
+                         .arg(QFile::decodeName(raw), UnnamableFileReason()));
+            return 1;
+        }
+    }
     if (args.isEmpty())
         return CliUsageError(QStringLiteral("no command given"));
     const QString name = args.takeFirst();

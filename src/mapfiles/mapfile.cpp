@@ -1,6 +1,7 @@
 #include "mapfile.h"
 
 #include "model/filereason.h"
+#include "model/safefilewriter.h"
 
 #include "model/deletion.h"
 #include "model/growth.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -250,36 +250,38 @@ TMapFileRecord RecordFromRoom(const TRoom &room, const Settings &settings)
 Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
                 const Settings &settings)
 {
-    QSaveFile file(path);
-    // A file the player may write in a folder where no new file can be made
-    // is written in place, as there is no other way to save it.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return Outcome::Failure(WriteError(path, FileErrorReason(file, path)));
+    return SaveMap(state, view, path, settings, SaveJournal::DefaultFolder());
+}
 
-    QByteArray block;
-    block.reserve(qsizetype(MapRecordSize) * RecordsPerBlock);
-    auto flush = [&]() {
-        if (block.isEmpty())
-            return true;
-        const bool ok = file.write(block) == block.size();
-        block.clear();
-        return ok;
-    };
-
-    if (state.CurrentMap) {
-        for (const TRoom &room : state.CurrentMap->Rooms) {
-            if (!RoomIsPresent(room, view))
-                continue;
-            const qsizetype at = block.size();
-            block.resize(at + MapRecordSize);
-            EncodeFields(room, settings.saveinfoingrs, settings.savekomments, block.data() + at);
-            if (block.size() >= qsizetype(MapRecordSize) * RecordsPerBlock && !flush())
-                return Outcome::Failure(WriteError(path, FileErrorReason(file, path)));
+Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
+                const Settings &settings, const QString &journalFolder)
+{
+    auto produce = [&](QIODevice &file) {
+        QByteArray block;
+        block.reserve(qsizetype(MapRecordSize) * RecordsPerBlock);
+        auto flush = [&]() {
+            if (block.isEmpty())
+                return true;
+            const bool ok = SafeFileWriter::WriteAll(file, block.constData(), block.size());
+            block.clear();
+            return ok;
+        };
+        if (state.CurrentMap) {
+            for (const TRoom &room : state.CurrentMap->Rooms) {
+                if (!RoomIsPresent(room, view))
+                    continue;
+                const qsizetype at = block.size();
+                block.resize(at + MapRecordSize);
+                EncodeFields(room, settings.saveinfoingrs, settings.savekomments, block.data() + at);
+                if (block.size() >= qsizetype(MapRecordSize) * RecordsPerBlock && !flush())
+                    return false;
+            }
         }
-    }
-    if (!flush() || !file.commit())
-        return Outcome::Failure(WriteError(path, FileErrorReason(file, path)));
+        return flush();
+    };
+    SafeFileWriter writer(path, journalFolder);
+    if (!writer.Write(produce))
+        return Outcome::Failure(WriteError(path, writer.ErrorReason()));
     return Outcome::Success();
 }
 

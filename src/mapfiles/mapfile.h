@@ -70,9 +70,14 @@ TMapFileRecord RecordFromRoom(const TRoom &room, const Settings &settings);
 enum class LoadMode { Replace = 0, Merge = 1 };
 
 // Writes the present rooms of state.CurrentMap (there must be one) to `path`
-// through a temporary file: a failed save leaves the old file whole.
+// through SafeFileWriter: a failed save leaves the old file whole, and one
+// that has to write in place keeps its copies in `journalFolder` (by
+// default the player's recovery folder) until the file is whole. Something
+// at `path` that is not a regular file is refused, never replaced.
 Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
                 const Settings &settings);
+Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
+                const Settings &settings, const QString &journalFolder);
 
 // Reads `path` in replace or merge mode (merge needs a current map; with
 // none, an empty one is made). In replace mode the file is opened before the

@@ -125,6 +125,17 @@ RecognitionResult Recognise(AppState &state, MapView &view, const QString &archi
         names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                               QDir::Unsorted);
 
+    // Qt's listing leaves out names that are not UTF-8; such an entry can
+    // be neither read nor merged, and is reported like any unreadable one.
+    if (!archiveFolder.isEmpty() && dir.exists()) {
+        const QStringList unnamable = UnnamableEntries(archiveFolder);
+        if (!unnamable.isEmpty()) {
+            result.kind = RecognitionResult::Error;
+            result.error = ReadError(ArchiveEntryPath(archiveFolder, unnamable.first()), UnnamableFileReason());
+            return result;
+        }
+    }
+
     for (const QString &name : names) {
         bool fits = true;
         if (!keys.empty()) {

@@ -38,7 +38,9 @@ struct RecognitionResult
 // opened and every entry fits. With at least one, every entry is read once
 // (a fitting one may be read only up to its last needed record); the first
 // entry in listing order that is not a readable file gives Error and the
-// run stops there. The outcome does not depend on the listing order.
+// run stops there. The outcome does not depend on the listing order. An
+// entry whose name the program cannot hold (not UTF-8 on Linux) gives Error
+// whatever the map, as it can be neither read nor merged.
 RecognitionResult Recognise(AppState &state, MapView &view, const QString &archiveFolder);
 
 // Merges the archive entry `name` of `archiveFolder` into the current map

@@ -10,7 +10,9 @@
 #include "dialogs/ingredientviewdialog.h"
 #include "dialogs/roominfodialog.h"
 #include "dialogs/settingsdialog.h"
+#include "model/interruptedsaves.h"
 #include "model/prompts.h"
+#include "model/savejournal.h"
 
 #include <QScreen>
 
@@ -56,6 +58,10 @@ Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
     mView = new IngredientViewDialog(State, *main->Scene(), Ingredients, main);
     mEntry = new IngredientEntryDialog(State, Ingredients, *mView, main);
     mComment = new CommentDialog(State, main);
+
+    // A save cut short last time is offered back before any file is read.
+    SaveJournal journal;
+    OfferInterruptedSaves(prompts, journal);
 
     const Outcome loaded = LoadCatalogue(Ingredients, dataDir);
     if (!loaded.ok())

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "unprivileged.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +171,7 @@ private slots:
         QTest::newRow("convert missing in") << QStringList{"convert", "missing.map", "out.map"}
                                             << "missing.map";
         QTest::newRow("convert onto folder") << QStringList{"convert", "pair.map", "folder"} << "folder";
+        QTest::newRow("convert onto pipe") << QStringList{"convert", "pair.map", "pipe.map"} << "pipe.map";
         QTest::newRow("convert into missing folder")
             << QStringList{"convert", "pair.map", "nowhere/out.map"} << "nowhere/out.map";
     }
@@ -187,25 +190,44 @@ private slots:
         QVERIFY2(r.err.startsWith("velmar-cli: Не удалось"), r.err.constData());
         QVERIFY2(r.err.contains(Path(named).toUtf8()), r.err.constData());
         QCOMPARE(Read("out.map"), QByteArray("keep me"));
+        QVERIFY(QFileInfo(Path("pipe.map")).exists() && !QFileInfo(Path("pipe.map")).isFile());
+    }
+
+    void namesNotInUtf8_areReportedNotMistaken_data()
+    {
+        QTest::addColumn<QString>("script");   // $D: the folder, $C: the tool
+        QTest::newRow("dump") << R"sh("$C" dump "$D/$(printf 'bad\377.map')")sh";
+        QTest::newRow("convert from") << R"sh("$C" convert "$D/$(printf 'bad\377.map')" "$D/conv.map")sh";
+        QTest::newRow("convert into") << R"sh("$C" convert "$D/pair.map" "$D/$(printf 'bad\377.map')")sh";
+    }
+    void namesNotInUtf8_areReportedNotMistaken()
+    {
+        // A file named with the byte 0xFF, which is not UTF-8: Qt would read
+        // it as U+FFFD, whose UTF-8 names another file, or none.
+        QFETCH(QString, script);
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("D", mDir.path());
+        environment.insert("C", QCoreApplication::applicationDirPath() + QStringLiteral("/velmar-cli"));
+        p.setProcessEnvironment(environment);
+        p.start("/bin/sh", {"-c", R"sh(cp "$D/pair.map" "$D/$(printf 'bad\377.map')" && )sh" + script});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.contains("»: имя файла не в кодировке UTF-8"), err.constData());
+        QVERIFY(!QFileInfo::exists(Path(QStringLiteral("bad\uFFFD.map"))));
+        QVERIFY(!QFileInfo::exists(Path("conv.map")));
     }
 
     void convert_ontoWritableFileInReadOnlyFolder_writesIt()
     {
         // Run as a user the permissions apply to: root may write anywhere.
-        QStringList command{QCoreApplication::applicationDirPath() + QStringLiteral("/velmar-cli")};
-        if (geteuid() == 0) {
-            if (QStandardPaths::findExecutable("setpriv").isEmpty())
-                QSKIP("running as root and setpriv is missing");
-            command.prepend("--clear-groups");
-            command.prepend("--regid=65534");
-            command.prepend("--reuid=65534");
-            command.prepend("setpriv");
-            QProcess probe;
-            probe.start(command.first(), command.mid(1) + QStringList{"--help"});
-            if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit
-                || probe.exitCode() != 0)
-                QSKIP("the build folder is out of reach of an unprivileged user");
-        }
+        QString why;
+        QStringList command =
+            UnprivilegedCommand(QCoreApplication::applicationDirPath() + QStringLiteral("/velmar-cli"), &why);
+        if (command.isEmpty())
+            QSKIP(qPrintable(why));
         QTemporaryDir shared;
         QVERIFY(shared.isValid());
         const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
@@ -224,16 +246,36 @@ private slots:
         QVERIFY(QFile::setPermissions(out, open));
         QVERIFY(QFile::setPermissions(shared.filePath("locked"), readOnly | enter));
 
-        QProcess p;
+        // The copies an in-place save keeps go into the player's data folder.
+        QVERIFY(QDir(shared.path()).mkdir("home"));
+        QVERIFY(QFile::setPermissions(shared.filePath("home"), open | enter));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", shared.filePath("home"));
         const QString program = command.takeFirst();
-        p.start(program, command + QStringList{"convert", shared.filePath("in.map"), out});
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        auto convert = [&](const QString &target) {
+            QProcess p;
+            p.setProcessEnvironment(environment);
+            p.start(program, command + QStringList{"convert", shared.filePath("in.map"), target});
+            Result r;
+            if (p.waitForFinished(60000))
+                r.status = p.exitCode();
+            r.err = p.readAllStandardError();
+            return r;
+        };
+        Result r = convert(out);
+        QVERIFY2(r.status == 0, r.err.constData());
         QFile written(out);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.size(), qint64(3 * RecordSize));
         QCOMPARE(QDir(shared.filePath("locked")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"out.map"});
+        QCOMPARE(QDir(shared.filePath("home/Вельмарь/recovery")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
+
+        // A new file there is refused for what it is: no permission.
+        r = convert(shared.filePath("locked/new.map"));
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("»: нет доступа (Permission denied)"), r.err.constData());
         QVERIFY(QFile::setPermissions(shared.filePath("locked"), open | enter));
     }
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString NoMapText = QStringLiteral("Нет крты для сохранения");
@@ -321,6 +323,35 @@ private slots:
         Settings settings;
         settings.ASPath = dir.path() + "/gone";
         QVERIFY(!Autosave(state, view, FixedClock(Local(2021, 6, 1, 14, 5, 9)), settings).ok());
+    }
+
+    void saves_ontoAPipe_areRefusedAndLeaveIt()
+    {
+        // The archive entry and the autosave file of this minute are pipes:
+        // each save says so and the pipe stays a pipe.
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath("maps"));
+        const QDateTime now = Local(2021, 6, 1, 14, 5, 9);
+        const QString entry = ArchiveEntryPath(ArchiveFolder(data.path() + '/'), ArchiveFileName(now));
+        Settings settings;
+        settings.ASPath = data.path();
+        const QString autosaved = AutosaveFileName(settings.ASPath, now);
+        for (const QString &pipe : {entry, autosaved})
+            QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+        AppState state;
+        NullMapView view;
+        view.RedrawMap(BuildMap(state, OffCentre));
+        ScriptedPrompts prompts;
+        prompts.Answers = {true};
+        QVERIFY(ArchiveSaveCommand(state, view, prompts, FixedClock(now), data.path() + '/', settings).isEmpty());
+        QCOMPARE(prompts.Shown, QStringList{QStringLiteral("Не удалось сохранить файл «%1»: это не файл")
+                                                .arg(QDir::toNativeSeparators(entry))});
+        const Outcome outcome = Autosave(state, view, FixedClock(now), settings);
+        QCOMPARE(outcome.Error, QStringLiteral("Не удалось сохранить файл «%1»: это не файл")
+                                    .arg(QDir::toNativeSeparators(autosaved)));
+        for (const QString &pipe : {entry, autosaved})
+            QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -621,13 +622,18 @@ private slots:
     void save_failures_leaveTheOldFileWhole_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("folder as target") << "folder";
-        QTest::newRow("missing folder") << "no folder/x.map";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder as target") << "folder" << "на месте файла находится папка";
+        QTest::newRow("missing folder") << "no folder/x.map" << "папка не найдена";
+        QTest::newRow("pipe") << "pipe" << "это не файл";
     }
     void save_failures_leaveTheOldFileWhole()
     {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         QDir(mDir.path()).mkpath("folder");
+        if (!QFileInfo::exists(Path("pipe")))
+            QCOMPARE(mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
         AppState state;
         NullMapView view;
         Grow(state, view);
@@ -635,7 +641,33 @@ private slots:
         QVERIFY(!outcome.ok());
         QVERIFY2(outcome.Error.startsWith(QStringLiteral("Не удалось сохранить файл «")), qPrintable(outcome.Error));
         QVERIFY(outcome.Error.contains(QDir::toNativeSeparators(Path(name))));
+        QVERIFY2(outcome.Error.contains("»: " + reason), qPrintable(outcome.Error));
         QVERIFY(QFileInfo(Path("folder")).isDir());
+        QVERIFY(QFileInfo(Path("pipe")).exists() && !QFileInfo(Path("pipe")).isFile());
+    }
+
+    void save_overFileWithLongestNames_writesIt_data()
+    {
+        // QSaveFile's temporary name adds 7 bytes to the file's own name.
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("248, the last with room for it") << 248;
+        QTest::newRow("249") << 249;
+        QTest::newRow("255, the longest") << 255;
+    }
+    void save_overFileWithLongestNames_writesIt()
+    {
+        QFETCH(int, bytes);
+        QTemporaryDir journal;
+        const QString name = QString(bytes - 4, QLatin1Char('d')) + QStringLiteral(".map");
+        Write(name, Room(1, 2, 3));
+        AppState state;
+        NullMapView view;
+        Grow(state, view);
+        const Outcome outcome = SaveMap(state, view, Path(name), {}, journal.path());
+        QVERIFY2(outcome.ok(), qPrintable(outcome.Error));
+        QCOMPARE(Read(name).size(), 3 * MapRecordSize);
+        QCOMPARE(QDir(journal.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QFile::remove(Path(name));
     }
 
     void save_failingPartWay_leavesTheOldFileWhole()
@@ -661,6 +693,9 @@ private slots:
 
         QVERIFY(!outcome.ok());
         QVERIFY2(outcome.Error.contains(QStringLiteral("big.map")), qPrintable(outcome.Error));
+        // The first write is cut short, the next one is refused: the reason is
+        // the system's, not a bare input-output error.
+        QVERIFY2(outcome.Error.contains(QStringLiteral("»: файл слишком велик (")), qPrintable(outcome.Error));
         QCOMPARE(Read("big.map"), old);
         QCOMPARE(QDir(mDir.path()).entryList({"big.map*"}, QDir::Files | QDir::Hidden),
                  QStringList{"big.map"});

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 namespace {
 
 // One entry of a fixture archive: a file with these bytes, or a folder.
@@ -229,6 +231,28 @@ private slots:
         }
         state.ArchiveMerged = merged;
         QCOMPARE(CanRecognise(state), can);
+    }
+
+    void recognise_entryNamedNotInUtf8_isReportedNotSkipped()
+    {
+        // Qt's listing leaves the entry out; it is the map that would fit.
+        QTemporaryDir archive;
+        QByteArray raw = QFile::encodeName(archive.path()) + "/fits";
+        raw += char(0xFF);
+        raw += ".map";
+        const QByteArray bytes = FileRecords(Explored2);
+        FILE *file = std::fopen(raw.constData(), "wb");
+        QVERIFY(file);
+        QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file), size_t(bytes.size()));
+        std::fclose(file);
+        AppState state;
+        NullMapView view;
+        BuildMap(state, Explored2);
+        const RecognitionResult result = Recognise(state, view, archive.path());
+        QCOMPARE(int(result.kind), int(RecognitionResult::Error));
+        QCOMPARE(result.error, QStringLiteral("Не удалось прочитать «%1» из архива карт: "
+                                              "имя файла не в кодировке UTF-8 (переименуйте файл)")
+                                   .arg(QDir::toNativeSeparators(archive.path() + QStringLiteral("/fits\uFFFD.map"))));
     }
 
     // Random small archives, where many files share rooms, against the

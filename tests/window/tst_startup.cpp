@@ -11,6 +11,7 @@
 
 #include "dialogs/roominfodialog.h"
 #include "dialogs/settingsdialog.h"
+#include "model/savejournal.h"
 
 #include <QDir>
 #include <QLabel>
@@ -55,6 +56,8 @@ private slots:
         QVERIFY(mConfig.isValid());
         // Before anything opens the settings store: it then lives in mConfig.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(mConfig.path()));
+        // Recovery files of interrupted saves live there too.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(mConfig.path()));
     }
 
     void init()
@@ -122,6 +125,33 @@ private slots:
                                 static_cast<QWidget *>(editor.SettingsWindow())})
             QVERIFY(dialog->isHidden());
         QCOMPARE(QFileInfo::exists(StoreFile()), !store.isEmpty());
+    }
+
+    void startup_offersAnInterruptedSaveBack()
+    {
+        // What a save killed while writing over the map in place leaves.
+        const QString journal = SaveJournal::DefaultFolder();
+        const QString target = mConfig.filePath("cut.map");
+        QVERIFY(QDir().mkpath(journal));
+        auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(target, "NE"));
+        QVERIFY(write(journal + "/f6.new", "NEW MAP"));
+        QVERIFY(write(journal + "/f6.old", "OLD MAP"));
+        QVERIFY(write(journal + "/f6.save", target.toUtf8() + "\nold\n"));
+        mPrompts.Answers = {true};
+
+        Editor editor(ShippedData(), mPrompts, mClock);
+        QCOMPARE(mPrompts.Asked.size(), 1);
+        QVERIFY2(mPrompts.Asked[0].startsWith(QStringLiteral("Сохранение файла «%1» было прервано")
+                                                  .arg(QDir::toNativeSeparators(target))),
+                 qPrintable(mPrompts.Asked[0]));
+        QFile finished(target);
+        QVERIFY(finished.open(QIODevice::ReadOnly));
+        QCOMPARE(finished.readAll(), QByteArray("NEW MAP"));
+        QCOMPARE(QDir(journal).entryList(QDir::Files), QStringList());
     }
 
     void startup_opensTheWindowCentredOnTheDesktop()
