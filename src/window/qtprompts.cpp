@@ -29,9 +29,20 @@ void QtPrompts::Information(const QString &text)
 
 bool QtPrompts::Question(const QString &text)
 {
+    return Ask(text, false);
+}
+
+bool QtPrompts::InformationQuestion(const QString &text)
+{
+    return Ask(text, true);
+}
+
+bool QtPrompts::Ask(const QString &text, bool asInformation)
+{
     // The answers are named in Russian whether or not Qt's translations are
     // installed; No is the default and what Escape gives.
-    QMessageBox box(QMessageBox::Question, Title, text, QMessageBox::Yes | QMessageBox::No, mParent);
+    QMessageBox box(asInformation ? QMessageBox::Information : QMessageBox::Question, Title, text,
+                    QMessageBox::Yes | QMessageBox::No, mParent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Нет"));
     box.setDefaultButton(QMessageBox::No);

@@ -39,16 +39,23 @@ class TestQtPrompts : public QObject
     Q_OBJECT
 
 private slots:
+    // Both kinds of question: a confirmation (question icon) and advice the
+    // player may take or leave (information icon), with the same answers.
     void question_namesItsAnswersInRussian_data()
     {
+        QTest::addColumn<bool>("advice");
         QTest::addColumn<QString>("press");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("yes") << "&Да" << true;
-        QTest::newRow("no") << "&Нет" << false;
-        QTest::newRow("escape") << "" << false;
+        for (bool advice : {false, true}) {
+            const char *kind = advice ? "information box, " : "confirmation, ";
+            QTest::addRow("%syes", kind) << advice << "&Да" << true;
+            QTest::addRow("%sno", kind) << advice << "&Нет" << false;
+            QTest::addRow("%sescape", kind) << advice << "" << false;
+        }
     }
     void question_namesItsAnswersInRussian()
     {
+        QFETCH(bool, advice);
         QFETCH(QString, press);
         QFETCH(bool, answer);
         QWidget window;
@@ -56,7 +63,9 @@ private slots:
         QtPrompts prompts(&window);
         QStringList texts;
         QString byDefault;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         WhenBoxShows([&](QMessageBox &box) {
+            icon = box.icon();
             for (QAbstractButton *b : box.buttons())
                 texts << b->text();
             byDefault = box.defaultButton() ? box.defaultButton()->text() : QString();
@@ -68,7 +77,9 @@ private slots:
                 if (b->text() == press)
                     b->click();
         });
-        QCOMPARE(prompts.Question(QStringLiteral("Удалить комнату?")), answer);
+        const QString text = QStringLiteral("Рекомендуется полностью исследовать лабиринт. Сохранить?");
+        QCOMPARE(advice ? prompts.InformationQuestion(text) : prompts.Question(text), answer);
+        QCOMPARE(icon, advice ? QMessageBox::Information : QMessageBox::Question);
         texts.sort();
         QCOMPARE(texts, (QStringList{"&Да", "&Нет"}));
         QCOMPARE(byDefault, QStringLiteral("&Нет"));
