@@ -9,6 +9,7 @@
 #include "window/mapscene.h"
 #include "window/mapwidget.h"
 
+#include <QDialog>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QMenu>
@@ -900,6 +901,29 @@ private slots:
             QCoreApplication::sendEvent(Viewport(), &help);
             QCOMPARE(QToolTip::text(), at.x() == 300 ? QString("вторая") : QString("первая"));
         }
+    }
+
+    // The ingredient entry dialog stays open beside the map and holds the
+    // focus; a pointer resting on a room still shows the room's hint.
+    void tooltip_showsWhileTheEntryDialogHasTheFocus()
+    {
+        MakeMap({{100, 100}, {300, 100}});
+        Map().Rooms[1].Comment = "вторая";
+        mEditor->CurrentSettings.roomhelp = 2;
+        Click({300, 100});
+        mWindow->Hooks.OpenIngredientEntry();
+        auto *entry = mWindow->findChild<QDialog *>("TForm5");
+        QVERIFY(entry);
+        QVERIFY(QTest::qWaitForWindowExposed(entry));
+        entry->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), entry);
+        QVERIFY(!mWindow->isActiveWindow());
+        QToolTip::hideText();
+        QTest::mouseMove(Viewport(), {290, 95});
+        QTest::mouseMove(Viewport(), {300, 100});
+        QTRY_COMPARE(QToolTip::text(), QString("вторая"));
+        QVERIFY(QToolTip::isVisible());
+        entry->close();
     }
 
     // A corridor picture takes no click; a destroyed icon is emptied, hidden
