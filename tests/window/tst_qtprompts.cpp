@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -83,6 +84,40 @@ private slots:
         texts.sort();
         QCOMPARE(texts, (QStringList{"&Да", "&Нет"}));
         QCOMPARE(byDefault, QStringLiteral("&Нет"));
+    }
+
+    // Messages and questions open centred on the window, frame on frame.
+    void boxes_openCentredOnTheirWindow()
+    {
+        // Fixed in size like the main window: a window manager frames it
+        // as it frames the boxes, with no grip to resize it.
+        QWidget window;
+        window.move(130, 90);
+        window.setFixedSize(661, 521);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtPrompts prompts(&window);
+        QList<QRect> frames;
+        for (int box = 0; box < 2; ++box) {
+            WhenBoxShows([&](QMessageBox &shown) {
+                // A window manager frames a window a moment after it is shown.
+                QTest::qWaitForWindowExposed(&shown);
+                QWindow *handle = shown.windowHandle();
+                QTest::qWaitFor([&] { return handle->frameGeometry() != handle->geometry(); }, 500);
+                frames << handle->frameGeometry();
+                QTest::keyClick(&shown, Qt::Key_Escape);
+            });
+            if (box == 0)
+                prompts.Information(QStringLiteral("Карта сохранена в архив"));
+            else
+                prompts.Question(QStringLiteral("Удалить комнату?"));
+        }
+        QCOMPARE(frames.size(), 2);
+        for (const QRect &frame : frames) {
+            const QPoint off = frame.center() - window.windowHandle()->frameGeometry().center();
+            QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                     qPrintable(QStringLiteral("off the centre by %1, %2").arg(off.x()).arg(off.y())));
+        }
     }
 
     void qtOwnWindows_speakRussian()
