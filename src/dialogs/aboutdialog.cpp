@@ -1,6 +1,7 @@
 #include "aboutdialog.h"
 
 #include "dialogstyle.h"
+#include "placement.h"
 
 #include <QPushButton>
 
@@ -41,4 +42,10 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, CloseOnlyFlags())
     close->setObjectName(QStringLiteral("Button1"));
     close->setGeometry(103, 164, 75, 25);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void AboutDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CentreOnWindow(this, parentWidget());
 }

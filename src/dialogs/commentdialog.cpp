@@ -2,6 +2,7 @@
 
 #include "dialogstyle.h"
 #include "model/appstate.h"
+#include "placement.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +36,7 @@ void CommentDialog::showEvent(QShowEvent *event)
         mText->setPlainText(text);
     }
     QDialog::showEvent(event);
+    CentreOnWindow(this, parentWidget());
 }
 
 void CommentDialog::done(int result)

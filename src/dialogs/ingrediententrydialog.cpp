@@ -5,6 +5,7 @@
 #include "ingredients/ingredientlist.h"
 #include "ingredientviewdialog.h"
 #include "model/appstate.h"
+#include "placement.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,6 +48,7 @@ void IngredientEntryDialog::showEvent(QShowEvent *event)
 {
     mText->clear();
     QDialog::showEvent(event);
+    CentreOnWindow(this, parentWidget());
 }
 
 void IngredientEntryDialog::process()

@@ -8,6 +8,9 @@
 // [minimum, maximum]; a text that is not a number steps from the minimum.
 // On losing the focus, a number outside the range is brought to the nearer
 // end; a text that is not a number is left untouched.
+//
+// The text part is kept wide enough for maxLength digits, taking the room
+// from the arrows (which stay usable) when the field is narrow.
 class IntervalField : public QAbstractSpinBox
 {
     Q_OBJECT
@@ -16,6 +19,9 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+
+    // Width in pixels the text part needs to show maxLength digits whole.
+    int TextWidthNeeded() const;
 
     QValidator::State validate(QString &input, int &pos) const override;
     void stepBy(int steps) override;

@@ -3,6 +3,7 @@
 #include "dialogstyle.h"
 #include "intervalfield.h"
 #include "model/prompts.h"
+#include "placement.h"
 #include "settings/settings.h"
 
 #include <QCheckBox>
@@ -232,4 +233,10 @@ void SettingsDialog::done(int result)
 {
     QDialog::done(result);
     ApplySettings();
+}
+
+void SettingsDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CentreOnWindow(this, parentWidget());
 }

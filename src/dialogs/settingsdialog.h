@@ -69,6 +69,9 @@ signals:
     void autosaveDue();
     void catalogueRequested();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void autosaveReaction(bool on);
     void chooseFolder();

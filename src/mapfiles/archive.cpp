@@ -60,7 +60,7 @@ QString ArchiveSaveCommand(AppState &state, MapView &view, Prompts &prompts,
         return {};
     }
     if (!IsFullyExplored(*state.CurrentMap)
-        && !prompts.Question(QStringLiteral("Рекомендуется полностью исследовать лабиринт. Сохранить?")))
+        && !prompts.InformationQuestion(QStringLiteral("Рекомендуется полностью исследовать лабиринт. Сохранить?")))
         return {};
     QString path;
     const Outcome outcome = WhileWorking(prompts, [&] {

@@ -13,6 +13,10 @@ public:
     virtual void Information(const QString &text) = 0;
     // A confirmation with Yes and No; true only for Yes.
     virtual bool Question(const QString &text) = 0;
+    // Advice the player may take or leave, in an information box (not a
+    // warning) with Yes and No; true only for Yes. Without a box of its own
+    // it is asked as Question.
+    virtual bool InformationQuestion(const QString &text) { return Question(text); }
     // File dialogs; an empty result means the player cancelled.
     virtual QString OpenFileName(const QString &filter, const QString &defaultSuffix) = 0;
     virtual QString SaveFileName(const QString &filter, const QString &defaultSuffix) = 0;

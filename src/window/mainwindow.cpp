@@ -80,6 +80,14 @@ MainWindow::MainWindow(AppState &state, Settings &settings, Prompts &prompts, co
     mView = new MapWidget(mScene, client);
     mView->setGeometry(0, 0, 661, 503);
     mView->SetHintProvider([this](int room) { return RoomHint(room); });
+    // Hints show while any window of the program is active, also when the
+    // focus is in a dialog left open beside the map; Qt by itself shows them
+    // only in the active window.
+    auto followApplication = [this](Qt::ApplicationState state) {
+        setAttribute(Qt::WA_AlwaysShowToolTips, state == Qt::ApplicationActive);
+    };
+    followApplication(QGuiApplication::applicationState());
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, followApplication);
 
     BuildToolbar();
     BuildLegend();

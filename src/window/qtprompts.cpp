@@ -1,5 +1,7 @@
 #include "qtprompts.h"
 
+#include "dialogs/placement.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLibraryInfo>
@@ -9,7 +11,23 @@
 
 namespace {
 const QString Title = QStringLiteral("Вельмарь");
-}
+
+// A message box that opens centred on its parent window, frame on frame,
+// the same way every time.
+class CentredMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        CentreOnWindow(this, parentWidget());
+    }
+};
+
+} // namespace
 
 bool InstallQtRussianTexts(QCoreApplication &app)
 {
@@ -24,14 +42,26 @@ void QtPrompts::Information(const QString &text)
 {
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox::information(mParent, Title, shown);
+    CentredMessageBox box(QMessageBox::Information, Title, shown, QMessageBox::Ok, mParent);
+    box.exec();
 }
 
 bool QtPrompts::Question(const QString &text)
 {
+    return Ask(text, false);
+}
+
+bool QtPrompts::InformationQuestion(const QString &text)
+{
+    return Ask(text, true);
+}
+
+bool QtPrompts::Ask(const QString &text, bool asInformation)
+{
     // The answers are named in Russian whether or not Qt's translations are
     // installed; No is the default and what Escape gives.
-    QMessageBox box(QMessageBox::Question, Title, text, QMessageBox::Yes | QMessageBox::No, mParent);
+    CentredMessageBox box(asInformation ? QMessageBox::Information : QMessageBox::Question, Title, text,
+                    QMessageBox::Yes | QMessageBox::No, mParent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Нет"));
     box.setDefaultButton(QMessageBox::No);

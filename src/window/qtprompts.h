@@ -19,6 +19,7 @@ public:
 
     void Information(const QString &text) override;
     bool Question(const QString &text) override;
+    bool InformationQuestion(const QString &text) override;
     QString OpenFileName(const QString &filter, const QString &defaultSuffix) override;
     QString SaveFileName(const QString &filter, const QString &defaultSuffix) override;
     QString Folder(const QString &title) override;
@@ -27,5 +28,6 @@ public:
 
 private:
     QString FileName(bool save, const QString &filter, const QString &defaultSuffix);
+    bool Ask(const QString &text, bool asInformation);
     QWidget *mParent;
 };

@@ -205,6 +205,40 @@ private slots:
         QCOMPARE(f.room(0).Mark, expected);
     }
 
+    // A pressed mark button is told from a raised one at a glance: most of
+    // its face changes colour clearly, not only a shade of grey.
+    void marks_pressedOneStandsOut()
+    {
+        Q_INIT_RESOURCE(artwork);
+        RoomFixture f;
+        f.room(0).Mark = 0;
+        f.select(0);
+        RoomInfoDialog dialog(f.state, f.settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (int k = 1; k <= 4; ++k) {
+            auto *button = dialog.findChild<QToolButton *>(QString("SpeedButton%1").arg(k));
+            const QImage raised = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            button->click();
+            QVERIFY(button->isChecked());
+            const QImage pressed = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(pressed.size(), raised.size());
+            int changed = 0;
+            for (int y = 0; y < raised.height(); ++y)
+                for (int x = 0; x < raised.width(); ++x) {
+                    const QColor a = raised.pixelColor(x, y), b = pressed.pixelColor(x, y);
+                    const int dr = a.red() - b.red(), dg = a.green() - b.green(), db = a.blue() - b.blue();
+                    changed += dr * dr + dg * dg + db * db > 80 * 80;
+                }
+            const int all = raised.width() * raised.height();
+            QVERIFY2(changed * 3 >= all, qPrintable(QStringLiteral("mark %1: %2 of %3 pixels changed clearly")
+                                                        .arg(k).arg(changed).arg(all)));
+            button->click();
+            QVERIFY(!button->isChecked());
+            QCOMPARE(button->grab().toImage().convertToFormat(QImage::Format_RGB32), raised);
+        }
+    }
+
     void numbering_data()
     {
         QTest::addColumn<bool>("numbering");

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -36,6 +37,10 @@ class TestSettingsDialog : public QObject
     static void SetSpinText(QDialog &d, const QString &text)
     {
         Spin(d)->findChild<QLineEdit *>()->setText(text);
+    }
+    static QRect CursorRect(QLineEdit *edit)
+    {
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     }
     static void FocusOut(QWidget *w)
     {
@@ -167,6 +172,61 @@ private slots:
         QCOMPARE(SpinText(dialog), QString("123"));
         Spin(dialog)->stepUp();
         QCOMPARE(settings.saveinterval, QString("124"));
+    }
+
+    // Three typed characters stay in view: the text is not scrolled sideways
+    // to make room for the cursor behind the last one. A wide field of the
+    // same kind shows where the cursor stands when nothing is scrolled.
+    void intervalField_showsAllThreeTypedCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stepDown");
+        QTest::newRow("range end") << "360" << "359";
+        QTest::newRow("wide digits") << "888" << "360";
+        QTest::newRow("narrow digits") << "111" << "110";
+    }
+    void intervalField_showsAllThreeTypedCharacters()
+    {
+        QFETCH(QString, typed);
+        Settings settings;
+        SettingsDialog dialog(settings, prompts);
+        dialog.showSettings();
+        dialog.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        SetSpinText(dialog, QString());
+        Spin(dialog)->setFocus();
+        QTest::keyClicks(Spin(dialog), typed);
+        auto *edit = Spin(dialog)->findChild<QLineEdit *>();
+        QCOMPARE(edit->text(), typed);
+
+        QLineEdit wide;
+        wide.setFrame(false);
+        wide.setFont(edit->font());
+        wide.setStyle(edit->style());
+        wide.setTextMargins(edit->textMargins());
+        wide.resize(200, edit->height());
+        wide.setText(typed);
+        wide.setCursorPosition(typed.size());
+        // A line edit decides how far it scrolls when it paints.
+        edit->repaint();
+        wide.repaint();
+        const int cursor = CursorRect(edit).center().x();
+        QCOMPARE(cursor, CursorRect(&wide).center().x());
+        QVERIFY2(cursor < edit->width(), qPrintable(QStringLiteral("cursor at %1, field %2 wide").arg(cursor).arg(edit->width())));
+
+        // The arrows gave room to the text and still step the number.
+        QFETCH(QString, stepDown);
+        QStyleOptionSpinBox option;
+        option.initFrom(Spin(dialog));
+        option.subControls = QStyle::SC_All;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect down = Spin(dialog)->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                                  QStyle::SC_SpinBoxDown, Spin(dialog));
+        QVERIFY2(down.width() >= 9, qPrintable(QString::number(down.width())));
+        QVERIFY(down.left() >= edit->geometry().right());
+        QTest::mouseClick(Spin(dialog), Qt::LeftButton, {}, down.center());
+        QCOMPARE(edit->text(), stepDown);
     }
 
     void closingTwice_doesNotPostponeTheAutosave()

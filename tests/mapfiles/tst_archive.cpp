@@ -183,6 +183,8 @@ private slots:
         const QString path = ArchiveSaveCommand(state, view, prompts, clock, data.path() + '/', Settings());
 
         QCOMPARE(prompts.Asked, asked ? QStringList{QuestionText} : QStringList{});
+        // The question is advice, asked in an information box.
+        QCOMPARE(prompts.AskedInInformationBox, prompts.Asked);
         // The busy cursor is on only while the file is written.
         QCOMPARE(prompts.Works, written ? 1 : 0);
         QVERIFY(!prompts.Working);

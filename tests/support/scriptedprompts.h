@@ -32,6 +32,7 @@ public:
 
     QStringList Shown;      // every information text, in order
     QStringList Asked;      // every question text, in order
+    QStringList AskedInInformationBox; // those of them asked as advice
     int FileDialogs = 0;
     int Works = 0;          // BeginWork calls
     bool Working = false;   // between BeginWork and EndWork
@@ -47,6 +48,11 @@ public:
         PromptedWhileWorking |= Working;
         Asked.append(text);
         return Answers.isEmpty() ? false : Answers.dequeue();
+    }
+    bool InformationQuestion(const QString &text) override
+    {
+        AskedInInformationBox.append(text);
+        return Question(text);
     }
     void BeginWork() override
     {

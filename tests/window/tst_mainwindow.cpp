@@ -11,12 +11,15 @@
 #include "window/mapscene.h"
 #include "window/mapwidget.h"
 
+#include <QDialog>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -866,6 +869,79 @@ private slots:
             QCoreApplication::sendEvent(Viewport(), &help);
             QCOMPARE(QToolTip::text(), at.x() == 300 ? QString("вторая") : QString("первая"));
         }
+    }
+
+    // The ingredient entry dialog stays open beside the map and holds the
+    // focus; a pointer resting on a room still shows the room's hint.
+    void tooltip_showsWhileTheEntryDialogHasTheFocus()
+    {
+        MakeMap({{100, 100}, {600, 100}}); // room 1 beside the dialog, not under it
+        Map().Rooms[1].Comment = "вторая";
+        mEditor->CurrentSettings.roomhelp = 2;
+        Click({600, 100});
+        mWindow->Hooks.OpenIngredientEntry();
+        auto *entry = mWindow->findChild<QDialog *>("TForm5");
+        QVERIFY(entry);
+        QVERIFY(QTest::qWaitForWindowExposed(entry));
+        entry->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), entry);
+        QVERIFY(!mWindow->isActiveWindow());
+        QToolTip::hideText();
+        QTest::mouseMove(Viewport(), {590, 95});
+        QTest::mouseMove(Viewport(), {600, 100});
+        QTRY_COMPARE(QToolTip::text(), QString("вторая"));
+        QVERIFY(QToolTip::isVisible());
+        entry->close();
+    }
+
+    // The dialogs that open over the main window stand centred on it, frame
+    // on frame, and in the same place every time they open. Offscreen a
+    // frame is as wide on every side; the caption of a window manager's
+    // frame shows what this guards against when run on a desktop
+    // (QT_QPA_PLATFORM=xcb), and tst_placement covers its arithmetic.
+    void dialogs_openCentredOnTheWindowTheSameEveryTime_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("ingredient entry, left open") << "TForm5";
+        QTest::newRow("comment") << "TForm6";
+        QTest::newRow("settings") << "TForm3";
+        QTest::newRow("about") << "TForm4";
+    }
+    void dialogs_openCentredOnTheWindowTheSameEveryTime()
+    {
+        QFETCH(QString, dialog);
+        const QHash<QString, std::function<void()>> open = {
+            {"TForm5", mWindow->Hooks.OpenIngredientEntry},
+            {"TForm6", mWindow->Hooks.OpenComment},
+            {"TForm3", mWindow->Hooks.OpenSettings},
+            {"TForm4", mWindow->Hooks.OpenAbout},
+        };
+        MakeMap({{100, 100}});
+        Click({100, 100});
+        mWindow->move(mWindow->pos() + QPoint(7, 11)); // away from where it opened
+        auto *shown = mWindow->findChild<QDialog *>(dialog);
+        QVERIFY(shown);
+        QList<QRect> frames;
+        for (int time = 0; time < 2; ++time) {
+            // Modal ones are read and closed from inside their own loop.
+            bool closed = false;
+            QTimer::singleShot(0, this, [&] {
+                // A window manager frames a window a moment after it is shown.
+                QVERIFY(QTest::qWaitForWindowExposed(shown));
+                QWindow *handle = shown->windowHandle();
+                QTest::qWaitFor([&] { return handle->frameGeometry() != handle->geometry(); }, 500);
+                frames << handle->frameGeometry();
+                shown->reject();
+                closed = true;
+            });
+            open.value(dialog)();
+            QVERIFY(QTest::qWaitFor([&] { return closed; }));
+        }
+        const QRect main = mWindow->windowHandle()->frameGeometry();
+        QCOMPARE(frames.value(1), frames.value(0));
+        const QPoint off = frames.value(0).center() - main.center();
+        QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                 qPrintable(QStringLiteral("%1 off the centre by %2, %3").arg(dialog).arg(off.x()).arg(off.y())));
     }
 
     // A corridor picture takes no click; a destroyed icon is emptied, hidden

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -39,16 +40,23 @@ class TestQtPrompts : public QObject
     Q_OBJECT
 
 private slots:
+    // Both kinds of question: a confirmation (question icon) and advice the
+    // player may take or leave (information icon), with the same answers.
     void question_namesItsAnswersInRussian_data()
     {
+        QTest::addColumn<bool>("advice");
         QTest::addColumn<QString>("press");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("yes") << "&Да" << true;
-        QTest::newRow("no") << "&Нет" << false;
-        QTest::newRow("escape") << "" << false;
+        for (bool advice : {false, true}) {
+            const char *kind = advice ? "information box, " : "confirmation, ";
+            QTest::addRow("%syes", kind) << advice << "&Да" << true;
+            QTest::addRow("%sno", kind) << advice << "&Нет" << false;
+            QTest::addRow("%sescape", kind) << advice << "" << false;
+        }
     }
     void question_namesItsAnswersInRussian()
     {
+        QFETCH(bool, advice);
         QFETCH(QString, press);
         QFETCH(bool, answer);
         QWidget window;
@@ -56,7 +64,9 @@ private slots:
         QtPrompts prompts(&window);
         QStringList texts;
         QString byDefault;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         WhenBoxShows([&](QMessageBox &box) {
+            icon = box.icon();
             for (QAbstractButton *b : box.buttons())
                 texts << b->text();
             byDefault = box.defaultButton() ? box.defaultButton()->text() : QString();
@@ -68,10 +78,46 @@ private slots:
                 if (b->text() == press)
                     b->click();
         });
-        QCOMPARE(prompts.Question(QStringLiteral("Удалить комнату?")), answer);
+        const QString text = QStringLiteral("Рекомендуется полностью исследовать лабиринт. Сохранить?");
+        QCOMPARE(advice ? prompts.InformationQuestion(text) : prompts.Question(text), answer);
+        QCOMPARE(icon, advice ? QMessageBox::Information : QMessageBox::Question);
         texts.sort();
         QCOMPARE(texts, (QStringList{"&Да", "&Нет"}));
         QCOMPARE(byDefault, QStringLiteral("&Нет"));
+    }
+
+    // Messages and questions open centred on the window, frame on frame.
+    void boxes_openCentredOnTheirWindow()
+    {
+        // Fixed in size like the main window: a window manager frames it
+        // as it frames the boxes, with no grip to resize it.
+        QWidget window;
+        window.move(130, 90);
+        window.setFixedSize(661, 521);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtPrompts prompts(&window);
+        QList<QRect> frames;
+        for (int box = 0; box < 2; ++box) {
+            WhenBoxShows([&](QMessageBox &shown) {
+                // A window manager frames a window a moment after it is shown.
+                QTest::qWaitForWindowExposed(&shown);
+                QWindow *handle = shown.windowHandle();
+                QTest::qWaitFor([&] { return handle->frameGeometry() != handle->geometry(); }, 500);
+                frames << handle->frameGeometry();
+                QTest::keyClick(&shown, Qt::Key_Escape);
+            });
+            if (box == 0)
+                prompts.Information(QStringLiteral("Карта сохранена в архив"));
+            else
+                prompts.Question(QStringLiteral("Удалить комнату?"));
+        }
+        QCOMPARE(frames.size(), 2);
+        for (const QRect &frame : frames) {
+            const QPoint off = frame.center() - window.windowHandle()->frameGeometry().center();
+            QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                     qPrintable(QStringLiteral("off the centre by %1, %2").arg(off.x()).arg(off.y())));
+        }
     }
 
     void qtOwnWindows_speakRussian()
