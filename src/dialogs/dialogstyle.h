@@ -20,6 +20,16 @@ inline QFont DialogFont(int pixelSize = 13)
     return font;
 }
 
+// A toggle button whose pressed state the player must see at a glance. The
+// style's own pressed look is a shade of grey that is hard to tell from the
+// raised one; pressed, the button gets an amber face in a navy frame. A
+// raised button keeps the style's look.
+inline void MarkPressedClearly(QWidget *button)
+{
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton:checked { background-color: #ffc940; border: 2px solid #000080; border-radius: 2px; }"));
+}
+
 // The title-bar buttons of a dialog with only the close icon.
 inline Qt::WindowFlags CloseOnlyFlags()
 {

@@ -74,6 +74,7 @@ RoomInfoDialog::RoomInfoDialog(AppState &state, Settings &settings, QWidget *par
         button->setText(QString::fromUtf8(Directions[d].caption));
         button->setCheckable(true);
         button->setGeometry(Directions[d].x, Directions[d].y, 33, 33);
+        MarkPressedClearly(button);
         mDirections[size_t(d)] = button;
     }
 
@@ -102,11 +103,7 @@ RoomInfoDialog::RoomInfoDialog(AppState &state, Settings &settings, QWidget *par
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(k));
         button->setCheckable(true);
         button->setGeometry(8 + (k - 1) * 32, 123, 23, 22);
-        // The style's own pressed look is a shade of grey that is hard to
-        // tell from the raised one; the chosen mark gets an amber face in a
-        // navy frame. A raised button keeps the style's look.
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton:checked { background-color: #ffc940; border: 2px solid #000080; border-radius: 2px; }"));
+        MarkPressedClearly(button);
         const QPixmap picture(QStringLiteral(":/artwork/mark%1.png").arg(k));
         if (picture.isNull()) {
             button->setText(QString::fromUtf8(MarkFallback[k]));

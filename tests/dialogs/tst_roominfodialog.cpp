@@ -207,7 +207,9 @@ private slots:
 
     // A pressed mark button is told from a raised one at a glance: most of
     // its face changes colour clearly, not only a shade of grey.
-    void marks_pressedOneStandsOut()
+    // The four marks and the eight directions: pressed, a button changes
+    // clearly; raised again, it looks as before.
+    void toggles_pressedOneStandsOut()
     {
         Q_INIT_RESOURCE(artwork);
         RoomFixture f;
@@ -216,8 +218,14 @@ private slots:
         RoomInfoDialog dialog(f.state, f.settings);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        for (int k = 1; k <= 4; ++k) {
-            auto *button = dialog.findChild<QToolButton *>(QString("SpeedButton%1").arg(k));
+        const QStringList names{"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4",
+                                "ButtonN", "ButtonNE", "ButtonE", "ButtonSE",
+                                "ButtonS", "ButtonSW", "ButtonW", "ButtonNW"};
+        for (const QString &name : names) {
+            auto *button = dialog.findChild<QToolButton *>(name);
+            QVERIFY2(button, qPrintable(name));
+            if (button->isChecked()) // the corridor east of the room
+                button->click();
             const QImage raised = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
             button->click();
             QVERIFY(button->isChecked());
@@ -231,8 +239,8 @@ private slots:
                     changed += dr * dr + dg * dg + db * db > 80 * 80;
                 }
             const int all = raised.width() * raised.height();
-            QVERIFY2(changed * 3 >= all, qPrintable(QStringLiteral("mark %1: %2 of %3 pixels changed clearly")
-                                                        .arg(k).arg(changed).arg(all)));
+            QVERIFY2(changed * 3 >= all, qPrintable(QStringLiteral("%1: %2 of %3 pixels changed clearly")
+                                                        .arg(name).arg(changed).arg(all)));
             button->click();
             QVERIFY(!button->isChecked());
             QCOMPARE(button->grab().toImage().convertToFormat(QImage::Format_RGB32), raised);
