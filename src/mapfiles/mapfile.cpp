@@ -10,89 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QtEndian>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// Windows-1251 both ways, built once from the platform's converter.
-struct Cp1251
-{
-    std::array<char16_t, 256> toUnicode;
-    // Every UTF-16 unit to its byte; '?' for those the code page lacks.
-    std::array<uchar, 65536> fromUnicode;
-
-    Cp1251()
-    {
-        fromUnicode.fill(uchar('?'));
-        QStringDecoder decoder("windows-1251");
-        // Downwards, so that a character two bytes decode to gets the lower.
-        for (int b = 255; b >= 0; --b) {
-            const char byte = char(b);
-            const QString s = decoder.decode(QByteArrayView(&byte, 1));
-            decoder.resetState();
-            const QChar c = s.size() == 1 ? s.at(0) : QChar(QChar::ReplacementCharacter);
-            toUnicode[size_t(b)] = c.unicode();
-            if (c != QChar(QChar::ReplacementCharacter))
-                fromUnicode[c.unicode()] = uchar(b);
-        }
-    }
-};
-
-const Cp1251 &Codec()
-{
-    static const Cp1251 codec;
-    return codec;
-}
-
-void PutInt(char *out, int offset, qint32 value)
-{
-    qToLittleEndian<qint32>(value, out + offset);
-}
-
-qint32 GetInt(const char *in, int offset)
-{
-    return qFromLittleEndian<qint32>(in + offset);
-}
-
-// One character is one byte: a surrogate pair counts as one character and,
-// like every character outside the code page, is written as '?'.
-void PutText(char *out, int offset, const QString &text)
-{
-    const Cp1251 &codec = Codec();
-    char *field = out + offset;
-    int length = 0;
-    for (int i = 0; i < text.size() && length < MapTextLimit; ++i) {
-        const QChar c = text.at(i);
-        uchar byte = '?';
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else
-            byte = codec.fromUnicode[c.unicode()];
-        field[1 + length++] = char(byte);
-    }
-    field[0] = char(uchar(length));
-}
-
-QString GetText(const char *in, int offset)
-{
-    const uchar *field = reinterpret_cast<const uchar *>(in + offset);
-    const int length = qMin(int(field[0]), MapTextLimit);
-    if (length == 0)
-        return QString();
-    const char16_t *table = Codec().toUnicode.data();
-    QString text(length, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (int i = 0; i < length; ++i)
-        out[i] = table[field[1 + i]];
-    return text;
-}
 
 QString Shown(const QString &path)
 {
@@ -119,133 +43,11 @@ quint64 PositionKey(qint32 x, qint32 y)
     return (quint64(quint32(x)) << 32) | quint64(quint32(y));
 }
 
-// The text of a field, sharing the storage of the previous record's text
-// when the two fields hold the same bytes: rooms next to each other often
-// carry the same ingredients or the same note.
-QString SharedText(const char *in, const char *previousIn, const QString &previousText, int offset)
-{
-    if (previousIn) {
-        const uchar length = uchar(in[offset]);
-        if (length == uchar(previousIn[offset])
-            && std::memcmp(in + offset + 1, previousIn + offset + 1, size_t(qMin(int(length), MapTextLimit))) == 0)
-            return previousText;
-    }
-    return GetText(in, offset);
-}
-
-// Fills a freshly added room from its file record, decoding only the texts
-// the settings and the mode keep. `previous` is the room made from the
-// record at `previousIn`, if that record is still at hand.
-void FillRoom(TRoom &room, int index, const char *in, const TRoom *previous, const char *previousIn,
-              LoadMode mode, const Settings &settings)
-{
-    namespace O = MapRecordOffset;
-    static const QString none;
-    if (!previous)
-        previousIn = nullptr;
-    room.Unexplored = in[O::Unexplored] != 0;
-    room.Golems = GetInt(in, O::Golems);
-    room.Fountain = GetInt(in, O::Fountain);
-    room.HasExit = in[O::HasExit] != 0;
-    room.Mark = GetInt(in, O::Mark);
-    room.Corridors = GetInt(in, O::Corridors);
-    if (mode == LoadMode::Replace)
-        room.Number = SharedText(in, previousIn, previous ? previous->Number : none, O::Number);
-    room.Id = index;
-    if (settings.loadinfoingrs) {
-        room.Treasure = GetInt(in, O::Treasure);
-        room.Ingredients = SharedText(in, previousIn, previous ? previous->Ingredients : none, O::Ingredients);
-        room.IngredientsCost = GetInt(in, O::IngredientsCost);
-    }
-    if (settings.loadkomments)
-        room.Comment = SharedText(in, previousIn, previous ? previous->Comment : none, O::Comment);
-}
-
 // Records are read in blocks of this many: a block stays in the processor's
 // cache between being read and being decoded.
 constexpr int RecordsPerBlock = 256;
 
 } // namespace
-
-namespace {
-
-// A file record's fields from anything that has them by the same names: a
-// decoded record or a room of the map. Ingredients and comments are
-// written only when asked; left out, their bytes are zero.
-template <class Fields>
-void EncodeFields(const Fields &r, bool ingredients, bool comments, char *out)
-{
-    namespace O = MapRecordOffset;
-    std::memset(out, 0, MapRecordSize);
-    PutInt(out, O::X, r.X);
-    PutInt(out, O::Y, r.Y);
-    out[O::Unexplored] = r.Unexplored ? 1 : 0;
-    PutInt(out, O::Golems, r.Golems);
-    PutInt(out, O::Fountain, r.Fountain);
-    out[O::HasExit] = r.HasExit ? 1 : 0;
-    PutInt(out, O::Mark, r.Mark);
-    PutInt(out, O::Corridors, r.Corridors);
-    PutInt(out, O::Id, r.Id);
-    PutText(out, O::Number, r.Number);
-    if (ingredients) {
-        PutInt(out, O::Treasure, r.Treasure);
-        PutText(out, O::Ingredients, r.Ingredients);
-        PutInt(out, O::IngredientsCost, r.IngredientsCost);
-    }
-    if (comments)
-        PutText(out, O::Comment, r.Comment);
-}
-
-} // namespace
-
-void EncodeMapRecord(const TMapFileRecord &record, char *out)
-{
-    EncodeFields(record, true, true, out);
-}
-
-TMapFileRecord DecodeMapRecord(const char *in)
-{
-    namespace O = MapRecordOffset;
-    TMapFileRecord record;
-    record.X = GetInt(in, O::X);
-    record.Y = GetInt(in, O::Y);
-    record.Unexplored = in[O::Unexplored] != 0;
-    record.Golems = GetInt(in, O::Golems);
-    record.Fountain = GetInt(in, O::Fountain);
-    record.Treasure = GetInt(in, O::Treasure);
-    record.HasExit = in[O::HasExit] != 0;
-    record.Mark = GetInt(in, O::Mark);
-    record.Corridors = GetInt(in, O::Corridors);
-    record.Id = GetInt(in, O::Id);
-    record.Number = GetText(in, O::Number);
-    record.Ingredients = GetText(in, O::Ingredients);
-    record.IngredientsCost = GetInt(in, O::IngredientsCost);
-    record.Comment = GetText(in, O::Comment);
-    return record;
-}
-
-TMapFileRecord RecordFromRoom(const TRoom &room, const Settings &settings)
-{
-    TMapFileRecord record;
-    record.X = room.X;
-    record.Y = room.Y;
-    record.Unexplored = room.Unexplored;
-    record.Golems = room.Golems;
-    record.Fountain = room.Fountain;
-    record.HasExit = room.HasExit;
-    record.Mark = room.Mark;
-    record.Corridors = room.Corridors;
-    record.Id = room.Id;
-    record.Number = room.Number;
-    if (settings.saveinfoingrs) {
-        record.Treasure = room.Treasure;
-        record.Ingredients = room.Ingredients;
-        record.IngredientsCost = room.IngredientsCost;
-    }
-    if (settings.savekomments)
-        record.Comment = room.Comment;
-    return record;
-}
 
 Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
                 const Settings &settings)
@@ -272,7 +74,7 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
                     continue;
                 const qsizetype at = block.size();
                 block.resize(at + MapRecordSize);
-                EncodeFields(room, settings.saveinfoingrs, settings.savekomments, block.data() + at);
+                EncodeRoomRecord(room, settings.saveinfoingrs, settings.savekomments, block.data() + at);
                 if (block.size() >= qsizetype(MapRecordSize) * RecordsPerBlock && !flush())
                     return false;
             }
@@ -337,12 +139,18 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     if (mode == LoadMode::Merge)
         for (const TRoom &room : map.Rooms)
             countPictures(room);
+    // A merge keeps the rooms' own numbers; the ingredients and the
+    // comment come as the settings say.
+    RecordTexts texts;
+    texts.Number = mode == LoadMode::Replace;
+    texts.Ingredients = settings.loadinfoingrs;
+    texts.Comment = settings.loadkomments;
     // The last record taken from the block being read, and its room.
     const char *lastIn = nullptr;
     int lastIndex = -1;
     auto accept = [&](const char *bytes) {
-        const qint32 x = GetInt(bytes, MapRecordOffset::X);
-        const qint32 y = GetInt(bytes, MapRecordOffset::Y);
+        const qint32 x = RecordInt(bytes, MapRecordOffset::X);
+        const qint32 y = RecordInt(bytes, MapRecordOffset::Y);
         int index;
         if (mode == LoadMode::Replace) {
             index = map.AddRoomRecordAt(x, y, false);
@@ -354,7 +162,9 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
                 return;
         }
         const std::vector<TRoom> &rooms = map.Rooms;
-        FillRoom(map.Rooms[index], index, bytes, lastIn ? &rooms[lastIndex] : nullptr, lastIn, mode, settings);
+        TRoom &room = map.Rooms[size_t(index)];
+        DecodeRoomRecord(room, bytes, texts, lastIn ? &rooms[size_t(lastIndex)] : nullptr, lastIn);
+        room.Id = index;
         countPictures(map.Rooms[index]);
         lastIn = bytes;
         lastIndex = index;

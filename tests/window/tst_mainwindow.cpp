@@ -929,7 +929,8 @@ private slots:
                 // A window manager frames a window a moment after it is shown.
                 QVERIFY(QTest::qWaitForWindowExposed(shown));
                 QWindow *handle = shown->windowHandle();
-                QTest::qWaitFor([&] { return handle->frameGeometry() != handle->geometry(); }, 500);
+                // Offscreen, frames are there at once; the wait only matters under a window manager.
+                (void)QTest::qWaitFor([&] { return handle->frameGeometry() != handle->geometry(); }, 500);
                 frames << handle->frameGeometry();
                 shown->reject();
                 closed = true;
