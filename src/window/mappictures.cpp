@@ -1,22 +1,12 @@
 #include "mappictures.h"
 
 #include "corridortile.h"
-#include "model/room.h"
 
 #include <utility>
 
 MapPictures::MapPictures(const QString &dataDir, ErrorReport report)
     : mDataDir(dataDir), mReport(std::move(report))
 {
-}
-
-int MapPictures::RoomPictureKind(const TRoom &room)
-{
-    if (room.FromArchive)
-        return 0;
-    if (room.Unexplored)
-        return 1;
-    return 2;
 }
 
 const QPixmap &MapPictures::ReadRoomPicture(int kind)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/room.h"
 #include "picturecache.h"
 
 #include <QElapsedTimer>
@@ -8,8 +9,6 @@
 
 #include <functional>
 #include <vector>
-
-struct TRoom;
 
 // The pictures of the map, read from the data folder: the room pictures,
 // the corridor pictures cut to their box, the icons and the frame. A file
@@ -31,7 +30,7 @@ public:
 
     // Which room picture a room shows: 0 loaded from an archive,
     // 1 unexplored, 2 known.
-    static int RoomPictureKind(const TRoom &room);
+    static int RoomPictureKind(const TRoom &room) { return room.FromArchive ? 0 : room.Unexplored ? 1 : 2; }
     // The room picture of a kind, scaled to RoomSize, read once until
     // ForgetRoomPictures; a grey square when the file cannot be read.
     const QPixmap &RoomPicture(int kind) { return mRoomRead[kind] ? mRoom[kind] : ReadRoomPicture(kind); }

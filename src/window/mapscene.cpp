@@ -529,7 +529,7 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
     // Sent behind every other item, corridor pictures included.
     if (mSelection->parentItem() != mFrameHolder)
         mSelection->setParentItem(mFrameHolder);
-    SetPosClient(mSelection, qreal(r.X) - 27, qreal(r.Y) - 27);
+    SetPosClient(mSelection, qreal(r.X) - FrameReach, qreal(r.Y) - FrameReach);
     ToBack(mSelection);
     r.Selected = false;
 }

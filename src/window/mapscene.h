@@ -107,6 +107,10 @@ signals:
     void PictureError(const QString &error);
 
 private:
+    // How far up and left of a room's centre the frame's corner lies: two
+    // pixels beyond the room picture's, so that the frame rings it.
+    static constexpr int FrameReach = MapPictures::RoomSize / 2 + 2;
+
     void NewRoot();
     // The room tile of a client point, made when it is first asked for.
     RoomTile *TileAt(QPointF clientPoint);
