@@ -18,8 +18,8 @@ struct IconPlacement
     // The slots, in the order of the room's icon fields.
     enum Slot { GolemSlot, FountainSlot, ExitSlot, MarkSlot, TreasureSlot, SlotCount };
 
-    static constexpr int RoomHalf = 25;   // half the side of a room picture
-    static constexpr int EdgeInset = 3;   // from the room's edge, inwards
+    static constexpr int RoomHalf = 25; // half the side of a room picture
+    static constexpr int EdgeInset = 3; // from the room's edge, inwards
     static constexpr int LeftColumnRight = -5;
     static constexpr int RightColumnRight = RoomHalf - EdgeInset;
     static constexpr int FountainBottom = RoomHalf;
@@ -28,8 +28,8 @@ struct IconPlacement
 
     const char *file; // in the data folder
     Slot slot;
-    int right;   // the picture's right edge, from the room's centre
-    int bottom;  // the picture's bottom edge, from the room's centre
+    int right;    // the picture's right edge, from the room's centre
+    int bottom;   // the picture's bottom edge, from the room's centre
     bool toFront; // sent in front of the icons before it when shown
 
     // The icon of a code 1..15 (fountains, golems, the exit, marks,
