@@ -723,7 +723,7 @@ private slots:
             QCOMPARE(label->font().pointSize(), points);
         // The text is centred on the room, its corner on whole pixels, and
         // lies within the label's box.
-        const QRectF box = label->TextRect();
+        const QRectF box = label->textRect();
         QCOMPARE(box.isEmpty(), shown.isEmpty());
         QCOMPARE(Scene()->ClientPos(label) + box.topLeft(),
                  QPointF(300 - int(box.width()) / 2, 200 - int(box.height()) / 2));
@@ -769,7 +769,7 @@ private slots:
         Scene()->RedrawMap(map);
         QVERIFY(picture(1)->pixmap().cacheKey() != before);
         QCOMPARE(Scene()->ClientPos(picture(0)), QPointF(275, 245));
-        const QRectF box = label(0)->TextRect();
+        const QRectF box = label(0)->textRect();
         QCOMPARE(Scene()->ClientPos(label(0)) + box.topLeft(),
                  QPointF(300 - int(box.width()) / 2, 270 - int(box.height()) / 2));
     }

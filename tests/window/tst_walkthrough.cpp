@@ -3,6 +3,7 @@
 // room menu and the dialogs as a player would use them.
 
 #include "fixedclock.h"
+#include "paintedpicture.h"
 #include "scriptedprompts.h"
 
 #include "window/editor.h"
@@ -332,8 +333,7 @@ private slots:
             QCOMPARE(Map().Link(1, 1), 0);
             QCOMPARE(Map().Link(2, 7), 0);
             QCOMPARE(Map().Perexod.size(), 2);
-            auto *icon = qgraphicsitem_cast<QGraphicsPixmapItem *>(mWindow->Scene()->Item(r.FountainIcon));
-            QVERIFY(icon && !icon->pixmap().isNull());
+            QVERIFY(FindPaintedPicture(Viewport(), DataDir() + QStringLiteral("luck.bmp"), AroundRoom(centre)));
             QVERIFY(Button("SpeedButton6")->isEnabled());
         }
 
@@ -410,8 +410,7 @@ private slots:
             QCOMPARE(r.Golems, 0);
             QCOMPARE(r.Fountain, 3);
             QVERIFY(!r.Selected);
-            auto *icon = qgraphicsitem_cast<QGraphicsPixmapItem *>(mWindow->Scene()->Item(r.TreasureIcon));
-            QVERIFY(icon && !icon->pixmap().isNull());
+            QVERIFY(FindPaintedPicture(Viewport(), DataDir() + QStringLiteral("ingrs_good.bmp"), AroundRoom(centre)));
         }
 
         // 5. A comment on the golem room.
