@@ -34,7 +34,7 @@ int RunRender(const QStringList &args)
         return CliUsageError(QStringLiteral("render: -o OUT.png is required"));
 
     AppState state;
-    MapScene scene(state, CliDataDir());
+    MapScene scene(CliDataDir());
     QString pictureError;
     QObject::connect(&scene, &MapScene::PictureError, [&](const QString &e) { pictureError = e; });
     const Outcome loaded = LoadMap(state, scene, files.first(), LoadMode::Replace, settings);

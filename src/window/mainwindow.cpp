@@ -75,7 +75,7 @@ MainWindow::MainWindow(AppState &state, Settings &settings, Prompts &prompts, co
     client->setFixedSize(661, 503);
     setCentralWidget(client);
 
-    mScene = new MapScene(mState, mDataDir, this);
+    mScene = new MapScene(mDataDir, this);
     mScene->SetWindowFont(TimesNewRoman(11));
     mView = new MapWidget(mScene, client);
     mView->setGeometry(0, 0, 661, 503);
@@ -137,7 +137,7 @@ MainWindow::MainWindow(AppState &state, Settings &settings, Prompts &prompts, co
         Activated();
     });
 
-    connect(mScene, &MapScene::AnalyseEnabledChanged, mAnalyse, &QWidget::setEnabled);
+    connect(mScene, &MapScene::MapRedrawn, this, [this] { mAnalyse->setEnabled(CanRecognise(mState)); });
     connect(mScene, &MapScene::PictureError, this, &MainWindow::ShowError);
     connect(mView, &MapWidget::Pressed, this, &MainWindow::MouseDown);
     connect(mView, &MapWidget::Released, this, &MainWindow::MouseUp);

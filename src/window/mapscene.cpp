@@ -30,14 +30,14 @@ const MapItemTag *TagOf(const QGraphicsItem *item)
 
 } // namespace
 
-MapScene::MapScene(const AppState &state, const QString &dataDir, QObject *parent)
-    : QGraphicsScene(0, 0, ClientWidth, ClientHeight, parent), mState(state),
+MapScene::MapScene(const QString &dataDir, QObject *parent)
+    : QGraphicsScene(0, 0, ClientWidth, ClientHeight, parent),
       mPictures(dataDir, [this](const QString &error) { emit PictureError(error); }),
       mCorridors(mPictures.CorridorPixmaps())
 {
-    // Tiles let painting skip what is off the screen and a grid of our own
-    // finds the item at a point, so the scene keeps no index of its own to
-    // update at every change.
+    // Tiles let painting skip what is off the screen and each tile lists
+    // the items a click in it may hit, so the scene keeps no index of its
+    // own to update at every change.
     setItemIndexMethod(QGraphicsScene::NoIndex);
     NewRoot();
     QFont font(QStringLiteral("Times New Roman"));
@@ -369,7 +369,7 @@ void MapScene::RedrawMap(TMap &map)
         tile->setRestacks(false);
     mRestackTiles.clear();
     mPictures.ForgetRoomPictures();
-    emit AnalyseEnabledChanged(map.RoomCount() >= 3 && !mState.ArchiveMerged);
+    emit MapRedrawn();
     mPictures.EndBurst();
     update();
 }
@@ -469,9 +469,9 @@ void MapScene::DestroyMapItems(TMap &)
 {
     // One map at a time: every item of the scene is an item of this map.
     // The scene empties its own list of items first and then deletes them,
-    // each from the front of its parent's list. Deleting the root alone
-    // made the scene take every item out of that list one by one, moving
-    // the rest of the list each time: 3 s for a map of 50,000 rooms.
+    // each from the front of its parent's list: deleting the root alone
+    // would take every item out of the scene's list one by one, moving the
+    // rest of the list each time, which grows with the square of the map.
     // The tables are emptied with their memory: a big map's tables would
     // otherwise stay as large as they were for the rest of the run.
     mFarReachingTile = false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/appstate.h"
 #include "model/mapview.h"
 #include "corridorlayer.h"
 #include "mappictures.h"
@@ -39,7 +38,7 @@ public:
     static constexpr int ClientWidth = 661;
     static constexpr int ClientHeight = 503;
 
-    MapScene(const AppState &state, const QString &dataDir, QObject *parent = nullptr);
+    MapScene(const QString &dataDir, QObject *parent = nullptr);
 
     // The map is moved by looking at another part of the scene: a client
     // point is the scene point plus this offset.
@@ -101,8 +100,8 @@ public:
     const QString &DataDir() const { return mPictures.DataDir(); }
 
 signals:
-    // After a redraw: whether the analyse command may run.
-    void AnalyseEnabledChanged(bool enabled);
+    // A redraw is done.
+    void MapRedrawn();
     // A picture file could not be read (each failing file once per burst).
     void PictureError(const QString &error);
 
@@ -159,7 +158,6 @@ private:
     // is marked by NoteStacking.
     void DrawRoom(const TRoom &r, int kind, bool restack, MapTextItem *label, MapPixmapItem *picture);
 
-    const AppState &mState;
     MapPictures mPictures;
     CorridorLayer mCorridors;
     // The label fonts: the window's font, and it at 8 and 7 points for

@@ -787,7 +787,7 @@ private slots:
         };
         paint(Qt::red);
         AppState state;
-        MapScene scene(state, data.path() + '/');
+        MapScene scene(data.path() + '/');
         TMap &map = state.CreateMap();
         map.SetRoomPosition(map.AddRoomRecord(false), 100, 100);
         map.Rooms[0].Unexplored = true;
@@ -1046,7 +1046,7 @@ private slots:
     void corridorPictures_hideAndCloseUpInTheirRegion()
     {
         AppState state;
-        MapScene scene(state, DataDir());
+        MapScene scene(DataDir());
         TMap &map = state.CreateMap();
         const int rooms = 201;
         for (int i = 0; i < rooms; ++i) {
@@ -1159,7 +1159,7 @@ private slots:
         };
         paint(Qt::red);
         AppState state;
-        MapScene scene(state, data.path() + '/');
+        MapScene scene(data.path() + '/');
         TMap &map = state.CreateMap();
         for (int i = 0; i < 4; ++i) {
             map.SetRoomPosition(map.AddRoomRecord(false), 100 + 70 * i, 100);

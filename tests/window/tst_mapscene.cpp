@@ -133,7 +133,7 @@ private slots:
             }
         }
         AppState state;
-        MapScene scene(state, data.path() + '/');
+        MapScene scene(data.path() + '/');
         QStringList told;
         connect(&scene, &MapScene::PictureError, this, [&](const QString &error) { told << error; });
         TMap &map = state.CreateMap();
