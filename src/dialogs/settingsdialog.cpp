@@ -5,6 +5,7 @@
 #include "model/prompts.h"
 #include "placement.h"
 #include "settings/settings.h"
+#include "settings/settingsmodel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -23,9 +24,9 @@ QCheckBox *MakeCheckBox(QWidget *parent, const char *name, const QString &text, 
 
 } // namespace
 
-SettingsDialog::SettingsDialog(Settings &settings, Prompts &prompts, QWidget *parent)
+SettingsDialog::SettingsDialog(SettingsModel &settings, Prompts &prompts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      mSettings(settings), mPrompts(prompts)
+      mModel(settings), mSettings(settings.Values()), mPrompts(prompts)
 {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("Настройки"));
@@ -104,24 +105,20 @@ SettingsDialog::SettingsDialog(Settings &settings, Prompts &prompts, QWidget *pa
     connect(mAutosave, &QCheckBox::toggled, this, &SettingsDialog::autosaveReaction);
     connect(mInterval, &IntervalField::textChanged, this,
             [this](const QString &text) { mSettings.saveinterval = text; });
-    connect(mNumbering, &QCheckBox::toggled, this, [this](bool on) {
-        mSettings.autonumeration = on;
-        emit autonumerationChanged(on);
-    });
-    connect(mKompas, &QCheckBox::toggled, this, [this](bool on) {
-        mSettings.showkompas = on;
-        emit showkompasChanged(on);
-    });
+    connect(mNumbering, &QCheckBox::toggled, &mModel, &SettingsModel::SetAutonumeration);
+    connect(mKompas, &QCheckBox::toggled, &mModel, &SettingsModel::SetShowKompas);
     connect(mSaveIngredients, &QCheckBox::toggled, this, [this](bool on) { mSettings.saveinfoingrs = on; });
     connect(mLoadIngredients, &QCheckBox::toggled, this, [this](bool on) { mSettings.loadinfoingrs = on; });
     connect(mSaveComments, &QCheckBox::toggled, this, [this](bool on) { mSettings.savekomments = on; });
     connect(mLoadComments, &QCheckBox::toggled, this, [this](bool on) { mSettings.loadkomments = on; });
     connect(mRoomHelp, &QButtonGroup::idToggled, this, [this](int mode, bool on) {
-        if (!on)
-            return;
-        mSettings.roomhelp = mode;
-        emit roomhelpChanged(mode);
+        if (on)
+            mModel.SetRoomHelp(mode);
     });
+    connect(&mModel, &SettingsModel::AutonumerationChanged, mNumbering, &QCheckBox::setChecked);
+    connect(&mModel, &SettingsModel::ShowKompasChanged, mKompas, &QCheckBox::setChecked);
+    connect(&mModel, &SettingsModel::RoomHelpChanged, this,
+            [this](int mode) { mRoomHelp->button(mode)->setChecked(true); });
     connect(mFolder, &QLineEdit::textChanged, this, [this](const QString &text) {
         mSettings.ASPath = text;
         mFolder->setToolTip(text);
@@ -151,7 +148,7 @@ void SettingsDialog::showSettings()
     mSaveComments->setChecked(shown.savekomments);
     mLoadComments->setChecked(shown.loadkomments);
     mRoomHelp->button(shown.roomhelp >= 0 && shown.roomhelp <= 3 ? shown.roomhelp : 0)->setChecked(true);
-    mSettings.roomhelp = mRoomHelp->checkedId();
+    mModel.SetRoomHelp(mRoomHelp->checkedId());
 }
 
 void SettingsDialog::setFolderText(const QString &folder)
@@ -163,39 +160,7 @@ void SettingsDialog::setFolderText(const QString &folder)
     mFolder->setToolTip(folder);
 }
 
-void SettingsDialog::setAutonumeration(bool on)
-{
-    if (mNumbering->isChecked() != on) {
-        mNumbering->setChecked(on);
-    } else {
-        mSettings.autonumeration = on;
-        emit autonumerationChanged(on);
-    }
-}
-
-void SettingsDialog::setShowKompas(bool on)
-{
-    if (mKompas->isChecked() != on) {
-        mKompas->setChecked(on);
-    } else {
-        mSettings.showkompas = on;
-        emit showkompasChanged(on);
-    }
-}
-
-void SettingsDialog::setRoomHelp(int mode)
-{
-    if (mode < 0 || mode > 3)
-        mode = 0;
-    if (mRoomHelp->checkedId() != mode) {
-        mRoomHelp->button(mode)->setChecked(true);
-    } else {
-        mSettings.roomhelp = mode;
-        emit roomhelpChanged(mode);
-    }
-}
-
-void SettingsDialog::ApplySettings()
+void SettingsDialog::applySettings()
 {
     if (mSettings.autosave) {
         const int interval = qBound(1, mSettings.SaveIntervalMinutes(), 360) * 60000;
@@ -232,7 +197,7 @@ void SettingsDialog::reject()
 void SettingsDialog::done(int result)
 {
     QDialog::done(result);
-    ApplySettings();
+    applySettings();
 }
 
 void SettingsDialog::showEvent(QShowEvent *event)

@@ -19,7 +19,7 @@
 Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
     : CurrentSettings(DefaultSettings(dataDir))
 {
-    mWindow = std::make_unique<MainWindow>(State, CurrentSettings, prompts, clock, dataDir);
+    mWindow = std::make_unique<MainWindow>(State, SettingsOwner, prompts, clock, dataDir);
     MainWindow *main = mWindow.get();
     // The window opens centred on the desktop (its frame is known once shown).
     main->show();
@@ -32,15 +32,9 @@ Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
     mRoom = new RoomInfoDialog(State, CurrentSettings, main);
 
     CurrentSettings = LoadSettings(dataDir);
-    mSettings = new SettingsDialog(CurrentSettings, prompts, main);
-    QObject::connect(mSettings, &SettingsDialog::autonumerationChanged, main, [this](bool on) {
-        mWindow->SetAutonumerationButton(on);
-        mRoom->setNumberFieldEnabled(!on);
-    });
-    QObject::connect(mSettings, &SettingsDialog::showkompasChanged, main,
-                     [this](bool on) { mWindow->SetCompassButton(on); });
-    QObject::connect(mSettings, &SettingsDialog::roomhelpChanged, main,
-                     [this](int mode) { mWindow->ShowHintMode(mode); });
+    mSettings = new SettingsDialog(SettingsOwner, prompts, main);
+    QObject::connect(&SettingsOwner, &SettingsModel::AutonumerationChanged, main,
+                     [this](bool on) { mRoom->setNumberFieldEnabled(!on); });
     QObject::connect(mSettings, &SettingsDialog::settingsApplied, main, [this] {
         mWindow->ApplyCompass(CurrentSettings.showkompas);
         mRoom->setNumberFieldEnabled(!CurrentSettings.autonumeration);
@@ -49,7 +43,7 @@ Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
     });
     QObject::connect(mSettings, &SettingsDialog::autosaveDue, main, [this] { mWindow->Autosave(); });
     mSettings->showSettings();
-    mSettings->ApplySettings();
+    mSettings->applySettings();
 
     mAbout = new AboutDialog(main);
 
@@ -72,19 +66,16 @@ Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
     QObject::connect(mRoom, &RoomInfoDialog::reapplyRequested, main, [main] { main->StartReapplyTimer(); });
     QObject::connect(mView, &IngredientViewDialog::roomChanged, main, [main] { main->Activated(); });
 
-    main->Hooks.OpenRoomDialog = [this] { mRoom->exec(); };
-    main->Hooks.OpenIngredientEntry = [this] {
+    QObject::connect(main, &MainWindow::RoomDialogRequested, mRoom, &QDialog::exec);
+    QObject::connect(main, &MainWindow::IngredientEntryRequested, mEntry, [this] {
         mEntry->show();
         mEntry->raise();
         mEntry->activateWindow();
-    };
-    main->Hooks.OpenIngredientView = [this] { mView->showNonModal(); };
-    main->Hooks.OpenComment = [this] { mComment->exec(); };
-    main->Hooks.OpenSettings = [this] { mSettings->exec(); };
-    main->Hooks.OpenAbout = [this] { mAbout->exec(); };
-    main->Hooks.AutonumerationToggled = [this](bool on) { mSettings->setAutonumeration(on); };
-    main->Hooks.ShowKompasToggled = [this](bool on) { mSettings->setShowKompas(on); };
-    main->Hooks.RoomHelpChanged = [this](int mode) { mSettings->setRoomHelp(mode); };
+    });
+    QObject::connect(main, &MainWindow::IngredientViewRequested, mView, &IngredientViewDialog::showNonModal);
+    QObject::connect(main, &MainWindow::CommentRequested, mComment, &QDialog::exec);
+    QObject::connect(main, &MainWindow::SettingsRequested, mSettings, &QDialog::exec);
+    QObject::connect(main, &MainWindow::AboutRequested, mAbout, &QDialog::exec);
 
     // The toolbar copies the three settings it mirrors.
     main->SetAutonumerationButton(CurrentSettings.autonumeration);

@@ -4,6 +4,7 @@
 #include "model/appstate.h"
 #include "model/clock.h"
 #include "settings/settings.h"
+#include "settings/settingsmodel.h"
 
 #include <memory>
 
@@ -29,6 +30,8 @@ public:
 
     AppState State;
     Settings CurrentSettings;
+    // Announces changes of CurrentSettings to the windows that show them.
+    SettingsModel SettingsOwner{CurrentSettings};
     Catalogue Ingredients;
 
     MainWindow *Window() const { return mWindow.get(); }

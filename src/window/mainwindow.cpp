@@ -13,6 +13,7 @@
 #include "model/prompts.h"
 #include "model/roomrules.h"
 #include "recognition/recognition.h"
+#include "settings/settingsmodel.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -59,9 +60,10 @@ QCursor ReadCursor(const QString &path, bool *ok)
 
 } // namespace
 
-MainWindow::MainWindow(AppState &state, Settings &settings, Prompts &prompts, const Clock &clock,
+MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompts, const Clock &clock,
                        const QString &dataDir, QWidget *parent)
-    : QMainWindow(parent), mState(state), mSettings(settings), mPrompts(prompts), mClock(clock),
+    : QMainWindow(parent), mState(state), mSettingsModel(settings), mSettings(settings.Values()),
+      mPrompts(prompts), mClock(clock),
       mDataDir(dataDir)
 {
     // The toolbar glyphs, legend pictures and compass are built in.
@@ -122,18 +124,15 @@ MainWindow::MainWindow(AppState &state, Settings &settings, Prompts &prompts, co
         const int room = mState.SelectedRoom();
         if (room < 0)
             return;
-        if (mState.CurrentMap->Rooms[room].Ingredients.isEmpty()) {
-            if (Hooks.OpenIngredientEntry)
-                Hooks.OpenIngredientEntry();
-        } else if (Hooks.OpenIngredientView) {
-            Hooks.OpenIngredientView();
-        }
+        if (mState.CurrentMap->Rooms[room].Ingredients.isEmpty())
+            emit IngredientEntryRequested();
+        else
+            emit IngredientViewRequested();
     });
     QAction *comment = mRoomMenu->addAction(QStringLiteral("Комментарий"));
     comment->setObjectName(QStringLiteral("N11"));
     connect(comment, &QAction::triggered, this, [this] {
-        if (Hooks.OpenComment)
-            Hooks.OpenComment();
+        emit CommentRequested();
         Activated();
     });
 
@@ -150,6 +149,7 @@ MainWindow::MainWindow(AppState &state, Settings &settings, Prompts &prompts, co
     });
     connect(mView, &MapWidget::ContextMenuRequested, this, &MainWindow::ShowContextMenu);
 
+    connect(&mSettingsModel, &SettingsModel::RoomHelpChanged, this, &MainWindow::ShowHintMode);
     LoadCursors();
     ShowHintMode(0);
 }
@@ -183,16 +183,12 @@ void MainWindow::BuildMenu()
     QAction *settings = bar->addAction(QStringLiteral("Настройки"));
     settings->setObjectName(QStringLiteral("N7"));
     connect(settings, &QAction::triggered, this, [this] {
-        if (Hooks.OpenSettings)
-            Hooks.OpenSettings();
+        emit SettingsRequested();
         Activated();
     });
     QAction *about = bar->addAction(QStringLiteral("О программе..."));
     about->setObjectName(QStringLiteral("N8"));
-    connect(about, &QAction::triggered, this, [this] {
-        if (Hooks.OpenAbout)
-            Hooks.OpenAbout();
-    });
+    connect(about, &QAction::triggered, this, &MainWindow::AboutRequested);
 }
 
 QToolButton *MainWindow::AddButton(const char *name, int x, const QString &hint, const char *glyph,
@@ -234,20 +230,18 @@ void MainWindow::BuildToolbar()
     connect(mErase, &QToolButton::toggled, this, &MainWindow::EraseToggled);
     mNumbering = AddButton("SpeedButton8", 236, QStringLiteral("Автоматическая нумерация комнат"),
                            "autonumber.png", true);
-    connect(mNumbering, &QToolButton::toggled, this, [this](bool down) {
-        mSettings.autonumeration = down;
-        if (Hooks.AutonumerationToggled)
-            Hooks.AutonumerationToggled(down);
-    });
+    connect(mNumbering, &QToolButton::toggled, &mSettingsModel, &SettingsModel::SetAutonumeration);
+    connect(&mSettingsModel, &SettingsModel::AutonumerationChanged, this, &MainWindow::SetAutonumerationButton);
     mCompassButton = AddButton("SpeedButton9", 264, QString(), "compass_button.png", true);
     mCompassButton->setIconSize(QSize(19, 17));
+    // The toolbar's toggle shows or hides the compass at once; the settings
+    // window's check box only when that window closes.
     connect(mCompassButton, &QToolButton::toggled, this, [this](bool down) {
-        mSettings.showkompas = down;
-        if (Hooks.ShowKompasToggled)
-            Hooks.ShowKompasToggled(down);
+        mSettingsModel.SetShowKompas(down);
         ApplyCompass(down);
         update();
     });
+    connect(&mSettingsModel, &SettingsModel::ShowKompasChanged, this, &MainWindow::SetCompassButton);
     mHintButton = AddButton("SpeedButton10", 293, QString(), nullptr, false);
     connect(mHintButton, &QToolButton::clicked, this, &MainWindow::CycleHintMode);
     connect(AddButton("SpeedButton11", 431, QStringLiteral("Сохранить карту в архив"), "archive.png", false),
@@ -391,14 +385,7 @@ void MainWindow::ShowHintMode(int mode)
 void MainWindow::CycleHintMode()
 {
     const int mode = mHintMode >= 3 ? 0 : mHintMode + 1;
-    mSettings.roomhelp = mode;
-    // The settings window, when there is one, hands the mode back to
-    // ShowHintMode itself: calling it here too would say twice that a
-    // picture is missing.
-    if (Hooks.RoomHelpChanged)
-        Hooks.RoomHelpChanged(mode);
-    else
-        ShowHintMode(mode);
+    mSettingsModel.SetRoomHelp(mode);
 }
 
 void MainWindow::SetAutonumerationButton(bool down)
@@ -499,8 +486,7 @@ void MainWindow::RoomDblClick(const QPoint &pos)
     if (HandMode())
         return;
     HitTestRooms(pos);
-    if (Hooks.OpenRoomDialog)
-        Hooks.OpenRoomDialog();
+    emit RoomDialogRequested();
     Activated();
 }
 

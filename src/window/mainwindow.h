@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QTimer>
-#include <functional>
 
 class Clock;
 class MapScene;
@@ -17,21 +16,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolButton;
-
-// What the main window asks of the dialogs; the start-up wires these.
-struct DialogHooks
-{
-    std::function<void()> OpenRoomDialog;        // modal, works on the marked room
-    std::function<void()> OpenIngredientEntry;   // not modal
-    std::function<void()> OpenIngredientView;    // not modal
-    std::function<void()> OpenComment;           // modal
-    std::function<void()> OpenSettings;          // modal
-    std::function<void()> OpenAbout;             // modal
-    // A toolbar toggle changed a setting: keep the settings dialog in step.
-    std::function<void(bool)> AutonumerationToggled;
-    std::function<void(bool)> ShowKompasToggled;
-    std::function<void(int)> RoomHelpChanged;
-};
+class SettingsModel;
 
 // The main window: menu, toolbar, the map area, the legend and the compass.
 // It turns the player's commands and mouse work into model operations;
@@ -41,11 +26,11 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    MainWindow(AppState &state, Settings &settings, Prompts &prompts, const Clock &clock,
+    // The window shows and changes the settings of `settings`: the three
+    // its toolbar mirrors follow the model's announcements.
+    MainWindow(AppState &state, SettingsModel &settings, Prompts &prompts, const Clock &clock,
                const QString &dataDir, QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    DialogHooks Hooks;
 
     MapScene *Scene() const { return mScene; }
     MapWidget *View() const { return mView; }
@@ -96,6 +81,17 @@ public:
 
     void ShowError(const QString &text);
 
+signals:
+    // What the window asks of the dialogs; the start-up connects them. A
+    // modal dialog runs inside the emission, so the window goes on after it
+    // has closed.
+    void RoomDialogRequested();       // modal, works on the marked room
+    void IngredientEntryRequested();  // not modal
+    void IngredientViewRequested();   // not modal
+    void CommentRequested();          // modal
+    void SettingsRequested();         // modal
+    void AboutRequested();            // modal
+
 protected:
     void changeEvent(QEvent *event) override;
     // Closing the main window ends the program, whatever else is open;
@@ -118,6 +114,7 @@ private:
     void RedrawIfMap();
 
     AppState &mState;
+    SettingsModel &mSettingsModel;
     Settings &mSettings;
     Prompts &mPrompts;
     const Clock &mClock;

@@ -5,6 +5,7 @@
 #include "dialogs/ingredientviewdialog.h"
 #include "dialogs/roominfodialog.h"
 #include "dialogs/settingsdialog.h"
+#include "settings/settingsmodel.h"
 #include "ingredients/catalogue.h"
 #include "model/appstate.h"
 #include "model/growth.h"
@@ -108,7 +109,8 @@ private slots:
     }
     void settingsDialog()
     {
-        SettingsDialog dialog(settings, prompts);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
         dialog.showSettings();
         shoot(dialog, "settings", {291, 425});
     }

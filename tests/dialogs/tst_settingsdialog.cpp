@@ -1,4 +1,5 @@
 #include "dialogs/settingsdialog.h"
+#include "settings/settingsmodel.h"
 #include "scriptedprompts.h"
 #include "settings/settings.h"
 
@@ -68,12 +69,13 @@ private slots:
     void firstStart_defaultsShownAndAppliedStoreUntouchedUntilClose()
     {
         Settings settings = LoadSettings(dataDir);
-        SettingsDialog dialog(settings, prompts);
-        QSignalSpy numbering(&dialog, &SettingsDialog::autonumerationChanged);
-        QSignalSpy kompas(&dialog, &SettingsDialog::showkompasChanged);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
+        QSignalSpy numbering(&model, &SettingsModel::AutonumerationChanged);
+        QSignalSpy kompas(&model, &SettingsModel::ShowKompasChanged);
         QSignalSpy applied(&dialog, &SettingsDialog::settingsApplied);
         dialog.showSettings();
-        dialog.ApplySettings();
+        dialog.applySettings();
         QVERIFY(!Timer(dialog)->isActive());
         QCOMPARE(applied.count(), 1);
         QCOMPARE(numbering.count(), 0);
@@ -100,7 +102,9 @@ private slots:
         QCOMPARE(stored.saveinterval, QString("5"));
     }
 
-    void storedSettings_showRunReactionsAndTimer()
+    // Stored settings are shown as they are: the model, which already holds
+    // them, announces nothing; the autosave timer runs.
+    void storedSettings_shownAndTimerRuns()
     {
         Settings settings;
         settings.autosave = true;
@@ -109,17 +113,17 @@ private slots:
         settings.showkompas = true;
         settings.roomhelp = 2;
         settings.loadkomments = true;
-        SettingsDialog dialog(settings, prompts);
-        QSignalSpy numbering(&dialog, &SettingsDialog::autonumerationChanged);
-        QSignalSpy kompas(&dialog, &SettingsDialog::showkompasChanged);
-        QSignalSpy hint(&dialog, &SettingsDialog::roomhelpChanged);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
+        QSignalSpy numbering(&model, &SettingsModel::AutonumerationChanged);
+        QSignalSpy kompas(&model, &SettingsModel::ShowKompasChanged);
+        QSignalSpy hint(&model, &SettingsModel::RoomHelpChanged);
         dialog.showSettings();
-        dialog.ApplySettings();
-        QCOMPARE(numbering.count(), 1);
-        QCOMPARE(numbering[0][0].toBool(), true);
-        QCOMPARE(kompas.count(), 1);
-        QCOMPARE(hint.count(), 1);
-        QCOMPARE(hint[0][0].toInt(), 2);
+        dialog.applySettings();
+        QCOMPARE(numbering.count() + kompas.count() + hint.count(), 0);
+        QVERIFY(dialog.findChild<QCheckBox *>("CheckBox3")->isChecked());
+        QVERIFY(dialog.findChild<QCheckBox *>("CheckBox2")->isChecked());
+        QVERIFY(HintChoice(dialog, 2)->isChecked());
         QVERIFY(Spin(dialog)->isEnabled());
         QVERIFY(dialog.findChild<QPushButton *>("Button3")->isEnabled());
         QVERIFY(dialog.findChild<QCheckBox *>("CheckBox7")->isChecked());
@@ -145,14 +149,15 @@ private slots:
         QFETCH(QString, afterFocusOut);
         QFETCH(int, timerMs);
         Settings settings;
-        SettingsDialog dialog(settings, prompts);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
         dialog.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
         SetSpinText(dialog, text);
         QCOMPARE(settings.saveinterval, text);
         FocusOut(Spin(dialog));
         QCOMPARE(SpinText(dialog), afterFocusOut);
         QCOMPARE(settings.saveinterval, afterFocusOut);
-        dialog.ApplySettings();
+        dialog.applySettings();
         QCOMPARE(Timer(dialog)->interval(), timerMs);
         dialog.show();
         Close(dialog);
@@ -163,7 +168,8 @@ private slots:
     {
         Settings settings;
         settings.saveinterval = "1000";
-        SettingsDialog dialog(settings, prompts);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
         dialog.showSettings();
         QCOMPARE(SpinText(dialog), QString("1000"));
         SetSpinText(dialog, QString());
@@ -189,7 +195,8 @@ private slots:
     {
         QFETCH(QString, typed);
         Settings settings;
-        SettingsDialog dialog(settings, prompts);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
         dialog.showSettings();
         dialog.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
         dialog.show();
@@ -234,9 +241,10 @@ private slots:
         Settings settings;
         settings.autosave = true;
         settings.saveinterval = "1";
-        SettingsDialog dialog(settings, prompts);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
         dialog.showSettings();
-        dialog.ApplySettings();
+        dialog.applySettings();
         QTest::qWait(300);
         dialog.show();
         Close(dialog);
@@ -253,7 +261,7 @@ private slots:
         QVERIFY(Timer(dialog)->remainingTime() > 60000);
 
         dialog.findChild<QCheckBox *>("CheckBox1")->setChecked(false);
-        dialog.ApplySettings();
+        dialog.applySettings();
         QVERIFY(!Timer(dialog)->isActive());
     }
 
@@ -261,34 +269,38 @@ private slots:
     {
         Settings settings;
         settings.autosave = true;
-        SettingsDialog dialog(settings, prompts);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
         QSignalSpy due(&dialog, &SettingsDialog::autosaveDue);
-        dialog.ApplySettings();
+        dialog.applySettings();
         Timer(dialog)->start(1);   // no waiting a whole minute
         QVERIFY(due.wait(2000));
     }
 
-    void toolbarSetters_keepControlsInStepAndReact()
+    // A change made elsewhere (the toolbar) shows in the dialog at once, and
+    // a change made in the dialog is announced once.
+    void modelChanges_keepControlsInStep_andDialogChangesAreAnnounced()
     {
         Settings settings;
-        SettingsDialog dialog(settings, prompts);
-        QSignalSpy numbering(&dialog, &SettingsDialog::autonumerationChanged);
-        QSignalSpy kompas(&dialog, &SettingsDialog::showkompasChanged);
-        QSignalSpy hint(&dialog, &SettingsDialog::roomhelpChanged);
-        dialog.setAutonumeration(true);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
+        QSignalSpy numbering(&model, &SettingsModel::AutonumerationChanged);
+        QSignalSpy kompas(&model, &SettingsModel::ShowKompasChanged);
+        QSignalSpy hint(&model, &SettingsModel::RoomHelpChanged);
+        model.SetAutonumeration(true);
         QVERIFY(dialog.findChild<QCheckBox *>("CheckBox3")->isChecked());
         QVERIFY(settings.autonumeration);
         QCOMPARE(numbering.count(), 1);
-        dialog.setShowKompas(true);
+        model.SetShowKompas(true);
         QVERIFY(dialog.findChild<QCheckBox *>("CheckBox2")->isChecked());
         QCOMPARE(kompas.count(), 1);
-        dialog.setRoomHelp(3);
+        model.SetRoomHelp(3);
         QVERIFY(HintChoice(dialog, 3)->isChecked());
         QCOMPARE(settings.roomhelp, 3);
         QCOMPARE(hint.count(), 1);
         QCOMPARE(hint[0][0].toInt(), 3);
-        dialog.setRoomHelp(3);   // same value: the reaction runs once more
-        QCOMPARE(hint.count(), 2);
+        model.SetRoomHelp(3);   // the same value: nothing to announce
+        QCOMPARE(hint.count(), 1);
 
         HintChoice(dialog, 2)->click();
         QCOMPARE(settings.roomhelp, 2);
@@ -301,7 +313,8 @@ private slots:
     void folderButton_takesChosenFolder_cancelKeepsIt()
     {
         Settings settings = DefaultSettings(dataDir);
-        SettingsDialog dialog(settings, prompts);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
         dialog.showSettings();
         dialog.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
         auto *button = dialog.findChild<QPushButton *>("Button3");
@@ -319,7 +332,8 @@ private slots:
     void escape_savesAndApplies_catalogueButtonAsks()
     {
         Settings settings;
-        SettingsDialog dialog(settings, prompts);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
         QSignalSpy applied(&dialog, &SettingsDialog::settingsApplied);
         QSignalSpy catalogue(&dialog, &SettingsDialog::catalogueRequested);
         dialog.show();

@@ -6,6 +6,8 @@
 #include "model/allocator.h"
 #include "model/growth.h"
 #include "model/nullmapview.h"
+#include "dialogs/roominfodialog.h"
+#include "dialogs/settingsdialog.h"
 #include "window/editor.h"
 #include "window/mainwindow.h"
 #include "window/mapscene.h"
@@ -14,6 +16,10 @@
 #include <QDialog>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QCheckBox>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -159,7 +165,11 @@ private slots:
         mEditor = std::make_unique<Editor>(DataDir(), mPrompts, mClock);
         mWindow = mEditor->Window();
         mRoomDialogRoom = -2;
-        mWindow->Hooks.OpenRoomDialog = [this] { mRoomDialogRoom = State().SelectedRoom(); };
+        // The room dialog is not opened here: the test notes which room it
+        // would work on.
+        disconnect(mWindow, &MainWindow::RoomDialogRequested, nullptr, nullptr);
+        connect(mWindow, &MainWindow::RoomDialogRequested, this,
+                [this] { mRoomDialogRoom = State().SelectedRoom(); });
         QVERIFY(QTest::qWaitForWindowExposed(mWindow));
     }
 
@@ -879,7 +889,7 @@ private slots:
         Map().Rooms[1].Comment = "вторая";
         mEditor->CurrentSettings.roomhelp = 2;
         Click({600, 100});
-        mWindow->Hooks.OpenIngredientEntry();
+        emit mWindow->IngredientEntryRequested();
         auto *entry = mWindow->findChild<QDialog *>("TForm5");
         QVERIFY(entry);
         QVERIFY(QTest::qWaitForWindowExposed(entry));
@@ -910,11 +920,11 @@ private slots:
     void dialogs_openCentredOnTheWindowTheSameEveryTime()
     {
         QFETCH(QString, dialog);
-        const QHash<QString, std::function<void()>> open = {
-            {"TForm5", mWindow->Hooks.OpenIngredientEntry},
-            {"TForm6", mWindow->Hooks.OpenComment},
-            {"TForm3", mWindow->Hooks.OpenSettings},
-            {"TForm4", mWindow->Hooks.OpenAbout},
+        const QHash<QString, void (MainWindow::*)()> open = {
+            {"TForm5", &MainWindow::IngredientEntryRequested},
+            {"TForm6", &MainWindow::CommentRequested},
+            {"TForm3", &MainWindow::SettingsRequested},
+            {"TForm4", &MainWindow::AboutRequested},
         };
         MakeMap({{100, 100}});
         Click({100, 100});
@@ -935,7 +945,7 @@ private slots:
                 shown->reject();
                 closed = true;
             });
-            open.value(dialog)();
+            (mWindow->*open.value(dialog))();
             QVERIFY(QTest::qWaitFor([&] { return closed; }));
         }
         const QRect main = mWindow->windowHandle()->frameGeometry();
@@ -1237,6 +1247,39 @@ private slots:
         QVERIFY2(after - before < (loaded - before) / 4,
                  qPrintable(QStringLiteral("before %1 MB, with the big map %2 MB, after %3 MB")
                                 .arg(before).arg(loaded).arg(after)));
+    }
+
+    // The toolbar and the settings window show the same three settings, and
+    // a change in either shows in the other and in the room dialog at once.
+    void toolbarAndSettingsWindow_followOneAnother()
+    {
+        SettingsDialog *settings = mEditor->SettingsWindow();
+        auto *numberingBox = settings->findChild<QCheckBox *>("CheckBox3");
+        auto *kompasBox = settings->findChild<QCheckBox *>("CheckBox2");
+        auto *number = mEditor->RoomDialog()->findChild<QLineEdit *>("Edit1");
+        auto hintChoice = [&](int mode) {
+            return settings->findChild<QGroupBox *>("RadioGroup1")->findChildren<QRadioButton *>().value(mode);
+        };
+
+        Button("SpeedButton8")->click();
+        QVERIFY(numberingBox->isChecked());
+        QVERIFY(!number->isEnabled());
+        numberingBox->click();
+        QVERIFY(!Button("SpeedButton8")->isChecked());
+        QVERIFY(number->isEnabled());
+        QVERIFY(!mEditor->CurrentSettings.autonumeration);
+
+        Button("SpeedButton9")->click();
+        QVERIFY(kompasBox->isChecked());
+        kompasBox->click();
+        QVERIFY(!Button("SpeedButton9")->isChecked());
+
+        Button("SpeedButton10")->click();
+        QVERIFY(hintChoice(1)->isChecked());
+        hintChoice(3)->click();
+        QCOMPARE(mWindow->HintMode(), 3);
+        QCOMPARE(mEditor->CurrentSettings.roomhelp, 3);
+        QVERIFY(mPrompts.Shown.isEmpty());
     }
 
     void newMapFromToolbar_asksWhenAMapExists()

@@ -182,7 +182,16 @@ private slots:
         // everything after the catalogue was still made and wired
         QVERIFY(editor.CatalogueWindow());
         QVERIFY(editor.IngredientView());
-        QVERIFY(window->Hooks.OpenRoomDialog && window->Hooks.OpenComment);
+        // the room dialog opens when the window asks for it
+        QDialog *opened = nullptr;
+        QTimer::singleShot(0, window, [&] {
+            opened = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (opened)
+                opened->reject();
+        });
+        emit window->RoomDialogRequested();
+        QVERIFY(opened);
+        QCOMPARE(opened->objectName(), QStringLiteral("TForm2"));
         QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
         QVERIFY(editor.State.CurrentMap);
         QCOMPARE(editor.State.CurrentMap->RoomCount(), 1);
