@@ -14,7 +14,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, CloseOnlyFlags())
 
     auto *name = new QLabel(QStringLiteral("ВЕЛЬМАРЬ"), this);
     name->setObjectName(QStringLiteral("Label1"));
-    QFont big = DialogFont(28);
+    QFont big = ProgramFont(28);
     big.setBold(true);
     name->setFont(big);
     name->setAlignment(Qt::AlignCenter);
@@ -22,7 +22,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, CloseOnlyFlags())
 
     auto *edition = new QLabel(QStringLiteral("Final edition"), this);
     edition->setObjectName(QStringLiteral("Label2"));
-    QFont italic = DialogFont(15);
+    QFont italic = ProgramFont(15);
     italic.setItalic(true);
     edition->setFont(italic);
     edition->setAlignment(Qt::AlignCenter);

@@ -9,15 +9,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "window/programfont.h"
+
 // Small helpers the dialogs share: the dialog font, navy texts, labels that
 // size themselves to their text, and single-choice groups.
 
-// "Times New Roman", 13 pixels high.
-inline QFont DialogFont(int pixelSize = 13)
+// The dialogs' text: the program's typeface, 13 pixels high.
+inline QFont DialogFont()
 {
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelSize);
-    return font;
+    return ProgramFont(13);
 }
 
 // A toggle button whose pressed state the player must see at a glance. The

@@ -27,7 +27,7 @@ IngredientEntryDialog::IngredientEntryDialog(AppState &state, const Catalogue &c
 
     auto *note = new QLabel(QStringLiteral("Примечание: текст будет полностью обработан."), this);
     note->setObjectName(QStringLiteral("Label1"));
-    note->setFont(DialogFont(12));
+    note->setFont(ProgramFont(12));
     note->setWordWrap(true);
     note->setGeometry(8, 365, 129, 30);
     MakeNavy(note);

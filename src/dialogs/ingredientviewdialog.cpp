@@ -34,7 +34,7 @@ IngredientViewDialog::IngredientViewDialog(AppState &state, MapView &view,
 
     MakeLabel(this, "Label1", QStringLiteral("Общая стоимость ингридиентов в комнате:"), 9, 384);
     mTotalLabel = MakeLabel(this, "Label2", QStringLiteral("0"), 262, 382);
-    mTotalLabel->setFont(DialogFont(16));
+    mTotalLabel->setFont(ProgramFont(16));
     mTotalLabel->setMinimumWidth(70);
     mTotalLabel->adjustSize();
 

@@ -3,6 +3,7 @@
 #include "mapscene.h"
 #include "mapwidget.h"
 #include "picturecache.h"
+#include "programfont.h"
 
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
@@ -31,12 +32,6 @@
 
 namespace {
 
-QFont TimesNewRoman(int pixelSize)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 // A cursor file's picture, with the hotspot from its directory entry.
 QCursor ReadCursor(const QString &path, bool *ok)
@@ -70,7 +65,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     Q_INIT_RESOURCE(artwork);
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Вельмарь"));
-    setFont(TimesNewRoman(11));
+    setFont(ProgramFont(11));
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -78,7 +73,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     setCentralWidget(client);
 
     mScene = new MapScene(mDataDir, this);
-    mScene->SetWindowFont(TimesNewRoman(11));
+    mScene->SetWindowFont(ProgramFont(11));
     mView = new MapWidget(mScene, client);
     mView->setGeometry(0, 0, 661, 503);
     mView->SetHintProvider([this](int room) { return RoomHint(room); });
@@ -305,7 +300,7 @@ void MainWindow::BuildLegend()
         picture->setToolTip(p.pictureHint);
         auto *label = new QLabel(p.caption, p.parent);
         label->setObjectName(QStringLiteral("LegendLabel%1").arg(n));
-        label->setFont(TimesNewRoman(13));
+        label->setFont(ProgramFont(13));
         label->move(p.lx, p.ly);
         label->adjustSize();
         label->setToolTip(p.labelHint);

@@ -1,4 +1,5 @@
 #include "mapscene.h"
+#include "programfont.h"
 
 #include "holderitem.h"
 #include "iconplacement.h"
@@ -40,9 +41,7 @@ MapScene::MapScene(const QString &dataDir, QObject *parent)
     // own to update at every change.
     setItemIndexMethod(QGraphicsScene::NoIndex);
     NewRoot();
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(11);
-    SetWindowFont(font);
+    SetWindowFont(ProgramFont(11));
 }
 
 void MapScene::SetWindowFont(const QFont &font)

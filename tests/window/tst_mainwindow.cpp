@@ -1332,47 +1332,6 @@ private slots:
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
     }
-
-    // Not a check: writes a picture of a dozen rooms with every kind of icon
-    // when VELMAR_SCREENSHOT names a file.
-    void screenshot()
-    {
-        const QString path = qEnvironmentVariable("VELMAR_SCREENSHOT");
-        if (path.isEmpty())
-            QSKIP("set VELMAR_SCREENSHOT to a file name to write a screenshot");
-        mPrompts.Answers = {true};
-        mWindow->NewMap();
-        struct Step { int room; qint32 mask; int fountain, golems, treasure, mark; bool exit; const char *number; };
-        const Step steps[] = {
-            {0, 4 + 16 + 64, 1, 0, 0, 0, false, "1"},
-            {1, 4 + 2, 0, 1, 0, 1, false, "2"},
-            {3, 16 + 8, 2, 0, 1, 0, false, "12a"},
-            {2, 16 + 32, 0, 3, 0, 3, false, "4"},
-            {4, 1, 3, 0, 2, 0, false, "надпись"},
-            {5, 0, 4, 2, 0, 2, false, "6"},
-            {6, 0, 5, 0, 0, 4, true, "7"},
-        };
-        for (const Step &s : steps) {
-            TRoom &r = Map().Rooms[s.room]; // valid until ApplyCorridors appends
-            r.Unexplored = false;
-            r.Fountain = s.fountain;
-            r.Golems = s.golems;
-            r.Treasure = s.treasure;
-            r.Mark = s.mark;
-            r.HasExit = s.exit;
-            r.Number = QString::fromUtf8(s.number);
-            r.Corridors = s.mask;
-            State().PendingCorridors = s.mask;
-            ApplyCorridors(State(), *Scene(), s.room);
-            Scene()->RedrawMap(Map());
-        }
-        Map().Rooms[Map().RoomCount() - 1].FromArchive = true;
-        Scene()->RedrawMap(Map());
-        Click({Map().Rooms[3].X, Map().Rooms[3].Y});
-        Button("SpeedButton9")->click();
-        QTest::qWait(200);
-        QVERIFY(mWindow->grab().save(path));
-    }
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -17,10 +17,10 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
-// Renders every dialog offscreen with a room filled in and checks that the
-// picture has the dialog's fixed size. With VELMAR_DIALOG_SHOTS set to a
-// folder, the pictures are written there as dialog-<name>.png.
-class TestDialogScreenshots : public QObject
+// Every dialog, shown with a room filled in, paints exactly its fixed size:
+// nothing its texts or a style asks for makes it grow. (tools/screenshots
+// writes the pictures of them that docs/ shows.)
+class TestDialogSizes : public QObject
 {
     Q_OBJECT
 
@@ -30,15 +30,11 @@ class TestDialogScreenshots : public QObject
     Catalogue catalogue;
     ScriptedPrompts prompts;
 
-    void shoot(QDialog &dialog, const QString &name, QSize size)
+    void shoot(QDialog &dialog, const QString &, QSize size)
     {
         dialog.show();
         QCoreApplication::processEvents();
-        const QPixmap picture = dialog.grab();
-        QCOMPARE(picture.size(), size);
-        const QString folder = qEnvironmentVariable("VELMAR_DIALOG_SHOTS");
-        if (!folder.isEmpty())
-            QVERIFY(picture.save(QDir(folder).filePath("dialog-" + name + ".png")));
+        QCOMPARE(dialog.grab().size(), size);
         dialog.hide();
     }
 
@@ -98,11 +94,7 @@ private slots:
         dialog.show();
         dialog.findChild<QPlainTextEdit *>("Memo1")->setPlainText(
             "В углу комнаты лежит Хмель, рядом гагат и ещё немного хмеля.");
-        const QPixmap picture = dialog.grab();
-        QCOMPARE(picture.size(), QSize(353, 400));
-        const QString folder = qEnvironmentVariable("VELMAR_DIALOG_SHOTS");
-        if (!folder.isEmpty())
-            QVERIFY(picture.save(QDir(folder).filePath("dialog-ingrediententry.png")));
+        QCOMPARE(dialog.grab().size(), QSize(353, 400));
         state.CurrentMap->Rooms[0].Selected = false;   // keep the room's list
         dialog.hide();
         state.CurrentMap->Rooms[0].Selected = true;
@@ -121,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogScreenshots)
-#include "tst_dialogscreenshots.moc"
+QTEST_MAIN(TestDialogSizes)
+#include "tst_dialogsizes.moc"
