@@ -1,6 +1,5 @@
 #include "deletion.h"
 
-#include "allocator.h"
 #include "prompts.h"
 
 bool DeleteSelectedRoom(AppState &state, MapView &view, Prompts &prompts)
@@ -46,18 +45,11 @@ bool DeleteSelectedRoom(AppState &state, MapView &view, Prompts &prompts)
 
 void DisposeMap(AppState &state, MapView &view)
 {
-    // Below this many rooms a map's memory is small enough to keep for the
-    // next one; above it, the system gets it back.
-    constexpr int BigMapRooms = 20000;
-    bool big = false;
     if (state.CurrentMap) {
-        big = state.CurrentMap->RoomCount() >= BigMapRooms;
         view.DestroyMapItems(*state.CurrentMap);
         state.CurrentMap.reset();
     }
     view.DestroySelectionMarker();
-    if (big)
-        ReturnFreedMemory();
 }
 
 void ClearMapCommand(AppState &state, MapView &view, Prompts &prompts)

@@ -7,6 +7,7 @@
 
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
+#include "model/allocator.h"
 #include "model/centring.h"
 #include "model/clock.h"
 #include "model/deletion.h"
@@ -110,6 +111,20 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     mReapplyTimer->setSingleShot(true);
     mReapplyTimer->setInterval(10);
     connect(mReapplyTimer, &QTimer::timeout, this, &MainWindow::ReapplyAfterRoomDialog);
+    // The memory of a map this big is given back when it goes; a smaller
+    // one's stays for the next map. Not at once: a load that replaces a big
+    // map by another takes the freed memory up again, and giving it back in
+    // between would make the new map pay a page fault for every page.
+    constexpr int BigMapRooms = 20000;
+    mMemoryTimer = new QTimer(this);
+    mMemoryTimer->setObjectName(QStringLiteral("MemoryTimer"));
+    mMemoryTimer->setSingleShot(true);
+    mMemoryTimer->setInterval(3000);
+    connect(mMemoryTimer, &QTimer::timeout, this, [] { ReturnFreedMemory(); });
+    connect(mScene, &MapScene::MapItemsDestroyed, this, [this](int rooms) {
+        if (rooms >= BigMapRooms)
+            mMemoryTimer->start();
+    });
 
     mRoomMenu = new QMenu(this);
     mRoomMenu->setObjectName(QStringLiteral("PopupMenu1"));

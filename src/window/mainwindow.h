@@ -71,6 +71,9 @@ public:
     void StartReapplyTimer();
     QTimer *EraseTimer() const { return mEraseTimer; }
     QTimer *ReapplyTimer() const { return mReapplyTimer; }
+    // Gives a big map's memory back to the system a moment after the map
+    // has gone, unless a next map has taken it up by then.
+    QTimer *MemoryTimer() const { return mMemoryTimer; }
 
     // Redraws when a dialog has changed a room; runs whenever the window
     // becomes active, and after every modal dialog.
@@ -134,6 +137,7 @@ private:
     QMenu *mRoomMenu = nullptr;
     QTimer *mEraseTimer = nullptr;
     QTimer *mReapplyTimer = nullptr;
+    QTimer *mMemoryTimer = nullptr;
 
     bool mEraseMode = false;
     int mSavedCursor = 0;

@@ -464,7 +464,7 @@ void MapScene::DestroyItem(ViewHandle handle)
     delete item;
 }
 
-void MapScene::DestroyMapItems(TMap &)
+void MapScene::DestroyMapItems(TMap &map)
 {
     // One map at a time: every item of the scene is an item of this map.
     // The scene empties its own list of items first and then deletes them,
@@ -484,6 +484,7 @@ void MapScene::DestroyMapItems(TMap &)
     // map's handles start again from the first.
     mItems = {nullptr};
     NewRoot(); // empties the corridor pictures' table too
+    emit MapItemsDestroyed(map.RoomCount());
 }
 
 bool MapScene::IsShown(ViewHandle handle) const

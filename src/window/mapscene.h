@@ -102,6 +102,8 @@ public:
 signals:
     // A redraw is done.
     void MapRedrawn();
+    // The items of a map of `rooms` rooms are gone with it.
+    void MapItemsDestroyed(int rooms);
     // A picture file could not be read (each failing file once per burst).
     void PictureError(const QString &error);
 

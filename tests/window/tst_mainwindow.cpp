@@ -1201,8 +1201,9 @@ private slots:
         QCOMPARE(Map().RoomCount(), 2);
     }
 
-    // What a big map took is given back when a small map replaces it: the
-    // editor's memory returns to near what it was before the big map came.
+    // What a big map took is given back a moment after a small map has
+    // replaced it: the editor's memory returns to near what it was before
+    // the big map came.
     void bigMapReplacedBySmallOne_givesItsMemoryBack()
     {
         auto residentMb = [] {
@@ -1239,8 +1240,11 @@ private slots:
         QVERIFY(LoadMap(State(), *Scene(), big, LoadMode::Replace, mEditor->CurrentSettings).ok());
         Viewport()->repaint();
         const double loaded = residentMb();
+        mWindow->MemoryTimer()->setInterval(1); // no waiting for the player to pause
         MakeMap({{100, 100}});
         Viewport()->repaint();
+        QVERIFY(mWindow->MemoryTimer()->isActive());
+        QTRY_VERIFY(!mWindow->MemoryTimer()->isActive());
         const double after = residentMb();
         QVERIFY2(loaded - before > 40, qPrintable(QStringLiteral("the big map took only %1 MB").arg(loaded - before)));
         qInfo("before %.0f MB, with the big map %.0f MB, after %.0f MB", before, loaded, after);
