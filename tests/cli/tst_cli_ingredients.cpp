@@ -1,5 +1,5 @@
 #include "ingredients/catalogue.h"
-#include "specialfiles.h"
+#include "nonregularfiles.h"
 
 #include <QCoreApplication>
 #include <QFile>

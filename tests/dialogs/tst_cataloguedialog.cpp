@@ -1,7 +1,7 @@
 #include "dialogs/cataloguedialog.h"
 #include "ingredients/catalogue.h"
 #include "scriptedprompts.h"
-#include "specialfiles.h"
+#include "nonregularfiles.h"
 
 #include <QFile>
 #include <QHeaderView>

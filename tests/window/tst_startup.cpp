@@ -4,7 +4,7 @@
 
 #include "fixedclock.h"
 #include "scriptedprompts.h"
-#include "specialfiles.h"
+#include "nonregularfiles.h"
 
 #include "window/editor.h"
 #include "window/mainwindow.h"
