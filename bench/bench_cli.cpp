@@ -13,53 +13,17 @@
 
 #include "mapfiles/mapfile.h"
 #include "model/nullmapview.h"
+#include "meshmap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPoint>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
-
-namespace {
-
-void BuildWalk(AppState &state, int rooms)
-{
-    QRandomGenerator rng(20261215);
-    QVector<QPoint> places{QPoint(0, 0)};
-    QSet<quint64> taken{0};
-    auto key = [](QPoint p) { return (quint64(quint32(p.x())) << 32) | quint32(p.y()); };
-    while (places.size() < rooms) {
-        const QPoint from = places[int(rng.bounded(quint32(places.size())))];
-        const int d = int(rng.bounded(8)) + 1;
-        const QPoint to(from.x() + DirectionDx(d), from.y() + DirectionDy(d));
-        if (!taken.contains(key(to))) {
-            taken.insert(key(to));
-            places.append(to);
-        }
-    }
-    TMap &map = state.CreateMap();
-    for (int i = 0; i < rooms; ++i) {
-        const int index = map.AddRoomRecordAt(places[i].x(), places[i].y(), false);
-        TRoom &r = map.Rooms[size_t(index)];
-        r.Id = index;
-        r.Number = QString::number(i);
-        r.Ingredients = QStringLiteral("Мандрагора\rЖабья икра");
-        r.Comment = QStringLiteral("комната %1").arg(i);
-        for (int d = 1; d <= DirectionCount; ++d)
-            if (taken.contains(key(QPoint(places[i].x() + DirectionDx(d), places[i].y() + DirectionDy(d)))))
-                r.Corridors |= DirectionBit(d);
-    }
-    map.NextId = rooms;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -84,7 +48,7 @@ int main(int argc, char *argv[])
         {
             AppState state;
             NullMapView view;
-            BuildWalk(state, rooms);
+            BuildMesh(state, rooms, 0);
             if (!SaveMap(state, view, file, settings).ok())
                 return 1;
         }

@@ -1,0 +1,45 @@
+#pragma once
+
+// A map shape the benchmarks share.
+
+#include "model/appstate.h"
+
+#include <QPoint>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QVector>
+
+// Rooms grown by a random walk: each new room is the free neighbour, in a
+// random direction, of a random room already there; every room has a
+// corridor to each of its neighbours (about eight). Rooms are stored in the
+// order they grew, so neighbours lie far apart in the file. The first rooms
+// do not depend on `rooms`.
+inline void BuildMesh(AppState &state, int rooms, qint32 offsetX)
+{
+    QRandomGenerator rng(20261215);
+    QVector<QPoint> places{QPoint(0, 0)};
+    QSet<quint64> taken{0};
+    auto key = [](QPoint p) { return (quint64(quint32(p.x())) << 32) | quint32(p.y()); };
+    while (places.size() < rooms) {
+        const QPoint from = places[int(rng.bounded(quint32(places.size())))];
+        const int d = int(rng.bounded(8)) + 1;
+        const QPoint to(from.x() + DirectionDx(d), from.y() + DirectionDy(d));
+        if (!taken.contains(key(to))) {
+            taken.insert(key(to));
+            places.append(to);
+        }
+    }
+    TMap &map = state.CreateMap();
+    for (int i = 0; i < rooms; ++i) {
+        const int index = map.AddRoomRecordAt(offsetX + places[i].x(), places[i].y(), false);
+        TRoom &r = map.Rooms[size_t(index)];
+        r.Id = index;
+        r.Number = QString::number(i);
+        r.Ingredients = QStringLiteral("Мандрагора\rЖабья икра");
+        r.Comment = QStringLiteral("комната %1").arg(i);
+        for (int d = 1; d <= DirectionCount; ++d)
+            if (taken.contains(key(QPoint(places[i].x() + DirectionDx(d), places[i].y() + DirectionDy(d)))))
+                r.Corridors |= DirectionBit(d);
+    }
+    map.NextId = rooms;
+}
