@@ -19,6 +19,9 @@ const char *const Names[] = {"autosave",      "saveinterval",  "ASPath",
                              "loadinfoingrs", "savekomments",  "loadkomments",
                              "roomhelp"};
 
+// The window's geometry, as base64 text like the other values' text.
+const char *const GeometryName = "windowgeometry";
+
 std::unique_ptr<QSettings> OpenStore()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -125,6 +128,30 @@ bool SaveSettings(const Settings &settings)
     store->setValue(QStringLiteral("savekomments"), Flag(settings.savekomments));
     store->setValue(QStringLiteral("loadkomments"), Flag(settings.loadkomments));
     store->setValue(QStringLiteral("roomhelp"), QString::number(settings.roomhelp));
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+QByteArray LoadWindowGeometry()
+{
+    if (!StoreIsUsable())
+        return QByteArray();
+    const auto store = OpenStore();
+    if (store->status() != QSettings::NoError)
+        return QByteArray();
+    const auto decoded = QByteArray::fromBase64Encoding(Text(*store, GeometryName).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+bool SaveWindowGeometry(const QByteArray &geometry)
+{
+    if (!StoreIsUsable())
+        return false;
+    const auto store = OpenStore();
+    if (store->status() != QSettings::NoError || !store->isWritable())
+        return false;
+    store->setValue(QLatin1String(GeometryName), QString::fromLatin1(geometry.toBase64()));
     store->sync();
     return store->status() == QSettings::NoError;
 }

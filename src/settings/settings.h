@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The ten user settings, named by their stored value names.
@@ -28,3 +29,11 @@ Settings LoadSettings(const QString &dataDir);
 
 // Writes all ten values; false when the store cannot be written.
 bool SaveSettings(const Settings &settings);
+
+// The main window's size, place and state, as the window saves them, kept
+// in the same store under a name of their own (not one of the ten).
+// Empty when none is stored or the store cannot be read.
+QByteArray LoadWindowGeometry();
+
+// Stores the window's geometry; false when the store cannot be written.
+bool SaveWindowGeometry(const QByteArray &geometry);

@@ -21,12 +21,20 @@ Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
 {
     mWindow = std::make_unique<MainWindow>(State, SettingsOwner, prompts, clock, dataDir);
     MainWindow *main = mWindow.get();
-    // The window opens centred on the desktop (its frame is known once shown).
-    main->show();
-    if (QScreen *screen = main->screen()) {
-        QRect frame = main->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        main->move(frame.topLeft());
+    // The window opens where it was closed last time, with its size and
+    // state; Qt brings a place that no screen shows back onto one. Without
+    // a stored geometry, or with one Qt cannot read, it opens at its
+    // opening size centred on the desktop (its frame is known once shown).
+    const QByteArray geometry = LoadWindowGeometry();
+    if (!geometry.isEmpty() && main->restoreGeometry(geometry)) {
+        main->show();
+    } else {
+        main->show();
+        if (QScreen *screen = main->screen()) {
+            QRect frame = main->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            main->move(frame.topLeft());
+        }
     }
 
     mRoom = new RoomInfoDialog(State, CurrentSettings, main);

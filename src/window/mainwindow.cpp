@@ -24,7 +24,6 @@
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
@@ -68,15 +67,18 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     setWindowTitle(QStringLiteral("Вельмарь"));
     setFont(ProgramFont(11));
 
+    // The client area opens at its smallest size, the one the toolbar and
+    // the legend are laid out for; a larger one shows more of the map.
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(661, 503);
+    client->setMinimumSize(MapScene::ClientWidth, MapScene::ClientHeight);
+    client->resize(MapScene::ClientWidth, MapScene::ClientHeight);
     setCentralWidget(client);
 
     mScene = new MapScene(mDataDir, this);
     mScene->SetWindowFont(ProgramFont(11));
     mView = new MapWidget(mScene, client);
-    mView->setGeometry(0, 0, 661, 503);
+    mView->setGeometry(0, 0, MapScene::ClientWidth, MapScene::ClientHeight);
     mView->SetHintProvider([this](int room) { return RoomHint(room); });
     // Hints show while any window of the program is active, also when the
     // focus is in a dialog left open beside the map; Qt by itself shows them
@@ -99,7 +101,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     ApplyCompass(false);
 
     BuildMenu();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    client->installEventFilter(this);
 
     mEraseTimer = new QTimer(this);
     mEraseTimer->setObjectName(QStringLiteral("Timer1"));
@@ -277,6 +279,7 @@ void MainWindow::BuildLegend()
     auto *legend = new QGroupBox(QStringLiteral("Легенда"), panel);
     legend->setObjectName(QStringLiteral("GroupBox2"));
     legend->setGeometry(2, 2, 657, 67);
+    mLegendBox = legend;
     auto *fountains = new QGroupBox(QStringLiteral("Фонтаны:"), legend);
     fountains->setObjectName(QStringLiteral("GroupBox1"));
     fountains->setGeometry(8, 16, 553, 49);
@@ -412,11 +415,39 @@ void MainWindow::SetCompassButton(bool down)
 
 void MainWindow::ApplyCompass(bool visible)
 {
-    // Lower right corner, above the legend, whatever frame the system draws:
-    // the window's outer width is taken as the fixed one.
-    mCompass->move(OuterWidth - mCompass->width() - 5, mLegend->y() - mCompass->height() - 5);
+    PlaceCompass();
     mCompass->setVisible(visible);
     mCompass->raise();
+}
+
+void MainWindow::PlaceCompass()
+{
+    // Lower right corner, above the legend, whatever frame the system draws:
+    // the frame is taken as the fixed one the outer width adds to the
+    // client area's opening width, so the compass keeps its distance from
+    // the map area's bottom-right corner.
+    const int right = centralWidget()->width() + (OuterWidth - MapScene::ClientWidth);
+    mCompass->move(right - mCompass->width() - 5, mLegend->y() - mCompass->height() - 5);
+}
+
+void MainWindow::LayOutClientArea()
+{
+    // The map fills the client area; the toolbar stays across its top and
+    // the legend across its bottom, each as wide as the area, with its
+    // controls where they are at the opening size.
+    const QSize area = centralWidget()->size();
+    mView->setGeometry(0, 0, area.width(), area.height());
+    mToolbar->setGeometry(0, 0, area.width(), mToolbar->height());
+    mLegend->setGeometry(0, area.height() - mLegend->height(), area.width(), mLegend->height());
+    mLegendBox->setGeometry(2, 2, area.width() - 4, mLegend->height() - 4);
+    PlaceCompass();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        LayOutClientArea();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::ShowError(const QString &text)
@@ -558,6 +589,9 @@ void MainWindow::Activated()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The size, place and state go with the settings, for the next start;
+    // a store that cannot be written is passed over.
+    SaveWindowGeometry(saveGeometry());
     QMainWindow::closeEvent(event);
     QCoreApplication::quit();
 }

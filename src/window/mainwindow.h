@@ -63,7 +63,8 @@ public:
     void ShowHintMode(int mode);
     void SetAutonumerationButton(bool down);
     void SetCompassButton(bool down);
-    // Shows or hides the compass and places it in the lower right corner.
+    // Shows or hides the compass and places it in the lower right corner of
+    // the map area, above the legend.
     void ApplyCompass(bool visible);
 
     // The 10 ms one-shot timers: the deletion after an erase-mode click and
@@ -97,14 +98,18 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Lays the client area out again when the window is resized.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Closing the main window ends the program, whatever else is open;
-    // nothing is asked.
+    // nothing is asked. The window's geometry is stored for the next start.
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildMenu();
     void BuildToolbar();
     void BuildLegend();
+    void LayOutClientArea();
+    void PlaceCompass();
     QToolButton *AddButton(const char *name, int x, const QString &hint, const char *glyph, bool toggle);
     void HandToggled(bool down);
     void EraseToggled(bool down);
@@ -127,6 +132,7 @@ private:
     MapWidget *mView = nullptr;
     QWidget *mToolbar = nullptr;
     QWidget *mLegend = nullptr;
+    QWidget *mLegendBox = nullptr;
     QLabel *mCompass = nullptr;
     QToolButton *mHand = nullptr;
     QToolButton *mErase = nullptr;

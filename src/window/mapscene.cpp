@@ -505,7 +505,13 @@ void MapScene::MoveMapItems(int dx, int dy)
     // another part of it. Nothing per item is touched, so a drag costs the
     // same on any map.
     mOffset += QPointF(dx, dy);
-    setSceneRect(QRectF(-mOffset, QSizeF(ClientWidth, ClientHeight)));
+    setSceneRect(QRectF(-mOffset, mAreaSize));
+}
+
+void MapScene::SetAreaSize(const QSizeF &size)
+{
+    mAreaSize = size;
+    setSceneRect(QRectF(-mOffset, mAreaSize));
 }
 
 void MapScene::DestroySelectionMarker()

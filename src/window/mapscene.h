@@ -15,7 +15,8 @@
 class QGraphicsItem;
 
 // The map on screen: one scene in the main window's client coordinates
-// (661 x 503, top-left 0,0) shifted by the distance the map has been moved.
+// (top-left 0,0; 661 x 503 until the window is resized) shifted by the
+// distance the map has been moved.
 // Rooms, labels, icons, corridor pictures and the selection frame are items
 // of this scene; the model reaches them through the MapView interface by
 // handle. Moving the whole map moves the part of the scene that is shown.
@@ -35,6 +36,7 @@ class MapScene : public QGraphicsScene, public MapView
 public:
     enum ItemKind { RoomPicture = 1, NumberLabel, Icon, SelectionFrame };
 
+    // The map area's size when the window opens.
     static constexpr int ClientWidth = 661;
     static constexpr int ClientHeight = 503;
 
@@ -44,6 +46,9 @@ public:
     // point is the scene point plus this offset.
     QPointF Offset() const { return mOffset; }
     QPointF ClientFromScene(const QPointF &scenePoint) const { return scenePoint + mOffset; }
+    // The size of the map area that shows the scene: a larger one shows
+    // more of the map to the right and below; client points do not change.
+    void SetAreaSize(const QSizeF &size);
 
     // MapView
     void AddCorridorPicture(TMap &map, int roomA, int roomB, int direction) override;
@@ -170,6 +175,7 @@ private:
     QBrush mLabelBrush;
     QGraphicsItem *mRoot = nullptr;
     QPointF mOffset;
+    QSizeF mAreaSize{ClientWidth, ClientHeight};
     // Map items hang from square tiles below the root, so painting skips
     // every tile off the screen; corridor tiles lie under all room tiles,
     // and the frame, while it is sent behind everything after a click,

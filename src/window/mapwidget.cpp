@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QToolTip>
 
 MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, parent), mScene(scene)
@@ -91,4 +92,10 @@ bool MapWidget::viewportEvent(QEvent *event)
         return true;
     }
     return QGraphicsView::viewportEvent(event);
+}
+
+void MapWidget::resizeEvent(QResizeEvent *event)
+{
+    mScene->SetAreaSize(event->size());
+    QGraphicsView::resizeEvent(event);
 }

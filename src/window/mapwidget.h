@@ -5,8 +5,8 @@
 
 class MapScene;
 
-// Shows the map scene 1:1 in client coordinates (no scroll bars, no
-// transform) and turns mouse input into the editor's map events: a press and
+// Shows the map scene 1:1 in client coordinates from its top-left corner
+// (no scroll bars, no transform; a larger widget shows more of the map) and turns mouse input into the editor's map events: a press and
 // a release anywhere, a click (press and release on the same room item), a
 // double click on a room item, the context menu of a room item, and hover
 // hints for the room under the pointer.
@@ -35,6 +35,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     MapScene *mScene;

@@ -178,6 +178,48 @@ private slots:
         QCOMPARE(l.ASPath, QString());
     }
 
+    // The window's geometry has a name of its own in the same store: the
+    // ten values keep theirs, and saving either leaves the other as it is.
+    void windowGeometry_isKeptBesideTheTenSettings()
+    {
+        Settings s = LoadSettings(DataDir);
+        s.autonumeration = true;
+        s.roomhelp = 2;
+        QVERIFY(SaveSettings(s));
+        QByteArray geometry;
+        for (int i = 0; i < 256; ++i)
+            geometry += char(i);
+        QVERIFY(SaveWindowGeometry(geometry));
+        QCOMPARE(LoadWindowGeometry(), geometry);
+        const Settings l = LoadSettings(DataDir);
+        QCOMPARE(l.autonumeration, true);
+        QCOMPARE(l.roomhelp, 2);
+
+        s.roomhelp = 1;
+        QVERIFY(SaveSettings(s));
+        QCOMPARE(LoadWindowGeometry(), geometry);
+        const QString stored = QString::fromUtf8(ReadStore());
+        QVERIFY2(stored.contains(QLatin1String("\nwindowgeometry=")), qPrintable(stored));
+        QVERIFY2(stored.contains(QLatin1String("\nroomhelp=1\n")), qPrintable(stored));
+        QCOMPARE(LoadSettings(DataDir).roomhelp, 1);
+    }
+
+    void windowGeometry_noneWhenNoneCanBeRead_data()
+    {
+        QTest::addColumn<QByteArray>("store"); // empty: no store at all
+        QTest::newRow("no store") << QByteArray();
+        QTest::newRow("only the ten") << QByteArray("[General]\nautosave=1\n");
+        QTest::newRow("not base64") << QByteArray("[General]\nwindowgeometry=not!base64!\n");
+    }
+    void windowGeometry_noneWhenNoneCanBeRead()
+    {
+        QFETCH(QByteArray, store);
+        if (!store.isEmpty())
+            WriteStore(store);
+        QCOMPARE(LoadWindowGeometry(), QByteArray());
+        QCOMPARE(ReadStore(), store);
+    }
+
     void folderWhereTheStoreShouldBe_defaultsAndNoWrite()
     {
         QVERIFY(QDir().mkpath(StoreFile()));
@@ -185,6 +227,8 @@ private slots:
         QCOMPARE(s.ASPath, DataDir);
         QCOMPARE(s.saveinterval, QStringLiteral("5"));
         QVERIFY(!SaveSettings(s));
+        QCOMPARE(LoadWindowGeometry(), QByteArray());
+        QVERIFY(!SaveWindowGeometry("geometry"));
         QVERIFY(QFileInfo(StoreFile()).isDir());
         QDir(StoreFile()).removeRecursively();
     }

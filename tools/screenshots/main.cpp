@@ -74,6 +74,9 @@ bool MainWindowPicture(const QDir &out)
     FixedClock clock;
     Editor editor(QCoreApplication::applicationDirPath() + QStringLiteral("/data/"), prompts, clock);
     MainWindow *window = editor.Window();
+    // At its opening size, whatever size the player's editor was closed at.
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(window->minimumSizeHint());
     AppState &state = editor.State;
     window->NewMap();
     TMap &map = *state.CurrentMap;
