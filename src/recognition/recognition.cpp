@@ -146,12 +146,14 @@ RecognitionResult Recognise(AppState &state, MapView &view, const QString &archi
                 result.error = error;
                 result.candidates = 0;
                 result.foundName.clear();
+                result.candidateNames.clear();
                 return result;
             }
         }
         if (fits) {
             ++result.candidates;
             result.foundName = name;
+            result.candidateNames.append(name);
         }
     }
     result.kind = result.candidates == 0 ? RecognitionResult::None

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 
 #include <QString>
+#include <QStringList>
 
 class Prompts;
 
@@ -24,6 +25,7 @@ struct RecognitionResult
     int candidates = 0;   // archive entries that fit (None 0, Found 1, Several >= 2)
     QString foundName;    // Found: the entry's name, without folder
     QString error;        // Error: Russian text naming the entry and the failure
+    QStringList candidateNames; // every entry that fits, in listing order (none after an Error)
 };
 
 // Compares the explored rooms of the current map with every entry of

@@ -68,7 +68,7 @@ RecognitionResult ReferenceScan(const TMap &map, const QString &folder)
                 continue;
             QFile f(folder + '/' + names[i]);
             if (!QFileInfo(f.fileName()).isFile() || !f.open(QIODevice::ReadOnly))
-                return {RecognitionResult::Error, 0, {}, names[i]};
+                return {RecognitionResult::Error, 0, {}, names[i], {}};
             bool seen = false;
             QByteArray record;
             while ((record = f.read(808)).size() == 808) {
