@@ -3,6 +3,7 @@
 #include "mapfiles/archive.h"
 #include "mapfiles/maprecord.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 
@@ -103,4 +104,68 @@ RecognitionExplanation ExplainRecognition(const AppState &state, const QString &
         }
     }
     return explanation;
+}
+
+NearMiss FindNearMiss(const AppState &state, const QString &archiveFolder)
+{
+    NearMiss miss;
+    if (!state.CurrentMap || archiveFolder.isEmpty())
+        return miss;
+    const TMap &map = *state.CurrentMap;
+    // Each explored room's place and corridors; two rooms alike count once.
+    QHash<quint64, QVector<int>> explored; // place -> rooms standing there
+    int rooms = 0;
+    for (int i = 0; i < map.RoomCount(); ++i) {
+        const TRoom &room = map.Rooms[size_t(i)];
+        if (room.Unexplored)
+            continue;
+        explored[PlaceKey(room.X, room.Y)].append(i);
+        ++rooms;
+    }
+    if (rooms < 2)
+        return miss;
+    QStringList names = QDir(archiveFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    std::sort(names.begin(), names.end());
+    for (const QString &name : names) {
+        QFile file(ArchiveEntryPath(archiveFolder, name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        QVector<bool> matched(map.RoomCount(), false);
+        for (qsizetype at = 0; at + MapRecordSize <= bytes.size(); at += MapRecordSize) {
+            const char *record = bytes.constData() + at;
+            const auto here = explored.constFind(
+                PlaceKey(RecordInt(record, MapRecordOffset::X), RecordInt(record, MapRecordOffset::Y)));
+            if (here == explored.constEnd())
+                continue;
+            const qint32 corridors = RecordInt(record, MapRecordOffset::Corridors);
+            for (int i : *here)
+                if (map.Rooms[size_t(i)].Corridors == corridors)
+                    matched[i] = true;
+        }
+        int missing = -1;
+        int count = 0;
+        for (const QVector<int> &at : explored)
+            for (int i : at)
+                if (!matched[i]) {
+                    ++count;
+                    missing = i;
+                }
+        if (count == 1) {
+            miss.Name = name;
+            miss.Room = missing;
+            return miss;
+        }
+    }
+    return miss;
+}
+
+QString NearMissText(const AppState &state, const NearMiss &miss)
+{
+    const TRoom &room = state.CurrentMap->Rooms[size_t(miss.Room)];
+    const QString which = room.Number.isEmpty() ? QStringLiteral("одна комната без номера")
+                                                : QStringLiteral("комната %1").arg(room.Number);
+    return QStringLiteral("С картой «%1» из архива не сходится только %2: возможно, в ней ошибка "
+                          "в коридорах или месте.")
+        .arg(miss.Name, which);
 }

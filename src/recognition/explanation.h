@@ -38,3 +38,19 @@ struct RecognitionExplanation
 // that can no longer be read counts as empty.
 RecognitionExplanation ExplainRecognition(const AppState &state, const QString &archiveFolder,
                                           const RecognitionResult &result);
+
+// When no archived map fits: the first map in name order that holds every
+// explored room but one, and that room's index (Room -1: no such map).
+// Such a map is likely the labyrinth, with a slip in recording that room.
+struct NearMiss
+{
+    QString Name;
+    int Room = -1;
+};
+
+// Reads every archive entry once. Entries that cannot be read are passed
+// over: recognition has already said what it had to say about them.
+NearMiss FindNearMiss(const AppState &state, const QString &archiveFolder);
+
+// The sentence shown after "not found" when there is a near miss.
+QString NearMissText(const AppState &state, const NearMiss &miss);

@@ -1,4 +1,5 @@
 #include "recognition.h"
+#include "explanation.h"
 
 #include "model/filereason.h"
 
@@ -186,9 +187,13 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
     case RecognitionResult::Error:
         prompts.Information(result.error);
         return false;
-    case RecognitionResult::None:
+    case RecognitionResult::None: {
         prompts.Information(QStringLiteral("В архиве эта карта не найдена."));
+        const NearMiss miss = WhileWorking(prompts, [&] { return FindNearMiss(state, folder); });
+        if (miss.Room >= 0)
+            prompts.Information(NearMissText(state, miss));
         return false;
+    }
     case RecognitionResult::Several:
         prompts.Information(SeveralMapsText());
         return false;

@@ -292,6 +292,43 @@ private slots:
         }
     }
 
+    // Not found, but an archived map holds every explored room but one: the
+    // player hears which room may be recorded wrongly.
+    void command_notFound_namesTheOneRoomANearMapDisagreesOn_data()
+    {
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QStringList>("shown");
+        // Explored2's room 0 is numbered 7 here; Unrelated differs only there.
+        QTest::newRow("one room off") << Entries{{"u.map", FileRecords(Unrelated)}}
+                                      << QStringList{NotFoundText,
+                                                     QStringLiteral("С картой «u.map» из архива не сходится только "
+                                                                    "комната 7: возможно, в ней ошибка в коридорах или месте.")};
+        QTest::newRow("two rooms off")
+            << Entries{{"u.map", FileRecords({{333, 275, 2, false, false}, {403, 275, 2, false, false}})}}
+            << QStringList{NotFoundText};
+        // b.map differs on room 1, which has no number.
+        QTest::newRow("the first of two near maps, in name order")
+            << Entries{{"z.map", FileRecords(Unrelated)},
+                       {"b.map", FileRecords({{333, 275, 5, false, false}, {403, 275, 2, false, false}})}}
+            << QStringList{NotFoundText, QStringLiteral("С картой «b.map» из архива не сходится только "
+                                                        "одна комната без номера: возможно, в ней ошибка в коридорах или месте.")};
+    }
+    void command_notFound_namesTheOneRoomANearMapDisagreesOn()
+    {
+        QFETCH(Entries, entries);
+        QFETCH(QStringList, shown);
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkdir("maps"));
+        WriteArchive(data.path() + "/maps", entries);
+        AppState state;
+        NullMapView view;
+        view.RedrawMap(BuildMap(state, Explored2));
+        state.CurrentMap->Rooms[0].Number = QStringLiteral("7");
+        ScriptedPrompts prompts;
+        QVERIFY(!RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
+        QCOMPARE(prompts.Shown, shown);
+    }
+
     void command_texts_data()
     {
         QTest::addColumn<QVector<RoomSpec>>("rooms");
@@ -299,7 +336,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         const QByteArray archived = FileRecords(Archived);
         QTest::newRow("too few") << Explored2.mid(0, 2) << Entries{} << TooFewText;
-        QTest::newRow("not found") << Explored2 << Entries{{"u.map", FileRecords(Unrelated)}} << NotFoundText;
+        QTest::newRow("not found")
+            << Explored2 << Entries{{"u.map", FileRecords({{333, 275, 2, false, false}, {403, 275, 2, false, false}})}}
+            << NotFoundText;
         QTest::newRow("several") << Explored2 << Entries{{"a.map", archived}, {"b.map", archived}}
                                  << QStringLiteral("Данной конфигурации соответствует несколько карт,\r"
                                                    "исследуйте еще несколько комнат и повторите.");
