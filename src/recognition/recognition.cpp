@@ -176,10 +176,12 @@ Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveF
 }
 
 bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QString &dataDir,
-                      const Settings &settings)
+                      const Settings &settings, RecognitionResult *outcome)
 {
     const QString folder = ArchiveFolder(dataDir);
     const RecognitionResult result = WhileWorking(prompts, [&] { return Recognise(state, view, folder); });
+    if (outcome)
+        *outcome = result;
     switch (result.kind) {
     case RecognitionResult::TooFew:
         prompts.Information(QStringLiteral("Недостаточно исследованных комнат"));
@@ -202,11 +204,11 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
     }
     if (!prompts.Question(QStringLiteral("Карта найдена, подгрузить?")))
         return false;
-    const Outcome outcome = WhileWorking(prompts, [&] {
+    const Outcome merged = WhileWorking(prompts, [&] {
         return MergeFromArchive(state, view, folder, result.foundName, settings);
     });
-    if (!outcome.ok()) {
-        prompts.Information(outcome.Error);
+    if (!merged.ok()) {
+        prompts.Information(merged.Error);
         return false;
     }
     return true;

@@ -56,8 +56,11 @@ Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveF
 // подгрузить?" and on Yes merges. A failed merge is told and leaves
 // ArchiveMerged false. Returns whether a merge happened; the caller disables
 // its analyse button after redrawing.
+// `outcome`, when given, receives what Recognise found, so that the window
+// can show the candidates after the several-maps text.
 bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts,
-                      const QString &dataDir, const Settings &settings);
+                      const QString &dataDir, const Settings &settings,
+                      RecognitionResult *outcome = nullptr);
 
 // The message shown when several archived maps fit (two lines joined by CR).
 QString SeveralMapsText();

@@ -14,7 +14,9 @@
 #include "model/growth.h"
 #include "model/prompts.h"
 #include "model/roomrules.h"
+#include "recognition/explanation.h"
 #include "recognition/recognition.h"
+#include "dialogs/candidatesdialog.h"
 #include "settings/settingsmodel.h"
 
 #include <QApplication>
@@ -488,8 +490,33 @@ void MainWindow::ArchiveSave()
 
 void MainWindow::Recognise()
 {
-    if (RecogniseCommand(mState, *mScene, mPrompts, mDataDir, mSettings))
+    RecognitionResult result;
+    if (RecogniseCommand(mState, *mScene, mPrompts, mDataDir, mSettings, &result)) {
         mAnalyse->setEnabled(false);
+        return;
+    }
+    if (result.kind == RecognitionResult::Several)
+        ShowCandidates(result);
+}
+
+void MainWindow::ShowCandidates(const RecognitionResult &result)
+{
+    const QString folder = ArchiveFolder(mDataDir);
+    const RecognitionExplanation explanation =
+        WhileWorking(mPrompts, [&] { return ExplainRecognition(mState, folder, result); });
+    // The room the advice starts from is framed, so the player finds it.
+    if (explanation.Decider.Room >= 0)
+        mScene->ShowSelectionMarker(*mState.CurrentMap, explanation.Decider.Room);
+    CandidatesDialog dialog(mState, folder, explanation, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
+        return;
+    const Outcome merged =
+        WhileWorking(mPrompts, [&] { return MergeFromArchive(mState, *mScene, folder, dialog.Chosen(), mSettings); });
+    if (!merged.ok()) {
+        ShowError(merged.Error);
+        return;
+    }
+    mAnalyse->setEnabled(false);
 }
 
 void MainWindow::Centre()

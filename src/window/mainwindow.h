@@ -9,6 +9,7 @@
 #include <QTimer>
 
 class Clock;
+struct RecognitionResult;
 class MapScene;
 class MapWidget;
 class Prompts;
@@ -43,6 +44,9 @@ public:
     void ClearMap();
     void ArchiveSave();
     void Recognise();
+    // After several maps fitted: the candidates, the advice, and a merge of
+    // the one the player picks.
+    void ShowCandidates(const RecognitionResult &result);
     void Centre();
     void Autosave();
 

@@ -1,0 +1,182 @@
+#include "candidatesdialog.h"
+
+#include "dialogstyle.h"
+#include "mapfiles/archive.h"
+#include "mapfiles/maprecord.h"
+#include "placement.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const DirectionNames[] = {"", "С", "СВ", "В", "ЮВ", "Ю", "ЮЗ", "З", "СЗ"};
+
+// "карта", "карты" or "карт" after `n`.
+QString Maps(int n)
+{
+    const int last = n % 10, lastTwo = n % 100;
+    if (last == 1 && lastTwo != 11)
+        return QStringLiteral("%1 карта").arg(n);
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return QStringLiteral("%1 карты").arg(n);
+    return QStringLiteral("%1 карт").arg(n);
+}
+
+QString Rooms(int n)
+{
+    const int last = n % 10, lastTwo = n % 100;
+    if (last == 1 && lastTwo != 11)
+        return QStringLiteral("%1 комната").arg(n);
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return QStringLiteral("%1 комнаты").arg(n);
+    return QStringLiteral("%1 комнат").arg(n);
+}
+
+// How far from the centre point the archive is centred on the rooms of a
+// map file reach, in pixels.
+qint64 Reach(const QByteArray &bytes)
+{
+    qint64 reach = 70;
+    for (qsizetype at = 0; at + MapRecordSize <= bytes.size(); at += MapRecordSize) {
+        const char *r = bytes.constData() + at;
+        reach = std::max({reach, qAbs(qint64(RecordInt(r, MapRecordOffset::X)) - 333),
+                          qAbs(qint64(RecordInt(r, MapRecordOffset::Y)) - 275)});
+    }
+    return reach;
+}
+
+// A small picture of a map file: its rooms as squares around the centre
+// point, at the scale that fits `reach` (the same for every candidate, so
+// that their pictures compare).
+QPixmap Thumbnail(const QByteArray &bytes, qint64 reach)
+{
+    constexpr int Width = 96, Height = 72;
+    QPixmap picture(Width, Height);
+    picture.fill(Qt::white);
+    const int records = int(bytes.size() / MapRecordSize);
+    const double scale = std::min(Width, Height) / 2.0 / double(reach + 35);
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    const double side = std::max(1.0, 50 * scale);
+    for (int i = 0; i < records; ++i) {
+        const char *r = bytes.constData() + qsizetype(i) * MapRecordSize;
+        const double x = Width / 2.0 + (qint64(RecordInt(r, MapRecordOffset::X)) - 333) * scale;
+        const double y = Height / 2.0 + (qint64(RecordInt(r, MapRecordOffset::Y)) - 275) * scale;
+        painter.setBrush(r[MapRecordOffset::Unexplored] ? QColor(160, 160, 160) : QColor(150, 100, 50));
+        painter.drawRect(QRectF(x - side / 2, y - side / 2, side, side));
+    }
+    painter.setPen(QColor(200, 200, 200));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, 0, Width - 1, Height - 1);
+    return picture;
+}
+
+} // namespace
+
+QString CandidatesDialog::DateOfName(const QString &name)
+{
+    const QString stem = name.endsWith(QLatin1String(".map"), Qt::CaseInsensitive) ? name.chopped(4) : name;
+    bool number = false;
+    const qint64 seconds = stem.toLongLong(&number);
+    if (!number || seconds <= 0)
+        return name;
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+}
+
+QString CandidatesDialog::AdviceText(const AppState &state, const RecognitionExplanation &explanation)
+{
+    const DecidingRoom &decider = explanation.Decider;
+    if (decider.Room < 0 || !state.CurrentMap || decider.Room >= state.CurrentMap->RoomCount())
+        return QStringLiteral("Ни одна комната рядом с исследованными не отличит эти карты друг от друга.");
+    const TRoom &from = state.CurrentMap->Rooms[size_t(decider.Room)];
+    const QString room = from.Number.isEmpty() ? QStringLiteral("выделенной комнаты")
+                                               : QStringLiteral("комнаты %1").arg(from.Number);
+    QStringList parts;
+    for (int size : decider.Split)
+        parts << QString::number(size);
+    const QString last = parts.takeLast();
+    const QString split = parts.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last;
+    return QStringLiteral("Исследуйте комнату к %1 от %2: она разделит %3 на %4.")
+        .arg(QString::fromUtf8(DirectionNames[decider.Direction]), room, Maps(int(explanation.Candidates.size())),
+             split);
+}
+
+CandidatesDialog::CandidatesDialog(const AppState &state, const QString &archiveFolder,
+                                   const RecognitionExplanation &explanation, QWidget *parent)
+    : QDialog(parent, CloseOnlyFlags())
+{
+    setObjectName(QStringLiteral("CandidatesDialog"));
+    setWindowTitle(QStringLiteral("Подходящие карты"));
+    setFont(DialogFont());
+    auto *layout = new QVBoxLayout(this);
+
+    auto *advice = new QLabel(AdviceText(state, explanation), this);
+    advice->setObjectName(QStringLiteral("Advice"));
+    advice->setWordWrap(true);
+    MakeNavy(advice);
+    layout->addWidget(advice);
+
+    mList = new QListWidget(this);
+    mList->setObjectName(QStringLiteral("CandidateList"));
+    mList->setIconSize(QSize(96, 72));
+    mList->setMinimumSize(360, 300);
+    // Files with the same bytes are the same map archived twice.
+    QHash<QByteArray, QString> firstWith;
+    QVector<QByteArray> contents;
+    qint64 reach = 70;
+    for (const CandidateMap &c : explanation.Candidates) {
+        QFile file(ArchiveEntryPath(archiveFolder, c.Name));
+        contents.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        reach = std::max(reach, Reach(contents.back()));
+    }
+    for (int k = 0; k < explanation.Candidates.size(); ++k) {
+        const CandidateMap &c = explanation.Candidates[k];
+        const QByteArray &bytes = contents[k];
+        const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        QString text = DateOfName(c.Name) + QStringLiteral(" — ") + Rooms(c.Rooms);
+        const auto same = firstWith.constFind(digest);
+        if (same != firstWith.constEnd())
+            text += QStringLiteral("\nто же, что %1").arg(DateOfName(*same));
+        else
+            firstWith.insert(digest, c.Name);
+        auto *item = new QListWidgetItem(QIcon(Thumbnail(bytes, reach)), text, mList);
+        item->setData(Qt::UserRole, c.Name);
+    }
+    layout->addWidget(mList);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    mMerge = new QPushButton(QStringLiteral("Подгрузить выбранную"), this);
+    mMerge->setObjectName(QStringLiteral("MergeChosen"));
+    mMerge->setEnabled(false);
+    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    close->setObjectName(QStringLiteral("CloseCandidates"));
+    close->setDefault(true);
+    buttons->addWidget(mMerge);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    connect(mList, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *item) { mMerge->setEnabled(item != nullptr); });
+    connect(mList, &QListWidget::itemDoubleClicked, mMerge, &QPushButton::click);
+    connect(mMerge, &QPushButton::clicked, this, [this] {
+        if (QListWidgetItem *item = mList->currentItem()) {
+            mChosen = item->data(Qt::UserRole).toString();
+            accept();
+        }
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CandidatesDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CentreOnWindow(this, parentWidget());
+}
