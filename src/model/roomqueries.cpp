@@ -9,16 +9,6 @@ bool Present(const TRoom &room, const MapView *view)
     return !view || RoomIsPresent(room, *view);
 }
 
-// The room a link slot leads to, or -1 for none (an empty slot, a value
-// outside the map, or a deleted room).
-int LinkedRoom(const TMap &map, int room, int d, const MapView *view)
-{
-    const qint32 to = map.Links[size_t(room)][size_t(d - 1)];
-    if (to < 0 || to >= map.RoomCount() || !Present(map.Rooms[size_t(to)], view))
-        return -1;
-    return to;
-}
-
 template <size_t N>
 void CountKind(std::array<qint64, N> &counts, qint32 kind)
 {
@@ -51,10 +41,35 @@ bool RoomMatches(const TRoom &room, const RoomQuery &query)
 
 std::vector<qint32> FindRooms(const TMap &map, const RoomQuery &query, const MapView *view)
 {
+    // Rooms often share one text (a loaded map shares equal texts of
+    // neighbouring records): the answer for the last text seen in each
+    // field is kept and given again for the same string.
+    struct LastText
+    {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        bool holds = false;
+    };
+    LastText last[3];
+    auto holds = [&](const QString &text, LastText &seen) {
+        if (text.constData() != seen.data || text.size() != seen.size) {
+            seen.data = text.constData();
+            seen.size = text.size();
+            seen.holds = text.contains(query.Text, Qt::CaseInsensitive);
+        }
+        return seen.holds;
+    };
+    RoomQuery filters = query;
+    filters.Text.clear();
     std::vector<qint32> found;
     for (int i = 0; i < map.RoomCount(); ++i) {
         const TRoom &room = map.Rooms[size_t(i)];
-        if (RoomMatches(room, query) && Present(room, view))
+        if (!RoomMatches(room, filters))
+            continue;
+        if (!query.Text.isEmpty() && !holds(room.Number, last[0]) && !holds(room.Comment, last[1])
+            && !holds(room.Ingredients, last[2]))
+            continue;
+        if (Present(room, view))
             found.push_back(i);
     }
     return found;
@@ -76,8 +91,10 @@ std::vector<qint32> FindRoute(const TMap &map, qint32 from, const RouteTarget &t
     const int count = map.RoomCount();
     if (from < 0 || from >= count || !Present(map.Rooms[size_t(from)], view))
         return {};
-    // came[i]: the room the search reached i from; -1 unreached, i itself for the start.
-    std::vector<qint32> came(size_t(count), -1);
+    // came[i]: the room the search reached i from, i itself for the start;
+    // Unreached, or Deleted once a link to a deleted room has been met.
+    constexpr qint32 Unreached = -1, Deleted = -2;
+    std::vector<qint32> came(size_t(count), Unreached);
     std::vector<qint32> queue;
     queue.reserve(size_t(count));
     came[size_t(from)] = from;
@@ -85,16 +102,22 @@ std::vector<qint32> FindRoute(const TMap &map, qint32 from, const RouteTarget &t
     int reached = -1;
     for (size_t head = 0; head < queue.size(); ++head) {
         const int room = queue[head];
-        if (target.IsMetBy(map.Rooms[size_t(room)])) {
+        if (target.kind == RouteTarget::Room ? room == target.value : target.IsMetBy(map.Rooms[size_t(room)])) {
             reached = room;
             break;
         }
-        for (int d = 1; d <= DirectionCount; ++d) {
-            const int next = LinkedRoom(map, room, d, view);
-            if (next >= 0 && came[size_t(next)] < 0) {
-                came[size_t(next)] = room;
-                queue.push_back(next);
+        const LinkRow &row = map.Links[size_t(room)];
+        for (int d = 0; d < DirectionCount; ++d) {
+            const qint32 next = row[size_t(d)];
+            if (next < 0 || next >= count || came[size_t(next)] != Unreached)
+                continue;
+            // Each room is asked about once, when first met.
+            if (!Present(map.Rooms[size_t(next)], view)) {
+                came[size_t(next)] = Deleted;
+                continue;
             }
+            came[size_t(next)] = room;
+            queue.push_back(next);
         }
     }
     if (reached < 0)
@@ -125,11 +148,15 @@ MapStatistics ComputeMapStatistics(const TMap &map, const MapView *view)
 {
     MapStatistics s;
     const int count = map.RoomCount();
+    // Asked once a room: the view answers through a virtual call.
+    std::vector<char> present(size_t(count), 1);
     int first = -1;
     for (int i = 0; i < count; ++i) {
         const TRoom &room = map.Rooms[size_t(i)];
-        if (!Present(room, view))
+        if (!Present(room, view)) {
+            present[size_t(i)] = 0;
             continue;
+        }
         if (first < 0)
             first = i;
         ++s.Rooms;
@@ -141,18 +168,31 @@ MapStatistics ComputeMapStatistics(const TMap &map, const MapView *view)
         CountKind(s.Treasure, room.Treasure);
         CountKind(s.Marks, room.Mark);
         s.IngredientsCost += room.IngredientsCost;
-        // A pair is counted from its lower room, or from the higher one when
-        // only the higher one links to it; two slots to one room count once.
+    }
+    auto linked = [&](int room, int d) {
+        const qint32 to = map.Links[size_t(room)][size_t(d - 1)];
+        return to >= 0 && to < count && present[size_t(to)] ? to : -1;
+    };
+    // A pair is counted from its lower room, or from the higher one when
+    // only the higher one links to it; two slots to one room count once.
+    for (int i = 0; i < count; ++i) {
+        if (!present[size_t(i)])
+            continue;
+        const LinkRow &row = map.Links[size_t(i)];
         for (int d = 1; d <= DirectionCount; ++d) {
-            const int to = LinkedRoom(map, i, d, view);
+            const int to = linked(i, d);
             if (to < 0 || to == i)
                 continue;
             bool counted = false;
             for (int e = 1; e < d && !counted; ++e)
-                counted = map.Link(i, e) == to;
-            if (!counted && to < i)
+                counted = row[size_t(e - 1)] == to;
+            if (!counted && to < i) {
+                // The way back is nearly always the opposite slot.
+                const LinkRow &back = map.Links[size_t(to)];
+                counted = back[size_t(Opposite(d) - 1)] == i;
                 for (int e = 1; e <= DirectionCount && !counted; ++e)
-                    counted = map.Link(to, e) == i;
+                    counted = back[size_t(e - 1)] == i;
+            }
             if (!counted)
                 ++s.Corridors;
         }
@@ -165,7 +205,7 @@ MapStatistics ComputeMapStatistics(const TMap &map, const MapView *view)
         queue.push_back(first);
         for (size_t head = 0; head < queue.size(); ++head)
             for (int d = 1; d <= DirectionCount; ++d) {
-                const int next = LinkedRoom(map, queue[head], d, view);
+                const int next = linked(queue[head], d);
                 if (next >= 0 && !seen[size_t(next)]) {
                     seen[size_t(next)] = 1;
                     queue.push_back(next);
