@@ -11,7 +11,69 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "mapfiles/maprecord.h"
+#include "model/growth.h"
+
 #include <algorithm>
+
+namespace {
+
+// Whether a room that loading makes for a corridor leading nowhere (an
+// unexplored room with nothing in it) meets the query.
+bool MadeRoomsCanMatch(const RoomQuery &query)
+{
+    TRoom made;
+    made.Unexplored = true;
+    return RoomMatches(made, query);
+}
+
+// The rooms of the records of an open map file that match `query`, as a
+// replacing load would leave them: record i becomes room i, an unexplored
+// room keeps only its comment and treasure. `buffer` holds whole records. Only for a query that no room
+// made by loading can meet, so that the rooms loading adds play no part.
+bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, RecordTexts texts,
+                  std::vector<char> &buffer, std::vector<qint32> *rooms, QString *error)
+{
+    const qint64 Capacity = qint64(buffer.size());
+    NullMapView view;
+    TRoom decoded[2];
+    qint64 filled = 0;
+    qint32 index = 0;
+    for (;;) {
+        const qint64 got = file.read(buffer.data() + filled, Capacity - filled);
+        if (got < 0) {
+            *error = ArchiveReadError(path, FileErrorReason(file, path));
+            return false;
+        }
+        if (got == 0)
+            return true;
+        filled += got;
+        const qint64 whole = filled / MapRecordSize * MapRecordSize;
+        const char *previousIn = nullptr;
+        for (qint64 at = 0; at < whole; at += MapRecordSize, ++index) {
+            const char *in = buffer.data() + at;
+            TRoom &room = decoded[index % 2];
+            const TRoom &previous = decoded[(index + 1) % 2];
+            room = TRoom();
+            DecodeRoomRecord(room, in, texts, previousIn ? &previous : nullptr, previousIn);
+            previousIn = in;
+            bool matches;
+            if (room.Unexplored) {
+                TRoom reset = room;
+                ResetRoom(reset, view);
+                matches = RoomMatches(reset, query);
+            } else {
+                matches = RoomMatches(room, query);
+            }
+            if (matches)
+                rooms->push_back(index);
+        }
+        std::copy(buffer.data() + whole, buffer.data() + filled, buffer.data());
+        filled -= whole;
+    }
+}
+
+} // namespace
 
 ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &query,
                                 const Settings &settings)
@@ -29,6 +91,13 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
         return result;
     }
     std::sort(names.begin(), names.end());
+    // Most queries ask for something only a record holds: the records are
+    // then matched one by one, without building each map.
+    const bool fast = !MadeRoomsCanMatch(query);
+    RecordTexts texts;
+    texts.Ingredients = settings.loadinfoingrs;
+    texts.Comment = settings.loadkomments;
+    std::vector<char> buffer(size_t(MapRecordSize) * 81); // about 64 KiB a read
 
     for (const QString &name : names) {
         const QString path = ArchiveEntryPath(archiveFolder, name);
@@ -39,18 +108,24 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
             break;
         }
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             result.Error = ArchiveReadError(path, FileErrorReason(file, path));
             break;
         }
-        AppState state;
-        NullMapView view;
-        const Outcome outcome = LoadMapFromDevice(state, view, file, path, LoadMode::Replace, settings);
-        if (!outcome.ok()) {
-            result.Error = outcome.Error;
-            break;
+        std::vector<qint32> rooms;
+        if (fast) {
+            if (!MatchRecords(file, path, query, texts, buffer, &rooms, &result.Error))
+                break;
+        } else {
+            AppState state;
+            NullMapView view;
+            const Outcome outcome = LoadMapFromDevice(state, view, file, path, LoadMode::Replace, settings);
+            if (!outcome.ok()) {
+                result.Error = outcome.Error;
+                break;
+            }
+            rooms = FindRooms(*state.CurrentMap, query);
         }
-        std::vector<qint32> rooms = FindRooms(*state.CurrentMap, query);
         if (!rooms.empty())
             result.Maps.push_back(ArchiveHit{name, std::move(rooms)});
     }

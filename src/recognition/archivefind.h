@@ -24,9 +24,9 @@ struct ArchiveFindResult
     bool ok() const { return Error.isEmpty(); }
 };
 
-// Loads every entry of `archiveFolder` once, in name order, as a new map
-// with `settings` (as "Загрузить карту" would), and finds the rooms that
-// match `query` in it. Every name the listing gives counts, folders and
+// Reads every entry of `archiveFolder` once, in name order, and finds the
+// rooms that match `query` in the map that loading it as a new map with
+// `settings` (as "Загрузить карту" does) would give, with the same Ids. Every name the listing gives counts, folders and
 // hidden files included: the first entry that is not a readable map file
 // stops the search with recognition's error for it, and no maps are
 // returned. A missing or empty folder finds nothing.

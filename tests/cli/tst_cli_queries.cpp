@@ -388,8 +388,17 @@ private slots:
         QVERIFY(WriteFile(archive.filePath("empty.map"), QByteArray()));
         QStringList sorted = names + QStringList{"empty.map"};
         std::sort(sorted.begin(), sorted.end());
-        for (const QStringList &query : QList<QStringList>{{"мандр"}, {"--unexplored", "--load-comments"},
-                                                           {"нет такого"}, {"ключ", "--fountain", "2"}}) {
+        // Unexplored rooms keep only their comment and treasure when loaded;
+        // rooms that loading adds hold nothing.
+        const QList<QStringList> queries = {{"мандр"},
+                                            {"--unexplored", "--load-comments"},
+                                            {"нет такого"},
+                                            {"ключ", "--fountain", "2"},
+                                            {"мандр", "--load-comments", "--load-ingredients"},
+                                            {"ключ", "--unexplored", "--load-comments"},
+                                            {"--treasure", "1", "--unexplored", "--load-ingredients"},
+                                            {"--golems", "1", "--unexplored"}};
+        for (const QStringList &query : queries) {
             QJsonArray expected;
             for (const QString &name : sorted) {
                 const Run one = Cli(QStringList{"find", archive.filePath(name)} + query);
@@ -402,7 +411,7 @@ private slots:
             QCOMPARE(r.status, 0);
             QVERIFY(r.out.startsWith("{\"Maps\":["));
             QCOMPARE(Json(r).value("Maps").toArray(), expected);
-            if (query.first() == "мандр")
+            if (query.first() == "мандр" || query.first() == "--treasure")
                 QVERIFY(expected.size() >= 2);
         }
     }
