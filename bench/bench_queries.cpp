@@ -109,7 +109,8 @@ bool RunMap(int rooms, int runs)
 }
 
 // An archive of `maps` maps of `rooms` rooms with texts in every record:
-// cat, an in-process read, and find with a text and with a filter alone.
+// cat, an in-process read, and find with a text, with a filter alone, and
+// with a query that rooms made by loading can meet.
 bool RunArchive(int maps, int rooms, int runs)
 {
     QTemporaryDir dir;
@@ -171,6 +172,9 @@ bool RunArchive(int maps, int rooms, int runs)
     RoomQuery fountain;
     fountain.Fountain = 5;
     find("find --fountain 5", fountain);
+    RoomQuery unexplored;
+    unexplored.Unexplored = true;
+    find("find --unexplored (each map loaded whole)", unexplored);
     std::printf("\n");
     std::fflush(stdout);
     return true;

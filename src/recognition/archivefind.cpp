@@ -94,9 +94,12 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
     // Most queries ask for something only a record holds: the records are
     // then matched one by one, without building each map.
     const bool fast = !MadeRoomsCanMatch(query);
+    // Without a text to look for only the numbers count (the treasure comes
+    // with the ingredients, so their setting stays).
     RecordTexts texts;
+    texts.Number = !query.Text.isEmpty();
     texts.Ingredients = settings.loadinfoingrs;
-    texts.Comment = settings.loadkomments;
+    texts.Comment = settings.loadkomments && !query.Text.isEmpty();
     std::vector<char> buffer(size_t(MapRecordSize) * 81); // about 64 KiB a read
 
     for (const QString &name : names) {
