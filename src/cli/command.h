@@ -28,6 +28,9 @@ public:
     // otherwise the exit status to return at once (0 after the help, 2 on a
     // usage error, which is printed).
     int Parse(const QStringList &args, int fileCount, QStringList *files);
+    // The same with between `minFiles` and `maxFiles` arguments that are not
+    // options (a file and an optional text, say).
+    int Parse(const QStringList &args, int minFiles, int maxFiles, QStringList *files);
 
 private:
     struct Entry

@@ -76,6 +76,11 @@ CliArgs &CliArgs::Option(const char *name, QString *value, const char *valueName
 
 int CliArgs::Parse(const QStringList &args, int fileCount, QStringList *files)
 {
+    return Parse(args, fileCount, fileCount, files);
+}
+
+int CliArgs::Parse(const QStringList &args, int minFiles, int maxFiles, QStringList *files)
+{
     QList<QString> seen;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -102,9 +107,12 @@ int CliArgs::Parse(const QStringList &args, int fileCount, QStringList *files)
         seen.append(arg);
         *entry->value = args.at(++i);
     }
-    if (files->size() != fileCount)
+    if (minFiles == maxFiles && files->size() != minFiles)
         return CliUsageError(QStringLiteral("%1: expected %2").arg(
-            mCommand, fileCount == 1 ? QStringLiteral("exactly one FILE") : QStringLiteral("%1 files").arg(fileCount)));
+            mCommand, minFiles == 1 ? QStringLiteral("exactly one FILE") : QStringLiteral("%1 files").arg(minFiles)));
+    if (files->size() < minFiles || files->size() > maxFiles)
+        return CliUsageError(QStringLiteral("%1: expected %2 to %3 arguments besides the options, got %4")
+                                 .arg(mCommand).arg(minFiles).arg(maxFiles).arg(files->size()));
     return -1;
 }
 

@@ -42,8 +42,7 @@ using RoomKeys = std::unordered_map<RoomKey, int, RoomKeyHash>;
 
 QString ReadError(const QString &path, const QString &why)
 {
-    return QStringLiteral("Не удалось прочитать «%1» из архива карт: %2")
-        .arg(QDir::toNativeSeparators(path), why);
+    return ArchiveReadError(path, why);
 }
 
 // Whether the file at `path` holds a record for every key. Reads the file
@@ -94,6 +93,12 @@ bool FileFits(const QString &path, const RoomKeys &keys, QString *error)
 }
 
 } // namespace
+
+QString ArchiveReadError(const QString &path, const QString &why)
+{
+    return QStringLiteral("Не удалось прочитать «%1» из архива карт: %2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
 
 QString SeveralMapsText()
 {

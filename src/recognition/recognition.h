@@ -62,5 +62,9 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts,
                       const QString &dataDir, const Settings &settings,
                       RecognitionResult *outcome = nullptr);
 
+// The error text for an archive entry at `path` that cannot be read, `why`
+// being the reason.
+QString ArchiveReadError(const QString &path, const QString &why);
+
 // The message shown when several archived maps fit (two lines joined by CR).
 QString SeveralMapsText();
