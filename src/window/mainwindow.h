@@ -9,6 +9,7 @@
 #include <QTimer>
 
 class Clock;
+class LegendPanel;
 struct RecognitionResult;
 class MapScene;
 class MapWidget;
@@ -135,8 +136,7 @@ private:
     MapScene *mScene = nullptr;
     MapWidget *mView = nullptr;
     QWidget *mToolbar = nullptr;
-    QWidget *mLegend = nullptr;
-    QWidget *mLegendBox = nullptr;
+    LegendPanel *mLegend = nullptr;
     QLabel *mCompass = nullptr;
     QToolButton *mHand = nullptr;
     QToolButton *mErase = nullptr;
