@@ -440,6 +440,11 @@ void MainWindow::LoadMap()
     LoadMapCommand(mState, *mScene, mPrompts, mSettings);
 }
 
+void MainWindow::OpenMap(const QString &path)
+{
+    OpenMapCommand(mState, *mScene, mPrompts, path, mSettings);
+}
+
 void MainWindow::SaveMap()
 {
     SaveMapCommand(mState, *mScene, mPrompts, mSettings);

@@ -39,6 +39,8 @@ public:
     // Commands of the menu and toolbar.
     void NewMap();
     void LoadMap();
+    // LoadMap without the file dialog: the map named on the command line.
+    void OpenMap(const QString &path);
     void SaveMap();
     void ClearMap();
     void ArchiveSave();
