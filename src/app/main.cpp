@@ -6,7 +6,6 @@
 #include "window/startoptions.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <cstdio>
 
@@ -46,11 +45,9 @@ int main(int argc, char *argv[])
     if (options.Do != StartOptions::Action::Run)
         return Answer(options);
     InstallQtRussianTexts(app);
-    const QString dataDir =
-        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data")) + QLatin1Char('/');
     QtPrompts prompts;
     SystemClock clock;
-    Editor editor(dataDir, prompts, clock);
+    Editor editor(ChooseDataFolders(QApplication::applicationDirPath()), prompts, clock);
     prompts.SetParent(editor.Window());
     if (!options.MapFile.isEmpty())
         editor.Window()->OpenMap(options.MapFile);

@@ -57,10 +57,10 @@ QCursor ReadCursor(const QString &path, bool *ok)
 } // namespace
 
 MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompts, const Clock &clock,
-                       const QString &dataDir, QWidget *parent)
+                       const DataFolders &folders, QWidget *parent)
     : QMainWindow(parent), mState(state), mSettingsModel(settings), mSettings(settings.Values()),
       mPrompts(prompts), mClock(clock),
-      mDataDir(dataDir)
+      mDataDir(folders.Shipped), mPlayerDir(folders.Player)
 {
     // The toolbar glyphs, legend pictures and compass are built in.
     Q_INIT_RESOURCE(artwork);
@@ -457,12 +457,12 @@ void MainWindow::ClearMap()
 
 void MainWindow::ArchiveSave()
 {
-    ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, mDataDir, mSettings);
+    ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, mPlayerDir, mSettings);
 }
 
 void MainWindow::Recognise()
 {
-    if (RecogniseCommand(mState, *mScene, mPrompts, mDataDir, mSettings))
+    if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings))
         mAnalyse->setEnabled(false);
 }
 
