@@ -32,7 +32,10 @@ DataFolders ChooseDataFolders(const QString &appDir, const QString &shareFromBin
     const QString share = shareFromBin.isEmpty() ? QStringLiteral(VELMAR_SHARE_FROM_BIN) : shareFromBin;
     DataFolders folders;
     folders.Installed = true;
-    folders.Shipped = WithSeparator(QDir::cleanPath(app.absoluteFilePath(share)));
+    // A data/ the player may only read (a copy on a read-only disk) still
+    // holds the pictures; an install has them in its share folder.
+    folders.Shipped = beside.isDir() ? WithSeparator(beside.absoluteFilePath())
+                                     : WithSeparator(QDir::cleanPath(app.absoluteFilePath(share)));
     folders.Player = WithSeparator(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     return folders;
 }

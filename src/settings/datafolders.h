@@ -11,7 +11,7 @@
 // write): the folder data/ beside the executable holds everything.
 // Installed (data/ beside the executable is missing or not writable): the
 // shipped pictures, cursors and catalogue are read from the install's share
-// folder, and what the player writes lives in the player's data folder
+// folder (or from a data/ that is there but read-only), and what the player writes lives in the player's data folder
 // (QStandardPaths::AppDataLocation): the catalogue, the archive folder
 // maps/ and, by default, the autosaves.
 struct DataFolders

@@ -43,16 +43,18 @@ private slots:
     {
         QTest::addColumn<QString>("beside");   // what "data" beside the program is
         QTest::addColumn<bool>("installed");
-        QTest::newRow("a writable folder") << "folder" << false;
-        QTest::newRow("missing") << "none" << true;
-        QTest::newRow("a file") << "file" << true;
-        QTest::newRow("a read-only folder") << "read-only" << true;
+        QTest::addColumn<QString>("shipped"); // relative to the throwaway root
+        QTest::newRow("a writable folder") << "folder" << false << "usr/bin/data/";
+        QTest::newRow("missing") << "none" << true << "usr/share/velmar/";
+        QTest::newRow("a file") << "file" << true << "usr/share/velmar/";
+        QTest::newRow("a read-only folder") << "read-only" << true << "usr/bin/data/";
     }
 
     void choose_dependsOnTheDataFolderBesideTheProgram()
     {
         QFETCH(QString, beside);
         QFETCH(bool, installed);
+        QFETCH(QString, shipped);
         if (beside == "read-only" && geteuid() == 0)
             QSKIP("root may write into any folder");
         QTemporaryDir root;
@@ -69,13 +71,8 @@ private slots:
         const DataFolders folders = ChooseDataFolders(bin, "../share/velmar");
         QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(folders.Installed, installed);
-        if (installed) {
-            QCOMPARE(folders.Shipped, root.filePath("usr/share/velmar/"));
-            QCOMPARE(folders.Player, PlayerFolder());
-        } else {
-            QCOMPARE(folders.Shipped, data + "/");
-            QCOMPARE(folders.Player, data + "/");
-        }
+        QCOMPARE(folders.Shipped, root.filePath(shipped));
+        QCOMPARE(folders.Player, installed ? PlayerFolder() : data + "/");
     }
 
     void prepare_makesTheArchiveAndCopiesTheCatalogueOnce()
