@@ -45,8 +45,13 @@ ok "velmar-cli --help"
 
 data="$home/.local/share/Вельмарь"
 map="$home/лабиринт.map"
-export -f player
-export root home as_player 2>/dev/null || true
+# The X server lets any local user in (-ac): the player is not the one who
+# started it. xvfb-run is a POSIX shell script: it passes no bash functions or arrays
+# on, so the sessions get them written out.
+under_x() {
+  xvfb-run -a -s '-ac -screen 0 1024x768x24' \
+    bash -c "$(declare -p root home as_player); $(declare -f player "$1"); $1"
+}
 
 session() {   # runs under xvfb-run: the editor with the menu entry's command line, %f empty
   set -euo pipefail
@@ -64,8 +69,7 @@ session() {   # runs under xvfb-run: the editor with the menu entry's command li
   xdotool key Return; sleep 1.5
   kill $pid; wait $pid 2>/dev/null || true
 }
-export -f session
-MAP_PATH=$map xvfb-run -a -s '-screen 0 1024x768x24' bash -c session || fail "the editor's session"
+MAP_PATH=$map under_x session || fail "the editor's session"
 
 [ -f "$data/ingrs.txt" ] && [ -f "$data/cast.txt" ] || fail "no catalogue in $data"
 cmp -s "$data/ingrs.txt" "$root/usr/share/velmar/ingrs.txt" || fail "the player's catalogue is not the shipped one"
@@ -78,6 +82,8 @@ ok "the editor recorded a new map and saved it as $map ($(stat -c %s "$map") byt
 archived=$(player velmar-cli archive "$map" --archive "$data/maps") || fail "archiving"
 ok "archived as $archived"
 found=$(player velmar-cli recognise "$map" --archive "$data/maps" | head -n1) || fail "recognising"
+# One unexplored room is too few to recognise; the answer shows the
+# archive was read.
 ok "recognised against the player's archive: $found"
 echo 'Мох' | player velmar-cli ingredients >/dev/null || fail "the ingredients with the player's catalogue"
 ok "velmar-cli ingredients reads the player's catalogue"
@@ -91,10 +97,9 @@ reopen() {
   kill $pid; wait $pid 2>/dev/null || true
   echo "$boxes"
 }
-export -f reopen
-windows=$(MAP_PATH=$map xvfb-run -a -s '-screen 0 1024x768x24' bash -c reopen | tail -n1)
-[ "$windows" -ge 1 ] || fail "velmar FILE did not start"
-ok "velmar FILE started on the saved map ($windows visible windows)"
+windows=$(MAP_PATH=$map under_x reopen | tail -n1)
+[ "$windows" -eq 1 ] || fail "velmar FILE: $windows visible windows (a message box over the main window?)"
+ok "velmar FILE started on the saved map with no message"
 
 after=$(cd "$root" && find . -printf '%p %s %T@\n' | sort | sha256sum)
 [ "$before" = "$after" ] || fail "something was written inside the installed files"
