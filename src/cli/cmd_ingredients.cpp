@@ -18,15 +18,15 @@ int RunIngredients(const QStringList &args)
     QStringList files;
     const int status = CliArgs("ingredients", "ingredients [--data DIR]   (text on stdin)",
                                "Reads a text on standard input (UTF-8), finds the known ingredient\n"
-                               "names in it with the catalogue of DIR (default: the data folder beside\n"
-                               "the program) and prints the list, its rows with prices and the total\n"
+                               "names in it with the catalogue of DIR (default: the editor's\n"
+                               "catalogue) and prints the list, its rows with prices and the total\n"
                                "as one JSON object.\n")
                            .Option("--data", &dataDir, "a folder")
                            .Parse(args, 0, &files);
     if (status >= 0)
         return status;
     if (dataDir.isEmpty())
-        dataDir = CliDataDir();
+        dataDir = CliCatalogueDir();
 
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {

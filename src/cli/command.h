@@ -50,4 +50,5 @@ private:
 void CliPrintOut(const QByteArray &bytes);     // stdout, as is
 void CliError(const QString &message);         // "velmar-cli: message" on stderr
 int CliUsageError(const QString &message);     // prints it and the usage; returns 2
-QString CliDataDir();                          // the data folder beside the executable
+QString CliDataDir();                          // the pictures: the editor's shipped data folder
+QString CliCatalogueDir();                     // the catalogue the editor uses

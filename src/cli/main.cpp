@@ -2,12 +2,14 @@
 
 #include "model/allocator.h"
 #include "model/filereason.h"
+#include "settings/datafolders.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
@@ -138,7 +140,15 @@ int CliUsageError(const QString &message)
 
 QString CliDataDir()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")) + QLatin1Char('/');
+    return ChooseDataFolders(QCoreApplication::applicationDirPath()).Shipped;
+}
+
+QString CliCatalogueDir()
+{
+    // Installed, the player's catalogue exists once the editor has started;
+    // before that the shipped one is the same.
+    const DataFolders folders = ChooseDataFolders(QCoreApplication::applicationDirPath());
+    return QFileInfo::exists(folders.Player + QStringLiteral("ingrs.txt")) ? folders.Player : folders.Shipped;
 }
 
 // The tool reports its own errors, one line each; Qt's diagnostics about

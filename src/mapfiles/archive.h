@@ -12,8 +12,9 @@
 class Clock;
 class Prompts;
 
-// The archive of finished maps: the folder "maps/" inside the data folder.
-// `dataDir` ends with a separator. The program never creates this folder.
+// The archive of finished maps: the folder "maps/" inside the player's data
+// folder (DataFolders::Player). `dataDir` ends with a separator. Only an
+// installed run's first start creates this folder (PreparePlayerFolder).
 QString ArchiveFolder(const QString &dataDir);
 
 // The path of the entry `name` inside `folder`, with or without a trailing

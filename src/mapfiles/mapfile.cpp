@@ -239,8 +239,13 @@ void SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Sett
 void LoadMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings)
 {
     const QString path = prompts.OpenFileName(QStringLiteral("*.map"), QStringLiteral("map"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        OpenMapCommand(state, view, prompts, path, settings);
+}
+
+void OpenMapCommand(AppState &state, MapView &view, Prompts &prompts, const QString &path,
+                    const Settings &settings)
+{
     const Outcome outcome =
         WhileWorking(prompts, [&] { return LoadMap(state, view, path, LoadMode::Replace, settings); });
     if (!outcome.ok())

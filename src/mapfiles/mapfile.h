@@ -40,3 +40,8 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
 // are shown through `prompts`.
 void SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings);
 void LoadMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings);
+
+// The load of "Загрузить карту" once a file is chosen: replaces the current
+// map by `path`, and shows an error through `prompts`.
+void OpenMapCommand(AppState &state, MapView &view, Prompts &prompts, const QString &path,
+                    const Settings &settings);

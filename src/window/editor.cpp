@@ -17,9 +17,15 @@
 #include <QScreen>
 
 Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
-    : CurrentSettings(DefaultSettings(dataDir))
+    : Editor(PortableFolders(dataDir), prompts, clock)
 {
-    mWindow = std::make_unique<MainWindow>(State, SettingsOwner, prompts, clock, dataDir);
+}
+
+Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
+    : CurrentSettings(DefaultSettings(folders.Player))
+{
+    const QString &dataDir = folders.Player;
+    mWindow = std::make_unique<MainWindow>(State, SettingsOwner, prompts, clock, folders);
     MainWindow *main = mWindow.get();
     // The window opens where it was closed last time, with its size and
     // state; Qt brings a place that no screen shows back onto one. Without
@@ -65,6 +71,11 @@ Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
     SaveJournal journal;
     OfferInterruptedSaves(prompts, journal);
 
+    // An installed run's first start makes the player's folder; the catalogue
+    // is then read from there.
+    const Outcome prepared = PreparePlayerFolder(folders);
+    if (!prepared.ok())
+        prompts.Information(prepared.Error);
     const Outcome loaded = LoadCatalogue(Ingredients, dataDir);
     if (!loaded.ok())
         prompts.Information(loaded.Error);

@@ -3,6 +3,7 @@
 #include "ingredients/catalogue.h"
 #include "model/appstate.h"
 #include "model/clock.h"
+#include "settings/datafolders.h"
 #include "settings/settings.h"
 #include "settings/settingsmodel.h"
 
@@ -22,10 +23,16 @@ class SettingsDialog;
 // dialogs, created in start-up order and wired together. The data folder
 // ends with a separator. Prompts and the clock are the caller's, so tests
 // can script them.
+//
+// Given one data folder, the editor runs portable: everything is there.
+// Given DataFolders, it reads its pictures from the shipped folder and keeps
+// the catalogue, the archive and the default autosaves in the player's,
+// which an installed run makes ready (and reports when it cannot).
 class Editor
 {
 public:
     Editor(const QString &dataDir, Prompts &prompts, const Clock &clock);
+    Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock);
     ~Editor();
 
     AppState State;

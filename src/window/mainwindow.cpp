@@ -59,10 +59,10 @@ QCursor ReadCursor(const QString &path, bool *ok)
 } // namespace
 
 MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompts, const Clock &clock,
-                       const QString &dataDir, QWidget *parent)
+                       const DataFolders &folders, QWidget *parent)
     : QMainWindow(parent), mState(state), mSettingsModel(settings), mSettings(settings.Values()),
       mPrompts(prompts), mClock(clock),
-      mDataDir(dataDir)
+      mDataDir(folders.Shipped), mPlayerDir(folders.Player)
 {
     // The toolbar glyphs, legend pictures and compass are built in.
     Q_INIT_RESOURCE(artwork);
@@ -418,6 +418,11 @@ void MainWindow::LoadMap()
     LoadMapCommand(mState, *mScene, mPrompts, mSettings);
 }
 
+void MainWindow::OpenMap(const QString &path)
+{
+    OpenMapCommand(mState, *mScene, mPrompts, path, mSettings);
+}
+
 void MainWindow::SaveMap()
 {
     SaveMapCommand(mState, *mScene, mPrompts, mSettings);
@@ -430,13 +435,13 @@ void MainWindow::ClearMap()
 
 void MainWindow::ArchiveSave()
 {
-    ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, mDataDir, mSettings);
+    ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, mPlayerDir, mSettings);
 }
 
 void MainWindow::Recognise()
 {
     RecognitionResult result;
-    if (RecogniseCommand(mState, *mScene, mPrompts, mDataDir, mSettings, &result)) {
+    if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings, &result)) {
         mAnalyse->setEnabled(false);
         return;
     }
@@ -446,7 +451,7 @@ void MainWindow::Recognise()
 
 void MainWindow::ShowCandidates(const RecognitionResult &result)
 {
-    const QString folder = ArchiveFolder(mDataDir);
+    const QString folder = ArchiveFolder(mPlayerDir);
     const RecognitionExplanation explanation =
         WhileWorking(mPrompts, [&] { return ExplainRecognition(mState, folder, result); });
     // The room the advice starts from is framed, so the player finds it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/appstate.h"
+#include "settings/datafolders.h"
 #include "settings/settings.h"
 
 #include <QCursor>
@@ -31,16 +32,20 @@ public:
     // The window shows and changes the settings of `settings`: the three
     // its toolbar mirrors follow the model's announcements.
     MainWindow(AppState &state, SettingsModel &settings, Prompts &prompts, const Clock &clock,
-               const QString &dataDir, QWidget *parent = nullptr);
+               const DataFolders &folders, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     MapScene *Scene() const { return mScene; }
     MapWidget *View() const { return mView; }
+    // The pictures and cursors; the archive is in PlayerDir().
     const QString &DataDir() const { return mDataDir; }
+    const QString &PlayerDir() const { return mPlayerDir; }
 
     // Commands of the menu and toolbar.
     void NewMap();
     void LoadMap();
+    // LoadMap without the file dialog: the map named on the command line.
+    void OpenMap(const QString &path);
     void SaveMap();
     void ClearMap();
     void ArchiveSave();
@@ -132,6 +137,7 @@ private:
     Prompts &mPrompts;
     const Clock &mClock;
     QString mDataDir;
+    QString mPlayerDir;
 
     MapScene *mScene = nullptr;
     MapWidget *mView = nullptr;

@@ -12,6 +12,7 @@
 #include "dialogs/roominfodialog.h"
 #include "dialogs/settingsdialog.h"
 #include "model/savejournal.h"
+#include "mapfiles/archive.h"
 
 #include <QDir>
 #include <QLabel>
@@ -226,6 +227,43 @@ private slots:
         QVERIFY2(mPrompts.Shown[0].contains(file) && mPrompts.Shown[0].contains(QStringLiteral("это не файл")),
                  qPrintable(mPrompts.Shown[0]));
         QVERIFY(editor.Ingredients.Entries.isEmpty());
+        QVERIFY(editor.CatalogueWindow());
+    }
+
+    // Installed: the pictures come from the shipped folder, and the
+    // catalogue, the archive and the default autosave folder are the
+    // player's, made on the first start.
+    void installedRun_keepsWhatThePlayerWritesInThePlayersFolder()
+    {
+        QTemporaryDir home;
+        const QString player = home.filePath(QStringLiteral("игрок/"));
+        const QStringList shippedMaps = QDir(ShippedData() + "maps").entryList(QDir::Files);
+        Editor editor(DataFolders{ShippedData(), player, true}, mPrompts, mClock);
+        QVERIFY2(mPrompts.Shown.isEmpty(), qPrintable(mPrompts.Shown.join('\n')));
+        QVERIFY(QFile::exists(player + "ingrs.txt") && QFile::exists(player + "cast.txt"));
+        Catalogue shipped;
+        QVERIFY(LoadCatalogue(shipped, ShippedData()).ok());
+        QCOMPARE(editor.Ingredients.Names(), shipped.Names());
+        QCOMPARE(editor.CurrentSettings.ASPath, player);
+        QCOMPARE(editor.Window()->DataDir(), ShippedData());
+
+        editor.Window()->NewMap();
+        mPrompts.Answers = {true}; // archive the map though it is not fully explored
+        editor.Window()->ArchiveSave();
+        QCOMPARE(QDir(player + "maps").entryList(QDir::Files),
+                 QStringList{QString::number(ArchiveSeconds(mClock.Now())) + ".map"});
+        QCOMPARE(QDir(ShippedData() + "maps").entryList(QDir::Files), shippedMaps);
+    }
+
+    void installedRun_thatCannotMakeThePlayersFolder_saysSoAndGoesOn()
+    {
+        QTemporaryDir home;
+        QFile blocker(home.filePath("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Editor editor(DataFolders{ShippedData(), home.filePath("blocked/"), true}, mPrompts, mClock);
+        QVERIFY(mPrompts.Shown.size() >= 1);
+        QVERIFY2(mPrompts.Shown[0].contains(home.filePath("blocked/maps")), qPrintable(mPrompts.Shown[0]));
         QVERIFY(editor.CatalogueWindow());
     }
 };

@@ -1,4 +1,5 @@
 // paintart DATA_DIR RESOURCE_DIR [PREVIEW_PNG]
+// paintart --icon ICON_DIR
 //
 // Paints every picture of the program and writes it: the bitmaps and cursors
 // of the data folder into DATA_DIR, the window's built-in PNG glyphs into
@@ -7,6 +8,7 @@
 // the map as the program draws it is written as well.
 
 #include "cursorfile.h"
+#include "iconart.h"
 #include "mapart.h"
 #include "paintkit.h"
 #include "preview.h"
@@ -71,8 +73,17 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--icon")) {
+        try {
+            iconart::writeAll(args[2].endsWith('/') ? args[2] : args[2] + '/');
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "paintart: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() < 3 || args.size() > 4) {
-        std::fprintf(stderr, "usage: paintart DATA_DIR RESOURCE_DIR [PREVIEW_PNG]\n");
+        std::fprintf(stderr, "usage: paintart DATA_DIR RESOURCE_DIR [PREVIEW_PNG]\n       paintart --icon ICON_DIR\n");
         return 2;
     }
     const QString data = args[1].endsWith('/') ? args[1] : args[1] + '/';
