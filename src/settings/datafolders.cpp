@@ -47,7 +47,7 @@ Outcome PreparePlayerFolder(const DataFolders &folders)
     const QString archive = folders.Player + QStringLiteral("maps");
     if (!QDir().mkpath(archive))
         return Outcome::Failure(QStringLiteral("Не удалось создать папку \"%1\".").arg(QDir::toNativeSeparators(archive)));
-    for (const QString name : {QStringLiteral("ingrs.txt"), QStringLiteral("cast.txt")}) {
+    for (const QString &name : {QStringLiteral("ingrs.txt"), QStringLiteral("cast.txt")}) {
         const QString target = folders.Player + name;
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
