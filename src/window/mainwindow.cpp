@@ -18,6 +18,7 @@
 #include "recognition/explanation.h"
 #include "recognition/recognition.h"
 #include "dialogs/candidatesdialog.h"
+#include "dialogs/statisticsdialog.h"
 #include "settings/settingsmodel.h"
 
 #include <QApplication>
@@ -151,7 +152,12 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
         Activated();
     });
 
-    connect(mScene, &MapScene::MapRedrawn, this, [this] { mAnalyse->setEnabled(CanRecognise(mState)); });
+    connect(mScene, &MapScene::MapRedrawn, this, [this] {
+        mAnalyse->setEnabled(CanRecognise(mState));
+        RefreshStatistics();
+    });
+    // Queued: the items go while the map is still there, the map just after.
+    connect(mScene, &MapScene::MapItemsDestroyed, this, &MainWindow::RefreshStatistics, Qt::QueuedConnection);
     connect(mScene, &MapScene::PictureError, this, &MainWindow::ShowError);
     connect(mView, &MapWidget::Pressed, this, &MainWindow::MouseDown);
     connect(mView, &MapWidget::Released, this, &MainWindow::MouseUp);
@@ -190,6 +196,8 @@ void MainWindow::BuildMenu()
     add(file, "N2", QStringLiteral("Загрузить карту"), QKeySequence::Open, &MainWindow::LoadMap);
     add(file, "N3", QStringLiteral("Сохранить карту"), QKeySequence::Save, &MainWindow::SaveMap);
     add(file, "N6", QStringLiteral("Очистить карту"), QKeySequence(), &MainWindow::ClearMap);
+    add(file, "NStatistics", QStringLiteral("Статистика лабиринта"), QKeySequence(Qt::CTRL | Qt::Key_I),
+        &MainWindow::ShowStatistics);
     QAction *quit = file->addAction(QStringLiteral("Закрыть"));
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
@@ -467,6 +475,21 @@ void MainWindow::ShowCandidates(const RecognitionResult &result)
         return;
     }
     mAnalyse->setEnabled(false);
+}
+
+void MainWindow::ShowStatistics()
+{
+    if (!mStatistics)
+        mStatistics = new StatisticsDialog(mState, *mScene, this);
+    mStatistics->show();
+    mStatistics->raise();
+    mStatistics->activateWindow();
+}
+
+void MainWindow::RefreshStatistics()
+{
+    if (mStatistics && mStatistics->isVisible())
+        mStatistics->Refresh();
 }
 
 void MainWindow::Centre()

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 class Clock;
+class StatisticsDialog;
 class LegendPanel;
 struct RecognitionResult;
 class MapScene;
@@ -53,6 +54,10 @@ public:
     // After several maps fitted: the candidates, the advice, and a merge of
     // the one the player picks.
     void ShowCandidates(const RecognitionResult &result);
+    // "Статистика лабиринта", left open beside the map and kept up to date
+    // after every redraw.
+    void ShowStatistics();
+    StatisticsDialog *Statistics() const { return mStatistics; }
     void Centre();
     void Autosave();
 
@@ -116,6 +121,7 @@ protected:
 
 private:
     void BuildMenu();
+    void RefreshStatistics();
     void BuildToolbar();
     void BuildLegend();
     void LayOutClientArea();
@@ -154,6 +160,7 @@ private:
     QTimer *mEraseTimer = nullptr;
     QTimer *mReapplyTimer = nullptr;
     QTimer *mMemoryTimer = nullptr;
+    StatisticsDialog *mStatistics = nullptr;
 
     bool mEraseMode = false;
     int mSavedCursor = 0;

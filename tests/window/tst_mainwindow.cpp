@@ -8,6 +8,7 @@
 #include "model/nullmapview.h"
 #include "dialogs/roominfodialog.h"
 #include "dialogs/settingsdialog.h"
+#include "dialogs/statisticsdialog.h"
 #include "window/editor.h"
 #include "window/mainwindow.h"
 #include "window/mapscene.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QGroupBox>
+#include <QAction>
 #include <QCheckBox>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -1284,6 +1286,43 @@ private slots:
         QCOMPARE(mWindow->HintMode(), 3);
         QCOMPARE(mEditor->CurrentSettings.roomhelp, 3);
         QVERIFY(mPrompts.Shown.isEmpty());
+    }
+
+    // The statistics, opened from the menu and left open, follow the map.
+    void statistics_countTheMapAndFollowEveryChange()
+    {
+        MakeMap({{100, 100}, {170, 100}, {240, 100}});
+        TMap &map = Map();
+        map.Rooms[0].Unexplored = false;
+        map.Rooms[0].Fountain = 3;
+        map.Rooms[0].Mark = 2;
+        map.Rooms[0].IngredientsCost = 40;
+        map.Rooms[1].Unexplored = true;
+        map.Rooms[2].Golems = 1;
+        map.Link(0, 3) = 1;
+        map.Link(1, 7) = 0;
+        Scene()->RedrawMap(map);
+        mWindow->findChild<QAction *>("NStatistics")->trigger();
+        StatisticsDialog *stats = mWindow->Statistics();
+        QVERIFY(stats && stats->isVisible());
+        auto value = [&](const char *name) { return stats->findChild<QLabel *>(name)->text(); };
+        QCOMPARE(value("StatRooms"), QString("3 (исследовано 2, не исследовано 1)"));
+        QCOMPARE(value("StatFountains"),
+                 QString("релаксация 0, выздоровление 0, удача 1, возбуждение 0, внимание 0"));
+        QCOMPARE(value("StatGolems"), QString("слабые 1, сильные 0, большие группы 0"));
+        QVERIFY(value("StatMarks").contains("mark2.png\" width=\"16\" height=\"16\"> 1"));
+        QCOMPARE(value("StatCorridors"), QString("1"));
+        QCOMPARE(value("StatCost"), QString("40"));
+        QCOMPARE(value("StatReachable"), QString("2"));
+        QCOMPARE(value("StatExits"), QString("0"));
+
+        map.Rooms[2].HasExit = true;
+        Scene()->RedrawMap(map);
+        QCOMPARE(value("StatExits"), QString("1"));
+        mPrompts.Answers = {true};
+        mWindow->ClearMap();
+        QTRY_COMPARE(value("StatRooms"), QString("0 (исследовано 0, не исследовано 0)"));
+        stats->close();
     }
 
     void newMapFromToolbar_asksWhenAMapExists()
