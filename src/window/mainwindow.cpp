@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "cursorfile.h"
 #include "legendpanel.h"
 #include "mapscene.h"
 #include "mapwidget.h"
@@ -22,9 +23,7 @@
 #include "settings/settingsmodel.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -32,32 +31,6 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QtEndian>
-
-namespace {
-
-
-// A cursor file's picture, with the hotspot from its directory entry.
-QCursor ReadCursor(const QString &path, bool *ok)
-{
-    *ok = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QCursor();
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 14)
-        return QCursor();
-    QImage image;
-    if (!image.loadFromData(bytes, "CUR") && !image.loadFromData(bytes, "ICO"))
-        return QCursor();
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    const int hotX = qFromLittleEndian<quint16>(data + 10);
-    const int hotY = qFromLittleEndian<quint16>(data + 12);
-    *ok = true;
-    return QCursor(QPixmap::fromImage(image), hotX, hotY);
-}
-
-} // namespace
 
 MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompts, const Clock &clock,
                        const DataFolders &folders, QWidget *parent)

@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "mapfiles/maprecord.h"
 
 #include <QCoreApplication>
@@ -17,26 +18,6 @@
 // generated map files and checked against plain brute-force answers worked
 // out from what velmar-cli dump prints for the same file and flags.
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run Cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + "/velmar-cli", args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QJsonObject Json(const Run &r)
 {

@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "../recognition/archivefixtures.h"
 
 #include <QCoreApplication>
@@ -13,26 +14,6 @@
 // velmar-cli recognise and archive, run as a separate process on archives
 // whose files the test writes byte by byte.
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run Cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + "/velmar-cli", args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QByteArray FirstLine(const QByteArray &out)
 {
