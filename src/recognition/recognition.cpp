@@ -101,6 +101,12 @@ QString ArchiveReadError(const QString &path, const QString &why)
         .arg(QDir::toNativeSeparators(path), why);
 }
 
+QString ArchiveCheckHint()
+{
+    return QStringLiteral("Всё, на чём спотыкается распознавание, покажет проверка архива: "
+                          "«Файл → Архив карт», кнопка «Проверить архив».");
+}
+
 QString SeveralMapsText()
 {
     return QStringLiteral("Данной конфигурации соответствует несколько карт,") + QChar(13)
@@ -214,7 +220,7 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
         prompts.Information(QStringLiteral("Недостаточно исследованных комнат"));
         return false;
     case RecognitionResult::Error:
-        prompts.Information(result.error);
+        prompts.Information(result.error + QChar(13) + ArchiveCheckHint());
         return false;
     case RecognitionResult::None: {
         prompts.Information(QStringLiteral("В архиве эта карта не найдена."));
@@ -229,7 +235,8 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
     case RecognitionResult::Found:
         break;
     }
-    if (!prompts.Question(QStringLiteral("Карта найдена, подгрузить?")))
+    if (!prompts.QuestionAboutMap(QStringLiteral("Карта найдена, подгрузить?"),
+                                  ArchiveEntryPath(folder, result.foundName)))
         return false;
     const Outcome merged = WhileWorking(prompts, [&] {
         return MergeFromArchive(state, view, folder, result.foundName, settings);

@@ -57,7 +57,8 @@ Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveF
                          const QString &name, const Settings &settings);
 
 // "Проанализировать лабиринт": Recognise on ArchiveFolder(dataDir), then
-// tells "Недостаточно исследованных комнат", the error, "В архиве эта карта
+// tells "Недостаточно исследованных комнат", the error (naming the entry)
+// followed on its own line by ArchiveCheckHint, "В архиве эта карта
 // не найдена." or the several-maps text, or asks "Карта найдена,
 // подгрузить?" and on Yes merges. A failed merge is told and leaves
 // ArchiveMerged false. Returns whether a merge happened; the caller disables
@@ -71,6 +72,10 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts,
 // The error text for an archive entry at `path` that cannot be read, `why`
 // being the reason.
 QString ArchiveReadError(const QString &path, const QString &why);
+
+// The sentence shown after an entry that cannot be read: where the player
+// sees every entry recognition would stumble on.
+QString ArchiveCheckHint();
 
 // The message shown when several archived maps fit (two lines joined by CR).
 QString SeveralMapsText();

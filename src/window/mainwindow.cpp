@@ -18,6 +18,7 @@
 #include "model/roomrules.h"
 #include "recognition/explanation.h"
 #include "recognition/recognition.h"
+#include "recognition/recognitioncache.h"
 #include "dialogs/candidatesdialog.h"
 #include "dialogs/statisticsdialog.h"
 #include "settings/settingsmodel.h"
@@ -422,7 +423,10 @@ void MainWindow::ArchiveSave()
 void MainWindow::Recognise()
 {
     RecognitionResult result;
-    if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings, &result)) {
+    if (!mRecognitionCache)
+        mRecognitionCache =
+            std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveFolder(mPlayerDir)));
+    if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings, &result, mRecognitionCache.get())) {
         mAnalyse->setEnabled(false);
         return;
     }
