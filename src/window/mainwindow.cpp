@@ -19,6 +19,7 @@
 #include "recognition/explanation.h"
 #include "recognition/recognition.h"
 #include "recognition/recognitioncache.h"
+#include "dialogs/archivewindow.h"
 #include "dialogs/candidatesdialog.h"
 #include "dialogs/statisticsdialog.h"
 #include "settings/settingsmodel.h"
@@ -172,6 +173,7 @@ void MainWindow::BuildMenu()
     add(file, "N6", QStringLiteral("Очистить карту"), QKeySequence(), &MainWindow::ClearMap);
     add(file, "NStatistics", QStringLiteral("Статистика лабиринта"), QKeySequence(Qt::CTRL | Qt::Key_I),
         &MainWindow::ShowStatistics);
+    add(file, "NArchive", QStringLiteral("Архив карт"), QKeySequence(), &MainWindow::ShowArchive);
     QAction *quit = file->addAction(QStringLiteral("Закрыть"));
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
@@ -452,6 +454,13 @@ void MainWindow::ShowCandidates(const RecognitionResult &result)
         return;
     }
     mAnalyse->setEnabled(false);
+}
+
+void MainWindow::ShowArchive()
+{
+    ArchiveWindow window(mState, *mScene, mPrompts, mSettings, mPlayerDir, this);
+    window.exec();
+    mAnalyse->setEnabled(CanRecognise(mState));
 }
 
 void MainWindow::ShowStatistics()

@@ -57,6 +57,8 @@ public:
     // After several maps fitted: the candidates, the advice, and a merge of
     // the one the player picks.
     void ShowCandidates(const RecognitionResult &result);
+    // "Архив карт": the archived maps, to open, merge, take out or check.
+    void ShowArchive();
     // "Статистика лабиринта", left open beside the map and kept up to date
     // after every redraw.
     void ShowStatistics();
