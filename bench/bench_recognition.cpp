@@ -4,6 +4,8 @@
 //
 //   bench_recognition [rooms [maps...]]
 
+#include "randomarchive.h"
+
 #include "model/allocator.h"
 #include "model/nullmapview.h"
 #include "recognition/recognition.h"
@@ -23,43 +25,6 @@
 
 namespace {
 
-struct Cell
-{
-    qint32 x, y, corridors;
-};
-
-// A random connected walk of `rooms` distinct grid cells from the centre.
-QVector<Cell> RandomMap(QRandomGenerator &rng, int rooms)
-{
-    QVector<Cell> cells{{CentreX, CentreY, 0}};
-    QSet<QPair<qint32, qint32>> taken{{CentreX, CentreY}};
-    while (cells.size() < rooms) {
-        const Cell from = cells.at(rng.bounded(cells.size()));
-        const int d = 1 + rng.bounded(8);
-        const QPair<qint32, qint32> at{from.x + DirectionDx(d), from.y + DirectionDy(d)};
-        if (taken.contains(at))
-            continue;
-        taken.insert(at);
-        cells.append({at.first, at.second, 0});
-    }
-    for (Cell &c : cells)
-        c.corridors = qint32(rng.bounded(256));
-    return cells;
-}
-
-QByteArray Records(const QVector<Cell> &cells)
-{
-    QByteArray bytes(cells.size() * 808, '\0');
-    for (int i = 0; i < cells.size(); ++i) {
-        char *r = bytes.data() + i * 808;
-        qToLittleEndian<qint32>(cells[i].x, r);
-        qToLittleEndian<qint32>(cells[i].y, r + 4);
-        qToLittleEndian<qint32>(cells[i].corridors, r + 32);
-        qToLittleEndian<qint32>(i, r + 36);
-    }
-    return bytes;
-}
-
 // The best of `runs` timings of `work`, in milliseconds.
 double BestMs(int runs, const std::function<void()> &work)
 {
@@ -72,20 +37,6 @@ double BestMs(int runs, const std::function<void()> &work)
     }
     return best;
 }
-
-void MakeCurrent(AppState &state, const QVector<Cell> &cells, int explored)
-{
-    TMap &map = state.CreateMap();
-    for (int i = 0; i < cells.size(); ++i) {
-        const int r = map.AddRoomRecord(false);
-        map.SetRoomPosition(r, cells[i].x, cells[i].y);
-        map.Rooms[r].Corridors = cells[i].corridors;
-        map.Rooms[r].Unexplored = i >= explored;
-        map.Rooms[r].Id = r;
-    }
-    map.NextId = map.RoomCount();
-}
-
 
 // One archive of `maps` maps: cat, an in-process read and recognition
 // with a few, some and all rooms explored.

@@ -1,6 +1,7 @@
 #include "candidatesdialog.h"
 
 #include "dialogstyle.h"
+#include "mapthumbnail.h"
 #include "mapfiles/archive.h"
 #include "mapfiles/maprecord.h"
 #include "placement.h"
@@ -37,45 +38,6 @@ QString Rooms(int n)
     if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
         return QStringLiteral("%1 комнаты").arg(n);
     return QStringLiteral("%1 комнат").arg(n);
-}
-
-// How far from the centre point the archive is centred on the rooms of a
-// map file reach, in pixels.
-qint64 Reach(const QByteArray &bytes)
-{
-    qint64 reach = 70;
-    for (qsizetype at = 0; at + MapRecordSize <= bytes.size(); at += MapRecordSize) {
-        const char *r = bytes.constData() + at;
-        reach = std::max({reach, qAbs(qint64(RecordInt(r, MapRecordOffset::X)) - 333),
-                          qAbs(qint64(RecordInt(r, MapRecordOffset::Y)) - 275)});
-    }
-    return reach;
-}
-
-// A small picture of a map file: its rooms as squares around the centre
-// point, at the scale that fits `reach` (the same for every candidate, so
-// that their pictures compare).
-QPixmap Thumbnail(const QByteArray &bytes, qint64 reach)
-{
-    constexpr int Width = 96, Height = 72;
-    QPixmap picture(Width, Height);
-    picture.fill(Qt::white);
-    const int records = int(bytes.size() / MapRecordSize);
-    const double scale = std::min(Width, Height) / 2.0 / double(reach + 35);
-    QPainter painter(&picture);
-    painter.setPen(Qt::NoPen);
-    const double side = std::max(1.0, 50 * scale);
-    for (int i = 0; i < records; ++i) {
-        const char *r = bytes.constData() + qsizetype(i) * MapRecordSize;
-        const double x = Width / 2.0 + (qint64(RecordInt(r, MapRecordOffset::X)) - 333) * scale;
-        const double y = Height / 2.0 + (qint64(RecordInt(r, MapRecordOffset::Y)) - 275) * scale;
-        painter.setBrush(r[MapRecordOffset::Unexplored] ? QColor(160, 160, 160) : QColor(150, 100, 50));
-        painter.drawRect(QRectF(x - side / 2, y - side / 2, side, side));
-    }
-    painter.setPen(QColor(200, 200, 200));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(0, 0, Width - 1, Height - 1);
-    return picture;
 }
 
 } // namespace
@@ -134,7 +96,7 @@ CandidatesDialog::CandidatesDialog(const AppState &state, const QString &archive
     for (const CandidateMap &c : explanation.Candidates) {
         QFile file(ArchiveEntryPath(archiveFolder, c.Name));
         contents.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-        reach = std::max(reach, Reach(contents.back()));
+        reach = std::max(reach, MapReach(contents.back()));
     }
     for (int k = 0; k < explanation.Candidates.size(); ++k) {
         const CandidateMap &c = explanation.Candidates[k];
@@ -146,7 +108,7 @@ CandidatesDialog::CandidatesDialog(const AppState &state, const QString &archive
             text += QStringLiteral("\nто же, что %1").arg(DateOfName(*same));
         else
             firstWith.insert(digest, c.Name);
-        auto *item = new QListWidgetItem(QIcon(Thumbnail(bytes, reach)), text, mList);
+        auto *item = new QListWidgetItem(QIcon(MapThumbnail(bytes, reach)), text, mList);
         item->setData(Qt::UserRole, c.Name);
     }
     layout->addWidget(mList);

@@ -17,6 +17,13 @@ public:
     // warning) with Yes and No; true only for Yes. Without a box of its own
     // it is asked as Question.
     virtual bool InformationQuestion(const QString &text) { return Question(text); }
+    // A confirmation about the map file at `mapPath`, which the window may
+    // show beside the text; otherwise asked as Question.
+    virtual bool QuestionAboutMap(const QString &text, const QString &mapPath)
+    {
+        Q_UNUSED(mapPath);
+        return Question(text);
+    }
     // File dialogs; an empty result means the player cancelled.
     virtual QString OpenFileName(const QString &filter, const QString &defaultSuffix) = 0;
     virtual QString SaveFileName(const QString &filter, const QString &defaultSuffix) = 0;

@@ -1,5 +1,7 @@
 #include "recognition.h"
+#include "archivelisting.h"
 #include "explanation.h"
+#include "recognitioncache.h"
 
 #include "model/filereason.h"
 
@@ -13,6 +15,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -20,41 +24,38 @@ namespace {
 
 constexpr int RecordsPerRead = 81;   // about 64 KiB a read
 
-struct RoomKey
-{
-    qint32 x, y, corridors;
-    bool operator==(const RoomKey &o) const { return x == o.x && y == o.y && corridors == o.corridors; }
-};
-
 struct RoomKeyHash
 {
     size_t operator()(const RoomKey &k) const
     {
-        quint64 h = quint32(k.x);
-        h = h * 0x9E3779B97F4A7C15ULL ^ quint32(k.y);
-        h = h * 0x9E3779B97F4A7C15ULL ^ quint32(k.corridors);
+        quint64 h = quint32(k.X);
+        h = h * 0x9E3779B97F4A7C15ULL ^ quint32(k.Y);
+        h = h * 0x9E3779B97F4A7C15ULL ^ quint32(k.Corridors);
         return size_t(h ^ (h >> 29));
     }
 };
 
 // The distinct (X, Y, Corridors) of the explored rooms, each with its slot.
-using RoomKeys = std::unordered_map<RoomKey, int, RoomKeyHash>;
+using RoomSlots = std::unordered_map<RoomKey, int, RoomKeyHash>;
 
 QString ReadError(const QString &path, const QString &why)
 {
     return ArchiveReadError(path, why);
 }
 
+// Whether the sorted keys of a file hold every explored key.
+bool HoldsAll(const RoomKeys &file, const RoomKeys &explored)
+{
+    for (const RoomKey &key : explored)
+        if (!std::binary_search(file.begin(), file.end(), key))
+            return false;
+    return true;
+}
+
 // Whether the file at `path` holds a record for every key. Reads the file
 // once, stopping as soon as every key has been seen.
-bool FileFits(const QString &path, const RoomKeys &keys, QString *error)
+bool FileFits(const QString &path, const RoomSlots &keys, QString *error)
 {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        *error = ReadError(path, info.isDir() ? QStringLiteral("это папка, а не файл")
-                                              : SpecialFileReason());
-        return false;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *error = ReadError(path, FileErrorReason(file, path));
@@ -100,6 +101,12 @@ QString ArchiveReadError(const QString &path, const QString &why)
         .arg(QDir::toNativeSeparators(path), why);
 }
 
+QString ArchiveCheckHint()
+{
+    return QStringLiteral("Всё, на чём спотыкается распознавание, покажет проверка архива: "
+                          "«Файл → Архив карт», кнопка «Проверить архив».");
+}
+
 QString SeveralMapsText()
 {
     return QStringLiteral("Данной конфигурации соответствует несколько карт,") + QChar(13)
@@ -111,7 +118,8 @@ bool CanRecognise(const AppState &state)
     return state.CurrentMap && state.CurrentMap->RoomCount() >= MinimumRecognitionRooms && !state.ArchiveMerged;
 }
 
-RecognitionResult Recognise(AppState &state, MapView &view, const QString &archiveFolder)
+RecognitionResult Recognise(AppState &state, MapView &view, const QString &archiveFolder,
+                            RecognitionCache *cache)
 {
     RecognitionResult result;
     if (!state.CurrentMap || state.CurrentMap->RoomCount() < MinimumRecognitionRooms) {
@@ -120,48 +128,68 @@ RecognitionResult Recognise(AppState &state, MapView &view, const QString &archi
     }
     CentreMap(state, view);
 
-    RoomKeys keys;
+    RoomSlots wanted;
+    RoomKeys explored;
     for (const TRoom &room : state.CurrentMap->Rooms)
-        if (!room.Unexplored)
-            keys.emplace(RoomKey{room.X, room.Y, room.Corridors}, int(keys.size()));
+        if (!room.Unexplored && wanted.emplace(RoomKey{room.X, room.Y, room.Corridors}, int(wanted.size())).second)
+            explored.push_back({room.X, room.Y, room.Corridors});
+    std::sort(explored.begin(), explored.end());
 
-    QStringList names;
-    const QDir dir(archiveFolder);
-    if (!archiveFolder.isEmpty() && dir.exists())
-        names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                              QDir::Unsorted);
+    const std::vector<ArchiveEntry> entries = ListArchive(archiveFolder);
 
-    // Qt's listing leaves out names that are not UTF-8; such an entry can
-    // be neither read nor merged, and is reported like any unreadable one.
-    if (!archiveFolder.isEmpty() && dir.exists()) {
-        const QStringList unnamable = UnnamableEntries(archiveFolder);
-        if (!unnamable.isEmpty()) {
+    // An entry whose name is not UTF-8 can be neither read nor merged, and
+    // is reported like any unreadable one, whatever the map.
+    for (const ArchiveEntry &entry : entries) {
+        if (!entry.Nameable) {
             result.kind = RecognitionResult::Error;
-            result.error = ReadError(ArchiveEntryPath(archiveFolder, unnamable.first()), UnnamableFileReason());
+            result.error = ReadError(ArchiveEntryPath(archiveFolder, entry.Name), UnnamableFileReason());
             return result;
         }
     }
 
-    for (const QString &name : names) {
+    const bool cached = cache && !explored.empty();
+    if (cached)
+        cache->Begin(archiveFolder);
+    for (const ArchiveEntry &entry : entries) {
         bool fits = true;
-        if (!keys.empty()) {
+        if (!explored.empty()) {
+            const QString path = ArchiveEntryPath(archiveFolder, entry.Name);
             QString error;
-            fits = FileFits(ArchiveEntryPath(archiveFolder, name), keys, &error);
+            if (entry.Type != ArchiveEntry::File) {
+                error = ReadError(path, entry.Type == ArchiveEntry::Folder ? QStringLiteral("это папка, а не файл")
+                                                                           : SpecialFileReason());
+            } else if (cached) {
+                const QByteArray name = entry.RawName.isEmpty() ? entry.Name.toUtf8() : entry.RawName;
+                // A file that may not be read is read all the same, so that it
+                // gives the error it gives without the cache.
+                const RoomKeys *kept = entry.Readable ? cache->Find(name, entry.Size, entry.ModifiedNs) : nullptr;
+                RoomKeys keys;
+                if (kept) {
+                    fits = HoldsAll(*kept, explored);
+                } else if (ReadRoomKeys(path, &keys, &error)) {
+                    fits = HoldsAll(keys, explored);
+                    cache->Store(name, entry.Size, entry.ModifiedNs, std::move(keys));
+                }
+            } else {
+                fits = FileFits(path, wanted, &error);
+            }
             if (!error.isEmpty()) {
-                result.kind = RecognitionResult::Error;
-                result.error = error;
-                result.candidates = 0;
-                result.foundName.clear();
-                result.candidateNames.clear();
-                return result;
+                if (cached)
+                    cache->Finish(false);
+                RecognitionResult failed;
+                failed.kind = RecognitionResult::Error;
+                failed.error = error;
+                return failed;
             }
         }
         if (fits) {
             ++result.candidates;
-            result.foundName = name;
-            result.candidateNames.append(name);
+            result.foundName = entry.Name;
+            result.candidateNames.append(entry.Name);
         }
     }
+    if (cached)
+        cache->Finish(true);
     result.kind = result.candidates == 0 ? RecognitionResult::None
         : result.candidates == 1         ? RecognitionResult::Found
                                          : RecognitionResult::Several;
@@ -181,10 +209,10 @@ Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveF
 }
 
 bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QString &dataDir,
-                      const Settings &settings, RecognitionResult *outcome)
+                      const Settings &settings, RecognitionResult *outcome, RecognitionCache *cache)
 {
     const QString folder = ArchiveFolder(dataDir);
-    const RecognitionResult result = WhileWorking(prompts, [&] { return Recognise(state, view, folder); });
+    const RecognitionResult result = WhileWorking(prompts, [&] { return Recognise(state, view, folder, cache); });
     if (outcome)
         *outcome = result;
     switch (result.kind) {
@@ -192,7 +220,7 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
         prompts.Information(QStringLiteral("Недостаточно исследованных комнат"));
         return false;
     case RecognitionResult::Error:
-        prompts.Information(result.error);
+        prompts.Information(result.error + QChar(13) + ArchiveCheckHint());
         return false;
     case RecognitionResult::None: {
         prompts.Information(QStringLiteral("В архиве эта карта не найдена."));
@@ -207,7 +235,8 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
     case RecognitionResult::Found:
         break;
     }
-    if (!prompts.Question(QStringLiteral("Карта найдена, подгрузить?")))
+    if (!prompts.QuestionAboutMap(QStringLiteral("Карта найдена, подгрузить?"),
+                                  ArchiveEntryPath(folder, result.foundName)))
         return false;
     const Outcome merged = WhileWorking(prompts, [&] {
         return MergeFromArchive(state, view, folder, result.foundName, settings);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class Prompts;
+class RecognitionCache;
 
 // The fewest rooms (every record counts) a map needs to be recognised.
 constexpr int MinimumRecognitionRooms = 3;
@@ -43,7 +44,12 @@ struct RecognitionResult
 // run stops there. The outcome does not depend on the listing order. An
 // entry whose name the program cannot hold (not UTF-8 on Linux) gives Error
 // whatever the map, as it can be neither read nor merged.
-RecognitionResult Recognise(AppState &state, MapView &view, const QString &archiveFolder);
+//
+// With `cache`, files whose name, size and time the cache knows are not
+// read; every other file is read whole and remembered. The answer is the
+// same with or without it.
+RecognitionResult Recognise(AppState &state, MapView &view, const QString &archiveFolder,
+                            RecognitionCache *cache = nullptr);
 
 // Merges the archive entry `name` of `archiveFolder` into the current map
 // (LoadMap in merge mode) and on success sets state.ArchiveMerged.
@@ -51,7 +57,8 @@ Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveF
                          const QString &name, const Settings &settings);
 
 // "Проанализировать лабиринт": Recognise on ArchiveFolder(dataDir), then
-// tells "Недостаточно исследованных комнат", the error, "В архиве эта карта
+// tells "Недостаточно исследованных комнат", the error (naming the entry)
+// followed on its own line by ArchiveCheckHint, "В архиве эта карта
 // не найдена." or the several-maps text, or asks "Карта найдена,
 // подгрузить?" and on Yes merges. A failed merge is told and leaves
 // ArchiveMerged false. Returns whether a merge happened; the caller disables
@@ -60,11 +67,15 @@ Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveF
 // can show the candidates after the several-maps text.
 bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts,
                       const QString &dataDir, const Settings &settings,
-                      RecognitionResult *outcome = nullptr);
+                      RecognitionResult *outcome = nullptr, RecognitionCache *cache = nullptr);
 
 // The error text for an archive entry at `path` that cannot be read, `why`
 // being the reason.
 QString ArchiveReadError(const QString &path, const QString &why);
+
+// The sentence shown after an entry that cannot be read: where the player
+// sees every entry recognition would stumble on.
+QString ArchiveCheckHint();
 
 // The message shown when several archived maps fit (two lines joined by CR).
 QString SeveralMapsText();

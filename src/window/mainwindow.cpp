@@ -18,6 +18,8 @@
 #include "model/roomrules.h"
 #include "recognition/explanation.h"
 #include "recognition/recognition.h"
+#include "recognition/recognitioncache.h"
+#include "dialogs/archivewindow.h"
 #include "dialogs/candidatesdialog.h"
 #include "dialogs/statisticsdialog.h"
 #include "settings/settingsmodel.h"
@@ -171,6 +173,7 @@ void MainWindow::BuildMenu()
     add(file, "N6", QStringLiteral("Очистить карту"), QKeySequence(), &MainWindow::ClearMap);
     add(file, "NStatistics", QStringLiteral("Статистика лабиринта"), QKeySequence(Qt::CTRL | Qt::Key_I),
         &MainWindow::ShowStatistics);
+    add(file, "NArchive", QStringLiteral("Архив карт"), QKeySequence(), &MainWindow::ShowArchive);
     QAction *quit = file->addAction(QStringLiteral("Закрыть"));
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
@@ -422,7 +425,10 @@ void MainWindow::ArchiveSave()
 void MainWindow::Recognise()
 {
     RecognitionResult result;
-    if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings, &result)) {
+    if (!mRecognitionCache)
+        mRecognitionCache =
+            std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveFolder(mPlayerDir)));
+    if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings, &result, mRecognitionCache.get())) {
         mAnalyse->setEnabled(false);
         return;
     }
@@ -448,6 +454,13 @@ void MainWindow::ShowCandidates(const RecognitionResult &result)
         return;
     }
     mAnalyse->setEnabled(false);
+}
+
+void MainWindow::ShowArchive()
+{
+    ArchiveWindow window(mState, *mScene, mPrompts, mSettings, mPlayerDir, this);
+    window.exec();
+    mAnalyse->setEnabled(CanRecognise(mState));
 }
 
 void MainWindow::ShowStatistics()

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <memory>
+
 class Clock;
 class StatisticsDialog;
 class LegendPanel;
@@ -20,6 +22,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolButton;
+class RecognitionCache;
 class SettingsModel;
 
 // The main window: menu, toolbar, the map area, the legend and the compass.
@@ -54,6 +57,8 @@ public:
     // After several maps fitted: the candidates, the advice, and a merge of
     // the one the player picks.
     void ShowCandidates(const RecognitionResult &result);
+    // "Архив карт": the archived maps, to open, merge, take out or check.
+    void ShowArchive();
     // "Статистика лабиринта", left open beside the map and kept up to date
     // after every redraw.
     void ShowStatistics();
@@ -161,6 +166,8 @@ private:
     QTimer *mReapplyTimer = nullptr;
     QTimer *mMemoryTimer = nullptr;
     StatisticsDialog *mStatistics = nullptr;
+    // The rooms of the archived files, kept between recognitions.
+    std::unique_ptr<RecognitionCache> mRecognitionCache;
 
     bool mEraseMode = false;
     int mSavedCursor = 0;

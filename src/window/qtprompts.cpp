@@ -1,5 +1,6 @@
 #include "qtprompts.h"
 
+#include "dialogs/mapthumbnail.h"
 #include "dialogs/placement.h"
 
 #include <QApplication>
@@ -56,7 +57,13 @@ bool QtPrompts::InformationQuestion(const QString &text)
     return Ask(text, true);
 }
 
-bool QtPrompts::Ask(const QString &text, bool asInformation)
+bool QtPrompts::QuestionAboutMap(const QString &text, const QString &mapPath)
+{
+    const QPixmap picture = MapFileThumbnail(mapPath, QSize(144, 108));
+    return Ask(text, false, &picture);
+}
+
+bool QtPrompts::Ask(const QString &text, bool asInformation, const QPixmap *picture)
 {
     // The answers are named in Russian whether or not Qt's translations are
     // installed; No is the default and what Escape gives.
@@ -66,6 +73,8 @@ bool QtPrompts::Ask(const QString &text, bool asInformation)
     box.button(QMessageBox::No)->setText(QStringLiteral("&Нет"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    if (picture)
+        box.setIconPixmap(*picture);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -3,6 +3,7 @@
 #include "model/prompts.h"
 
 class QCoreApplication;
+class QPixmap;
 class QWidget;
 
 // Gives Qt's own windows (the file dialogs, the buttons of message boxes)
@@ -20,6 +21,8 @@ public:
     void Information(const QString &text) override;
     bool Question(const QString &text) override;
     bool InformationQuestion(const QString &text) override;
+    // The question beside a small picture of the map file.
+    bool QuestionAboutMap(const QString &text, const QString &mapPath) override;
     QString OpenFileName(const QString &filter, const QString &defaultSuffix) override;
     QString SaveFileName(const QString &filter, const QString &defaultSuffix) override;
     QString Folder(const QString &title) override;
@@ -28,6 +31,6 @@ public:
 
 private:
     QString FileName(bool save, const QString &filter, const QString &defaultSuffix);
-    bool Ask(const QString &text, bool asInformation);
+    bool Ask(const QString &text, bool asInformation, const QPixmap *picture = nullptr);
     QWidget *mParent;
 };

@@ -360,7 +360,10 @@ private slots:
         QVERIFY(!RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
         QCOMPARE(prompts.Shown.size(), 1);
         if (shown == "broken")
-            QVERIFY(prompts.Shown.first().contains(shown));
+            QCOMPARE(prompts.Shown.first(),
+                     QStringLiteral("Не удалось прочитать «%1» из архива карт: это папка, а не файл\r")
+                             .arg(QDir::toNativeSeparators(data.path() + "/maps/broken"))
+                         + ArchiveCheckHint());
         else
             QCOMPARE(prompts.Shown.first(), shown);
         QVERIFY(prompts.Asked.isEmpty());
@@ -417,6 +420,8 @@ private slots:
         prompts.Answers = {true};
         QVERIFY(RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
         QCOMPARE(prompts.Asked, QStringList{FoundQuestion});
+        // The question comes with the found map, so the window can show it.
+        QCOMPARE(prompts.AskedAboutMaps, QStringList{data.path() + "/maps/a.map"});
         QVERIFY(prompts.Shown.isEmpty());
         // Busy while the archive is searched and while the map is merged,
         // not while the question is open.

@@ -33,6 +33,7 @@ public:
     QStringList Shown;      // every information text, in order
     QStringList Asked;      // every question text, in order
     QStringList AskedInInformationBox; // those of them asked as advice
+    QStringList AskedAboutMaps; // the map file of each question about one
     int FileDialogs = 0;
     int Works = 0;          // BeginWork calls
     bool Working = false;   // between BeginWork and EndWork
@@ -52,6 +53,11 @@ public:
     bool InformationQuestion(const QString &text) override
     {
         AskedInInformationBox.append(text);
+        return Question(text);
+    }
+    bool QuestionAboutMap(const QString &text, const QString &mapPath) override
+    {
+        AskedAboutMaps.append(mapPath);
         return Question(text);
     }
     void BeginWork() override

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -84,6 +86,31 @@ private slots:
         texts.sort();
         QCOMPARE(texts, (QStringList{"&Да", "&Нет"}));
         QCOMPARE(byDefault, QStringLiteral("&Нет"));
+    }
+
+    // The found map is shown beside the question: its rooms drawn around
+    // the centre point, brown where explored.
+    void questionAboutMap_showsTheMap()
+    {
+        QTemporaryDir dir;
+        QByteArray record(808, '\0');
+        qToLittleEndian<qint32>(333, record.data());
+        qToLittleEndian<qint32>(275, record.data() + 4);
+        QFile file(dir.filePath("1.map"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(record) == 808);
+        file.close();
+        QWidget window;
+        window.show();
+        QtPrompts prompts(&window);
+        QImage shown;
+        WhenBoxShows([&](QMessageBox &box) {
+            shown = box.iconPixmap().toImage();
+            QTest::keyClick(&box, Qt::Key_Escape);
+        });
+        QVERIFY(!prompts.QuestionAboutMap(QStringLiteral("Карта найдена, подгрузить?"), file.fileName()));
+        QCOMPARE(shown.size(), QSize(144, 108));
+        QCOMPARE(shown.pixelColor(72, 54), QColor(150, 100, 50));
+        QCOMPARE(shown.pixelColor(10, 54), QColor(Qt::white));
     }
 
     // Messages and questions open centred on the window, frame on frame.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// One entry of an archive folder as the system lists it.
+struct ArchiveEntry
+{
+    enum Kind { File, Folder, Other };
+
+    QString Name;        // as the program shows and opens it
+    QByteArray RawName;  // the bytes the system keeps (Unix); empty elsewhere
+    bool Nameable = true; // false: the name is not UTF-8, so it cannot be opened
+    Kind Type = Other;   // what the entry is, a link taken for what it points to
+    qint64 Size = 0;     // File: bytes
+    qint64 ModifiedNs = 0; // File: modification time, nanoseconds since 1970
+    bool Readable = false; // File: its permissions let this process read it
+};
+
+// Every entry of `folder` but "." and "..", hidden ones included, in the
+// order the system lists them (the order Qt's unsorted listing gives), each
+// with what one stat of it tells. Readable is judged from the owner, group
+// and mode the stat gives (access control lists are not looked at). A link that leads nowhere is Other. A
+// missing folder, or an empty `folder`, has no entries.
+std::vector<ArchiveEntry> ListArchive(const QString &folder);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// Where a record stands and what corridors it has: all of a record that
+// recognition compares.
+struct RoomKey
+{
+    qint32 X = 0, Y = 0, Corridors = 0;
+
+    bool operator==(const RoomKey &o) const { return X == o.X && Y == o.Y && Corridors == o.Corridors; }
+    bool operator<(const RoomKey &o) const
+    {
+        return X != o.X ? X < o.X : Y != o.Y ? Y < o.Y : Corridors < o.Corridors;
+    }
+};
+
+// The distinct keys of a map file's whole records, sorted.
+using RoomKeys = std::vector<RoomKey>;
+
+// What recognition needs of every file of one archive folder, kept between
+// runs so that only new or changed files are read: per file, keyed by its
+// name, size and modification time, the keys of all its whole records.
+//
+// The cache is kept in memory and in one file outside the archive (by
+// default in the player's cache folder). It is never trusted over the
+// folder: every run lists the folder and looks at each file's size and
+// time, and a file changed in the last two seconds is read again whatever
+// its time says, since a second change within the clock's step would keep
+// it. A cache file that is missing, damaged or made for another folder is
+// taken as empty and written afresh; a cache that cannot be written only
+// costs speed.
+class RecognitionCache
+{
+public:
+    // `file`: the cache file; its folder is made when first written.
+    explicit RecognitionCache(const QString &file);
+
+    // The cache file of `archiveFolder` in the player's cache folder
+    // (QStandardPaths::CacheLocation), one per archive folder.
+    static QString DefaultFile(const QString &archiveFolder);
+
+    const QString &File() const { return mFile; }
+
+    // One recognition run over `archiveFolder`: Begin, then Find or Store
+    // for the files met, then Finish. Finish(true) forgets the files not
+    // met (they are gone) and writes the cache file when anything changed.
+    void Begin(const QString &archiveFolder);
+    // The keys kept for the file `name` when they were made from a file of
+    // this size and time, else null.
+    const RoomKeys *Find(const QByteArray &name, qint64 size, qint64 modifiedNs);
+    // Keeps the keys just read from `name`, unless the file is too recent
+    // to be told from a later change by its time.
+    void Store(const QByteArray &name, qint64 size, qint64 modifiedNs, RoomKeys keys);
+    void Finish(bool wholeFolderSeen);
+
+    // Files kept, for tests and the benchmark.
+    int Files() const { return int(mEntries.size()); }
+
+private:
+    struct Entry
+    {
+        qint64 Size = 0;
+        qint64 ModifiedNs = 0;
+        RoomKeys Keys;
+        bool Seen = false;
+    };
+
+    void Load();
+    void Save() const;
+
+    QString mFile;
+    QString mFolder;
+    bool mLoaded = false;
+    bool mDirty = false;
+    qint64 mRecentAfterNs = 0;
+    QHash<QByteArray, Entry> mEntries;
+};
+
+// Reads the whole records of the map file at `path` and gives their keys.
+// On failure returns false and sets `error` to recognition's text for the
+// entry.
+bool ReadRoomKeys(const QString &path, RoomKeys *keys, QString *error);
