@@ -154,7 +154,7 @@ session() {   # under xvfb-run: the editor with the menu entry's command line, %
   xdotool windowactivate --sync "$catalogue" 2>/dev/null || true
   xdotool key Right; xdotool type 77; xdotool key Return; sleep 0.3  # first price: 77
   xdotool mousemove --window "$catalogue" 293 460 click 1; sleep 0.5
-  xdotool mousemove --window "$settings" 239 405 click 1; sleep 0.5
+  xdotool mousemove --window "$settings" 239 436 click 1; sleep 0.5   # "Закрыть"
   echo "changed a price in the catalogue window; autosave every minute"
   for _ in $(seq 90); do
     ls "$data"/*:*.map >/dev/null 2>&1 && break

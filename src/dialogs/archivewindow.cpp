@@ -38,9 +38,9 @@ QString ProblemText(const ArchiveProblem &problem)
 } // namespace
 
 ArchiveWindow::ArchiveWindow(AppState &state, MapView &view, Prompts &prompts, const Settings &settings,
-                             const QString &dataDir, QWidget *parent)
+                             const QString &archiveFolder, QWidget *parent)
     : QDialog(parent, CloseOnlyFlags()), mState(state), mView(view), mPrompts(prompts), mSettings(settings),
-      mArchive(ArchiveFolder(dataDir)), mRemoved(RemovedMapsFolder(dataDir))
+      mArchive(archiveFolder), mRemoved(RemovedMapsFolder(archiveFolder))
 {
     setObjectName(QStringLiteral("ArchiveWindow"));
     setWindowTitle(QStringLiteral("Архив карт"));

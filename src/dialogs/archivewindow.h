@@ -23,9 +23,9 @@ class ArchiveWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // `dataDir`: the player's data folder, whose maps/ is the archive.
+    // `archiveFolder`: the archive the window shows.
     ArchiveWindow(AppState &state, MapView &view, Prompts &prompts, const Settings &settings,
-                  const QString &dataDir, QWidget *parent = nullptr);
+                  const QString &archiveFolder, QWidget *parent = nullptr);
 
     ArchiveListModel *Model() const { return mModel; }
 

@@ -8,6 +8,7 @@
 #include "settings/settingsmodel.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -31,7 +32,7 @@ SettingsDialog::SettingsDialog(SettingsModel &settings, Prompts &prompts, QWidge
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("Настройки"));
     setFont(DialogFont());
-    setFixedSize(291, 425);
+    setFixedSize(291, 457);
 
     mTimer = new QTimer(this);
     mTimer->setObjectName(QStringLiteral("Timer1"));
@@ -96,9 +97,29 @@ SettingsDialog::SettingsDialog(SettingsModel &settings, Prompts &prompts, QWidge
                                 QStringLiteral("Общую стоимость ингридиентов в комнате")},
                                QRect(8, 288, 273, 97));
 
+    // The archive: the usual maps/ in the player's folder, or a folder the
+    // player keeps elsewhere.
+    mArchiveButton = new QPushButton(QStringLiteral("Папка архива"), this);
+    mArchiveButton->setObjectName(QStringLiteral("ArchiveFolderButton"));
+    mArchiveButton->setGeometry(8, 392, 97, 24);
+    mArchiveButton->setAutoDefault(false);
+    mArchiveButton->setToolTip(QStringLiteral("Где хранятся карты архива, которые читает распознавание"));
+    connect(mArchiveButton, &QPushButton::clicked, this, &SettingsDialog::chooseArchive);
+    mArchive = new QLineEdit(this);
+    mArchive->setObjectName(QStringLiteral("ArchiveFolder"));
+    mArchive->setGeometry(112, 392, 169, 23);
+    mArchive->setReadOnly(true);
+    mUsualArchive = new QPushButton(QStringLiteral("По умолчанию"), this);
+    mUsualArchive->setObjectName(QStringLiteral("UsualArchiveButton"));
+    mUsualArchive->setGeometry(8, 424, 97, 25);
+    mUsualArchive->setAutoDefault(false);
+    mUsualArchive->setToolTip(QStringLiteral("Вернуть архив в папку программы"));
+    connect(mUsualArchive, &QPushButton::clicked, this, [this] { mModel.SetArchivePath(QString()); });
+    connect(&mModel, &SettingsModel::ArchivePathChanged, this, &SettingsDialog::showArchive);
+
     auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("Button2"));
-    close->setGeometry(198, 392, 83, 25);
+    close->setGeometry(198, 424, 83, 25);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &SettingsDialog::saveAndClose);
 
@@ -183,9 +204,36 @@ void SettingsDialog::chooseFolder()
         setFolderText(folder);
 }
 
+void SettingsDialog::setUsualArchiveFolder(const QString &folder)
+{
+    mUsualArchiveFolder = folder;
+    showArchive();
+}
+
+void SettingsDialog::showArchive()
+{
+    const QString chosen = mModel.ArchivePath();
+    const QString shown = QDir::toNativeSeparators(chosen.isEmpty() ? mUsualArchiveFolder : chosen);
+    mArchive->setText(shown);
+    mArchive->setCursorPosition(0);
+    mArchive->setToolTip(shown);
+    mUsualArchive->setEnabled(!chosen.isEmpty());
+}
+
+void SettingsDialog::chooseArchive()
+{
+    const QString folder = mPrompts.Folder(QStringLiteral("Укажите папку архива карт"));
+    if (folder.isEmpty())
+        return;
+    // Choosing the usual folder is the same as going back to it.
+    const bool usual = QDir::cleanPath(folder) == QDir::cleanPath(mUsualArchiveFolder);
+    mModel.SetArchivePath(usual ? QString() : folder);
+}
+
 void SettingsDialog::saveAndClose()
 {
     SaveSettings(mSettings);
+    SaveArchivePath(mModel.ArchivePath());
     done(Accepted);
 }
 

@@ -48,6 +48,12 @@ public:
     // changed since the last apply; then settingsApplied() is emitted.
     void applySettings();
 
+    // The archive folder shown while the player has chosen none (maps/ in
+    // the player's folder). "Папка архива" chooses another one, "По
+    // умолчанию" goes back; the choice is stored with the settings on
+    // closing, under a name of its own.
+    void setUsualArchiveFolder(const QString &folder);
+
     void done(int result) override;
     void reject() override;
 
@@ -64,6 +70,8 @@ private:
     void chooseFolder();
     void saveAndClose();
     void setFolderText(const QString &folder);
+    void chooseArchive();
+    void showArchive();
 
     SettingsModel &mModel;
     Settings &mSettings;
@@ -82,4 +90,8 @@ private:
     QCheckBox *mSaveComments = nullptr;
     QCheckBox *mLoadComments = nullptr;
     QButtonGroup *mRoomHelp = nullptr;
+    QPushButton *mArchiveButton = nullptr;
+    QLineEdit *mArchive = nullptr;
+    QPushButton *mUsualArchive = nullptr;
+    QString mUsualArchiveFolder;
 };

@@ -53,7 +53,7 @@ Outcome SaveToArchive(AppState &state, MapView &view, const QDateTime &now,
 }
 
 QString ArchiveSaveCommand(AppState &state, MapView &view, Prompts &prompts,
-                           const Clock &clock, const QString &dataDir, const Settings &settings)
+                           const Clock &clock, const QString &archiveFolder, const Settings &settings)
 {
     if (!state.CurrentMap) {
         prompts.Information(QStringLiteral("Нет крты для сохранения"));
@@ -64,7 +64,7 @@ QString ArchiveSaveCommand(AppState &state, MapView &view, Prompts &prompts,
         return {};
     QString path;
     const Outcome outcome = WhileWorking(prompts, [&] {
-        return SaveToArchive(state, view, clock.Now(), ArchiveFolder(dataDir), settings, &path);
+        return SaveToArchive(state, view, clock.Now(), archiveFolder, settings, &path);
     });
     if (!outcome.ok()) {
         prompts.Information(outcome.Error);

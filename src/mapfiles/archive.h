@@ -47,11 +47,11 @@ Outcome SaveToArchive(AppState &state, MapView &view, const QDateTime &now,
 // "Сохранить карту в архив": with no map tells "Нет крты для сохранения";
 // for a map that is not fully explored asks "Рекомендуется полностью
 // исследовать лабиринт. Сохранить?" and stops (map untouched) unless the
-// answer is Yes; then SaveToArchive into ArchiveFolder(dataDir) with the
+// answer is Yes; then SaveToArchive into `archiveFolder` with the
 // clock's time, and tells either the save's error or "Карта сохранена в
 // архив". Returns the path written, or an empty string when nothing was.
 QString ArchiveSaveCommand(AppState &state, MapView &view, Prompts &prompts,
-                           const Clock &clock, const QString &dataDir,
+                           const Clock &clock, const QString &archiveFolder,
                            const Settings &settings);
 
 // The file-name rules of a platform: Posix forbids only '/' (and NUL);

@@ -45,9 +45,12 @@ bool MergeArchivedMap(AppState &state, MapView &view, Prompts &prompts, const QS
     return true;
 }
 
-QString RemovedMapsFolder(const QString &dataDir)
+QString RemovedMapsFolder(const QString &archiveFolder)
 {
-    return dataDir + QStringLiteral("maps-removed/");
+    QString folder = QDir::cleanPath(archiveFolder);
+    if (folder.isEmpty() || folder == QStringLiteral("/"))
+        folder = QStringLiteral("/maps");
+    return folder + QStringLiteral("-removed/");
 }
 
 Outcome MoveArchiveEntry(const QString &fromFolder, const QString &toFolder, const QString &name,

@@ -25,10 +25,11 @@ bool OpenArchivedMap(AppState &state, MapView &view, Prompts &prompts, const QSt
 bool MergeArchivedMap(AppState &state, MapView &view, Prompts &prompts, const QString &archiveFolder,
                       const QString &name, const Settings &settings);
 
-// The folder "maps-removed/" beside the archive folder of `dataDir`, where
-// "Убрать из архива" puts what it takes out: recognition reads every entry
-// of the archive folder, and nothing of the player's is ever deleted.
-QString RemovedMapsFolder(const QString &dataDir);
+// The folder beside `archiveFolder` named after it with "-removed"
+// ("maps-removed/" beside the usual "maps/"), where "Убрать из архива" puts
+// what it takes out: recognition reads every entry of the archive folder,
+// and nothing of the player's is ever deleted.
+QString RemovedMapsFolder(const QString &archiveFolder);
 
 // Moves the entry `name` (a file or a folder) from `fromFolder` into
 // `toFolder`, made if missing, under the same name, or under "NAME (2)",

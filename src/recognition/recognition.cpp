@@ -208,10 +208,9 @@ Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveF
     return outcome;
 }
 
-bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QString &dataDir,
+bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QString &folder,
                       const Settings &settings, RecognitionResult *outcome, RecognitionCache *cache)
 {
-    const QString folder = ArchiveFolder(dataDir);
     const RecognitionResult result = WhileWorking(prompts, [&] { return Recognise(state, view, folder, cache); });
     if (outcome)
         *outcome = result;

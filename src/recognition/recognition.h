@@ -56,7 +56,7 @@ RecognitionResult Recognise(AppState &state, MapView &view, const QString &archi
 Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveFolder,
                          const QString &name, const Settings &settings);
 
-// "Проанализировать лабиринт": Recognise on ArchiveFolder(dataDir), then
+// "Проанализировать лабиринт": Recognise on `archiveFolder`, then
 // tells "Недостаточно исследованных комнат", the error (naming the entry)
 // followed on its own line by ArchiveCheckHint, "В архиве эта карта
 // не найдена." or the several-maps text, or asks "Карта найдена,
@@ -66,7 +66,7 @@ Outcome MergeFromArchive(AppState &state, MapView &view, const QString &archiveF
 // `outcome`, when given, receives what Recognise found, so that the window
 // can show the candidates after the several-maps text.
 bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts,
-                      const QString &dataDir, const Settings &settings,
+                      const QString &archiveFolder, const Settings &settings,
                       RecognitionResult *outcome = nullptr, RecognitionCache *cache = nullptr);
 
 // The error text for an archive entry at `path` that cannot be read, `why`

@@ -21,6 +21,7 @@ const char *const Names[] = {"autosave",      "saveinterval",  "ASPath",
 
 // The window's geometry, as base64 text like the other values' text.
 const char *const GeometryName = "windowgeometry";
+const char *const ArchivePathName = "archivepath";
 
 std::unique_ptr<QSettings> OpenStore()
 {
@@ -152,6 +153,28 @@ bool SaveWindowGeometry(const QByteArray &geometry)
     if (store->status() != QSettings::NoError || !store->isWritable())
         return false;
     store->setValue(QLatin1String(GeometryName), QString::fromLatin1(geometry.toBase64()));
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+QString LoadArchivePath()
+{
+    if (!StoreIsUsable())
+        return QString();
+    const auto store = OpenStore();
+    if (store->status() != QSettings::NoError)
+        return QString();
+    return Text(*store, ArchivePathName);
+}
+
+bool SaveArchivePath(const QString &folder)
+{
+    if (!StoreIsUsable())
+        return false;
+    const auto store = OpenStore();
+    if (store->status() != QSettings::NoError || !store->isWritable())
+        return false;
+    store->setValue(QLatin1String(ArchivePathName), folder);
     store->sync();
     return store->status() == QSettings::NoError;
 }

@@ -37,3 +37,13 @@ QByteArray LoadWindowGeometry();
 
 // Stores the window's geometry; false when the store cannot be written.
 bool SaveWindowGeometry(const QByteArray &geometry);
+
+// The archive folder the player chose in the settings window, kept in the
+// same store under a name of its own ("archivepath", not one of the ten).
+// Empty when none was chosen (the archive is maps/ in the player's folder)
+// or the store cannot be read.
+QString LoadArchivePath();
+
+// Stores the chosen archive folder (empty: back to the usual one); false
+// when the store cannot be written.
+bool SaveArchivePath(const QString &folder);

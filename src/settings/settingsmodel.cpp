@@ -29,3 +29,11 @@ void SettingsModel::SetRoomHelp(int mode)
     mValues.roomhelp = mode;
     emit RoomHelpChanged(mode);
 }
+
+void SettingsModel::SetArchivePath(const QString &folder)
+{
+    if (mArchivePath == folder)
+        return;
+    mArchivePath = folder;
+    emit ArchivePathChanged(folder);
+}

@@ -26,11 +26,18 @@ public:
     // A mode outside 0..3 is taken as 0.
     void SetRoomHelp(int mode);
 
+    // The archive folder the player chose (stored apart from the ten
+    // settings); empty: the usual maps/ in the player's folder.
+    const QString &ArchivePath() const { return mArchivePath; }
+    void SetArchivePath(const QString &folder);
+
 signals:
     void AutonumerationChanged(bool on);
     void ShowKompasChanged(bool on);
     void RoomHelpChanged(int mode);
+    void ArchivePathChanged(const QString &folder);
 
 private:
     Settings &mValues;
+    QString mArchivePath;
 };

@@ -5,6 +5,7 @@
 
 #include "dialogs/aboutdialog.h"
 #include "dialogs/cataloguedialog.h"
+#include "mapfiles/archive.h"
 #include "dialogs/commentdialog.h"
 #include "dialogs/ingrediententrydialog.h"
 #include "dialogs/ingredientviewdialog.h"
@@ -46,7 +47,9 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
     mRoom = new RoomInfoDialog(State, CurrentSettings, main);
 
     CurrentSettings = LoadSettings(dataDir);
+    SettingsOwner.SetArchivePath(LoadArchivePath());
     mSettings = new SettingsDialog(SettingsOwner, prompts, main);
+    mSettings->setUsualArchiveFolder(ArchiveFolder(dataDir));
     QObject::connect(&SettingsOwner, &SettingsModel::AutonumerationChanged, main,
                      [this](bool on) { mRoom->setNumberFieldEnabled(!on); });
     QObject::connect(mSettings, &SettingsDialog::settingsApplied, main, [this] {

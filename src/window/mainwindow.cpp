@@ -241,6 +241,8 @@ void MainWindow::BuildToolbar()
         update();
     });
     connect(&mSettingsModel, &SettingsModel::ShowKompasChanged, this, &MainWindow::SetCompassButton);
+    // The cache belongs to one archive folder.
+    connect(&mSettingsModel, &SettingsModel::ArchivePathChanged, this, [this] { mRecognitionCache.reset(); });
     mHintButton = AddButton("SpeedButton10", 293, QString(), nullptr, false);
     connect(mHintButton, &QToolButton::clicked, this, &MainWindow::CycleHintMode);
     connect(AddButton("SpeedButton11", 431, QStringLiteral("Сохранить карту в архив"), "archive.png", false),
@@ -417,9 +419,19 @@ void MainWindow::ClearMap()
     ClearMapCommand(mState, *mScene, mPrompts);
 }
 
+QString MainWindow::ArchiveDir() const
+{
+    QString chosen = mSettingsModel.ArchivePath();
+    if (chosen.isEmpty())
+        return ArchiveFolder(mPlayerDir);
+    if (!chosen.endsWith(QLatin1Char('/')))
+        chosen += QLatin1Char('/');
+    return chosen;
+}
+
 void MainWindow::ArchiveSave()
 {
-    ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, mPlayerDir, mSettings);
+    ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, ArchiveDir(), mSettings);
 }
 
 void MainWindow::Recognise()
@@ -427,8 +439,8 @@ void MainWindow::Recognise()
     RecognitionResult result;
     if (!mRecognitionCache)
         mRecognitionCache =
-            std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveFolder(mPlayerDir)));
-    if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings, &result, mRecognitionCache.get())) {
+            std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveDir()));
+    if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result, mRecognitionCache.get())) {
         mAnalyse->setEnabled(false);
         return;
     }
@@ -438,7 +450,7 @@ void MainWindow::Recognise()
 
 void MainWindow::ShowCandidates(const RecognitionResult &result)
 {
-    const QString folder = ArchiveFolder(mPlayerDir);
+    const QString folder = ArchiveDir();
     const RecognitionExplanation explanation =
         WhileWorking(mPrompts, [&] { return ExplainRecognition(mState, folder, result); });
     // The room the advice starts from is framed, so the player finds it.
@@ -458,7 +470,7 @@ void MainWindow::ShowCandidates(const RecognitionResult &result)
 
 void MainWindow::ShowArchive()
 {
-    ArchiveWindow window(mState, *mScene, mPrompts, mSettings, mPlayerDir, this);
+    ArchiveWindow window(mState, *mScene, mPrompts, mSettings, ArchiveDir(), this);
     window.exec();
     mAnalyse->setEnabled(CanRecognise(mState));
 }

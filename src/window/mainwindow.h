@@ -41,9 +41,12 @@ public:
 
     MapScene *Scene() const { return mScene; }
     MapWidget *View() const { return mView; }
-    // The pictures and cursors; the archive is in PlayerDir().
+    // The pictures and cursors; the catalogue is in PlayerDir().
     const QString &DataDir() const { return mDataDir; }
     const QString &PlayerDir() const { return mPlayerDir; }
+    // The archive: the folder chosen in the settings window, or maps/ in
+    // PlayerDir(). Ends with a separator.
+    QString ArchiveDir() const;
 
     // Commands of the menu and toolbar.
     void NewMap();

@@ -103,10 +103,10 @@ private slots:
         NullMapView view;
         AppState state;
         ScriptedPrompts prompts;
-        const QString removed = RemovedMapsFolder(f.DataDir());
+        const QString removed = RemovedMapsFolder(ArchiveFolder(f.DataDir()));
         QVERIFY(QDir().mkpath(removed));
         Write(removed + "1600000000.map", "older");
-        ArchiveWindow window(state, view, prompts, Settings(), f.DataDir());
+        ArchiveWindow window(state, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
         Choose(window, "1600000000.map");
         window.MoveChosen();
         QCOMPARE(Column(*window.Model(), ArchiveListModel::Name), (QStringList{"1500000000.map", "x.map"}));
@@ -133,7 +133,7 @@ private slots:
         TMap &map = state.CreateMap();
         map.AddRoomRecordAt(100, 100, false);
         {
-            ArchiveWindow window(state, view, prompts, Settings(), f.DataDir());
+            ArchiveWindow window(state, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
             Choose(window, "1600000000.map");
             prompts.Answers = {false};
             window.OpenChosen();
@@ -146,7 +146,7 @@ private slots:
             QCOMPARE(window.result(), int(QDialog::Accepted));
         }
         {
-            ArchiveWindow window(state, view, prompts, Settings(), f.DataDir());
+            ArchiveWindow window(state, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
             Choose(window, "1500000000.map");
             prompts.Answers = {true};
             window.OpenChosen();
@@ -154,7 +154,7 @@ private slots:
             QVERIFY(!state.ArchiveMerged);
         }
         AppState empty;
-        ArchiveWindow window(empty, view, prompts, Settings(), f.DataDir());
+        ArchiveWindow window(empty, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
         Choose(window, "1500000000.map");
         window.MergeChosen();
         QVERIFY(!empty.CurrentMap);
@@ -171,7 +171,7 @@ private slots:
         NullMapView view;
         AppState state;
         ScriptedPrompts prompts;
-        ArchiveWindow window(state, view, prompts, Settings(), f.DataDir());
+        ArchiveWindow window(state, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
         window.RunCheck();
         auto *problems = window.findChild<QListWidget *>("ArchiveProblems");
         QStringList texts;
@@ -183,7 +183,7 @@ private slots:
         problems->setCurrentRow(1);
         window.findChild<QPushButton *>("MoveProblem")->click();
         QVERIFY(!QFileInfo(f.archive + "/sub").exists());
-        QVERIFY(QFileInfo(RemovedMapsFolder(f.DataDir()) + "sub").isDir());
+        QVERIFY(QFileInfo(RemovedMapsFolder(ArchiveFolder(f.DataDir())) + "sub").isDir());
         QCOMPARE(problems->count(), 2);
     }
 };

@@ -104,7 +104,8 @@ private slots:
         SettingsModel model(settings);
         SettingsDialog dialog(model, prompts);
         dialog.showSettings();
-        shoot(dialog, "settings", {291, 425});
+        // With the archive folder row under the hint choices.
+        shoot(dialog, "settings", {291, 457});
     }
     void about()
     {

@@ -345,6 +345,51 @@ private slots:
         QCOMPARE(applied.count(), 1);
         QVERIFY(LoadSettings(dataDir).saveinfoingrs);
     }
+
+    // The archive folder is a setting of its own: the ten stored values and
+    // their names stay as they were.
+    void archiveFolder_chosenShownStoredApart_usualOneGoesBack()
+    {
+        const QString usual = QStringLiteral("/home/player/.local/share/Вельмарь/maps/");
+        Settings settings = LoadSettings(dataDir);
+        SettingsModel model(settings);
+        SettingsDialog dialog(model, prompts);
+        dialog.setUsualArchiveFolder(usual);
+        dialog.showSettings();
+        dialog.show();
+        auto *field = dialog.findChild<QLineEdit *>("ArchiveFolder");
+        auto *choose = dialog.findChild<QPushButton *>("ArchiveFolderButton");
+        auto *back = dialog.findChild<QPushButton *>("UsualArchiveButton");
+        QCOMPARE(field->text(), usual);
+        QVERIFY(!back->isEnabled());
+
+        prompts.Folders.enqueue(QStringLiteral("/mnt/games/архив"));
+        QTest::mouseClick(choose, Qt::LeftButton);
+        QCOMPARE(model.ArchivePath(), QStringLiteral("/mnt/games/архив"));
+        QCOMPARE(field->text(), model.ArchivePath());
+        QVERIFY(back->isEnabled());
+        QTest::mouseClick(choose, Qt::LeftButton);   // cancelled: kept
+        QCOMPARE(model.ArchivePath(), QStringLiteral("/mnt/games/архив"));
+        Close(dialog);
+        QCOMPARE(LoadArchivePath(), QStringLiteral("/mnt/games/архив"));
+        QSettings store(StorePath(), QSettings::NativeFormat);
+        QCOMPARE(store.value("archivepath").toString(), QStringLiteral("/mnt/games/архив"));
+        QCOMPARE(store.value("ASPath").toString(), dataDir);
+        QCOMPARE(store.allKeys().size(), 11);
+
+        // Choosing the usual folder, or "По умолчанию", stores no choice.
+        prompts.Folders.enqueue(QStringLiteral("/home/player/.local/share/Вельмарь/maps"));
+        dialog.show();
+        QTest::mouseClick(choose, Qt::LeftButton);
+        QCOMPARE(model.ArchivePath(), QString());
+        QCOMPARE(field->text(), usual);
+        model.SetArchivePath(QStringLiteral("/elsewhere"));
+        QCOMPARE(field->text(), QStringLiteral("/elsewhere"));
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(model.ArchivePath(), QString());
+        Close(dialog);
+        QCOMPARE(LoadArchivePath(), QString());
+    }
 };
 
 QTEST_MAIN(TestSettingsDialog)

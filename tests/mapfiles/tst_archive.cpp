@@ -143,7 +143,7 @@ private slots:
         NullMapView view;
         ScriptedPrompts prompts;
         const QString path = ArchiveSaveCommand(state, view, prompts, FixedClock(Local(2000, 1, 1, 0, 0, 0)),
-                                                data.path() + '/', Settings());
+                                                ArchiveFolder(data.path() + '/'), Settings());
         QVERIFY(path.isEmpty());
         QCOMPARE(prompts.Shown, QStringList{NoMapText});
         QVERIFY(prompts.Asked.isEmpty());
@@ -180,7 +180,7 @@ private slots:
         prompts.Answers = {answer};
         const FixedClock clock(Local(2000, 1, 1, 0, 0, 0, 600));
 
-        const QString path = ArchiveSaveCommand(state, view, prompts, clock, data.path() + '/', Settings());
+        const QString path = ArchiveSaveCommand(state, view, prompts, clock, ArchiveFolder(data.path() + '/'), Settings());
 
         QCOMPARE(prompts.Asked, asked ? QStringList{QuestionText} : QStringList{});
         // The question is advice, asked in an information box.
@@ -221,10 +221,10 @@ private slots:
         view.RedrawMap(BuildMap(state, {{333, 275, 0, false, false}}));
         ScriptedPrompts prompts;
         QVERIFY(!ArchiveSaveCommand(state, view, prompts, FixedClock(Local(2000, 1, 1, 0, 0, 0, 600)),
-                                    data.path() + '/', Settings()).isEmpty());
+                                    ArchiveFolder(data.path() + '/'), Settings()).isEmpty());
         view.RedrawMap(BuildMap(state, {{333, 275, 0, false, false}, {403, 275, 0, false, false}}));
         const QString path = ArchiveSaveCommand(state, view, prompts, FixedClock(Local(2000, 1, 1, 0, 0, 1, 400)),
-                                                data.path() + '/', Settings());
+                                                ArchiveFolder(data.path() + '/'), Settings());
         QCOMPARE(QDir(data.path() + "/maps").entryList(QDir::Files), QStringList{"946684801.map"});
         QCOMPARE(ReadBytes(path).size(), 2 * 808);
     }
@@ -237,7 +237,7 @@ private slots:
         view.RedrawMap(BuildMap(state, {{100, 100, 0, false, false}}));
         ScriptedPrompts prompts;
         const QString path = ArchiveSaveCommand(state, view, prompts, FixedClock(Local(2000, 1, 1, 0, 0, 0)),
-                                                data.path() + '/', Settings());
+                                                ArchiveFolder(data.path() + '/'), Settings());
         QVERIFY(path.isEmpty());
         QCOMPARE(prompts.Shown.size(), 1);
         QVERIFY(!prompts.Shown.first().isEmpty());
@@ -346,7 +346,7 @@ private slots:
         view.RedrawMap(BuildMap(state, OffCentre));
         ScriptedPrompts prompts;
         prompts.Answers = {true};
-        QVERIFY(ArchiveSaveCommand(state, view, prompts, FixedClock(now), data.path() + '/', settings).isEmpty());
+        QVERIFY(ArchiveSaveCommand(state, view, prompts, FixedClock(now), ArchiveFolder(data.path() + '/'), settings).isEmpty());
         QCOMPARE(prompts.Shown, QStringList{QStringLiteral("Не удалось сохранить файл «%1»: это не файл")
                                                 .arg(QDir::toNativeSeparators(entry))});
         const Outcome outcome = Autosave(state, view, FixedClock(now), settings);

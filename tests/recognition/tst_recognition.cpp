@@ -325,7 +325,7 @@ private slots:
         view.RedrawMap(BuildMap(state, Explored2));
         state.CurrentMap->Rooms[0].Number = QStringLiteral("7");
         ScriptedPrompts prompts;
-        QVERIFY(!RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
+        QVERIFY(!RecogniseCommand(state, view, prompts, ArchiveFolder(data.path() + '/'), Settings()));
         QCOMPARE(prompts.Shown, shown);
     }
 
@@ -357,7 +357,7 @@ private slots:
         view.RedrawMap(BuildMap(state, rooms));
         ScriptedPrompts prompts;
         prompts.Answers = {true};
-        QVERIFY(!RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
+        QVERIFY(!RecogniseCommand(state, view, prompts, ArchiveFolder(data.path() + '/'), Settings()));
         QCOMPARE(prompts.Shown.size(), 1);
         if (shown == "broken")
             QCOMPARE(prompts.Shown.first(),
@@ -377,7 +377,7 @@ private slots:
         AppState state;
         NullMapView view;
         ScriptedPrompts prompts;
-        QVERIFY(!RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
+        QVERIFY(!RecogniseCommand(state, view, prompts, ArchiveFolder(data.path() + '/'), Settings()));
         QCOMPARE(prompts.Shown, QStringList{TooFewText});
     }
 
@@ -394,7 +394,7 @@ private slots:
         view.RedrawMap(map);
         ScriptedPrompts prompts;
         prompts.Answers = {false};
-        QVERIFY(!RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
+        QVERIFY(!RecogniseCommand(state, view, prompts, ArchiveFolder(data.path() + '/'), Settings()));
         QCOMPARE(prompts.Asked, QStringList{FoundQuestion});
         QVERIFY(prompts.Shown.isEmpty());
         QVERIFY(!state.ArchiveMerged);
@@ -418,7 +418,7 @@ private slots:
         view.RedrawMap(map);
         ScriptedPrompts prompts;
         prompts.Answers = {true};
-        QVERIFY(RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
+        QVERIFY(RecogniseCommand(state, view, prompts, ArchiveFolder(data.path() + '/'), Settings()));
         QCOMPARE(prompts.Asked, QStringList{FoundQuestion});
         // The question comes with the found map, so the window can show it.
         QCOMPARE(prompts.AskedAboutMaps, QStringList{data.path() + "/maps/a.map"});
@@ -452,7 +452,7 @@ private slots:
         view.RedrawMap(BuildMap(state, {{333, 275, 4, true}, {403, 275, 64, true}, {473, 275, 0, true}}));
         ScriptedPrompts prompts;
         prompts.Answers = {true};
-        QVERIFY(!RecogniseCommand(state, view, prompts, data.path() + '/', Settings()));
+        QVERIFY(!RecogniseCommand(state, view, prompts, ArchiveFolder(data.path() + '/'), Settings()));
         QCOMPARE(prompts.Asked, QStringList{FoundQuestion});
         QCOMPARE(prompts.Shown.size(), 1);
         QVERIFY(!state.ArchiveMerged);

@@ -255,6 +255,28 @@ private slots:
         QCOMPARE(QDir(ShippedData() + "maps").entryList(QDir::Files), shippedMaps);
     }
 
+    // A player who keeps the archive elsewhere: archiving, recognition and
+    // the archive window use that folder, the usual one stays untouched.
+    void archiveKeptElsewhere_isWhereTheEditorArchives()
+    {
+        QTemporaryDir home;
+        const QString player = home.filePath(QStringLiteral("игрок/"));
+        const QString elsewhere = home.filePath(QStringLiteral("старый архив"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        WriteStore("[General]\narchivepath=" + elsewhere.toUtf8() + "\n");
+        Editor editor(DataFolders{ShippedData(), player, true}, mPrompts, mClock);
+        QCOMPARE(editor.Window()->ArchiveDir(), elsewhere + '/');
+        editor.Window()->NewMap();
+        mPrompts.Answers = {true};
+        editor.Window()->ArchiveSave();
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files),
+                 QStringList{QString::number(ArchiveSeconds(mClock.Now())) + ".map"});
+        QVERIFY(QDir(player + "maps").entryList(QDir::Files).isEmpty());
+        // Back to the usual folder without a restart.
+        editor.SettingsOwner.SetArchivePath(QString());
+        QCOMPARE(editor.Window()->ArchiveDir(), player + "maps/");
+    }
+
     void installedRun_thatCannotMakeThePlayersFolder_saysSoAndGoesOn()
     {
         QTemporaryDir home;
