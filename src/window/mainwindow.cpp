@@ -2,10 +2,12 @@
 
 #include "cursorfile.h"
 #include "legendpanel.h"
+#include "mapoverview.h"
 #include "mapscene.h"
 #include "mapwidget.h"
 #include "picturecache.h"
 #include "programfont.h"
+#include "viewmenu.h"
 
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
@@ -57,6 +59,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     mView = new MapWidget(mScene, client);
     mView->setGeometry(0, 0, MapScene::ClientWidth, MapScene::ClientHeight);
     mView->SetHintProvider([this](int room) { return RoomHint(room); });
+    mView->SetMapProvider([this]() -> const TMap * { return mState.CurrentMap.get(); });
     // Hints show while any window of the program is active, also when the
     // focus is in a dialog left open beside the map; Qt by itself shows them
     // only in the active window.
@@ -76,6 +79,11 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     mCompass->resize(mCompass->pixmap().size().isEmpty() ? QSize(63, 55) : mCompass->pixmap().size());
     mCompass->hide();
     ApplyCompass(false);
+
+    // The whole map is fitted between the toolbar and the legend; the
+    // overview stands under the toolbar.
+    mView->SetCoveredMargins(QMargins(0, mToolbar->height(), 0, mLegend->height()));
+    mOverview = new MapOverview(mView, mToolbar->height(), client);
 
     BuildMenu();
     client->installEventFilter(this);
@@ -175,6 +183,7 @@ void MainWindow::BuildMenu()
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    bar->addMenu(new ViewMenu(mView, mOverview, this));
 
     QAction *settings = bar->addAction(QStringLiteral("Настройки"));
     settings->setObjectName(QStringLiteral("N7"));
@@ -218,6 +227,8 @@ void MainWindow::BuildToolbar()
             &QToolButton::clicked, this, &MainWindow::LoadMap);
     connect(AddButton("SpeedButton5", 62, QStringLiteral("Сохранить карту"), "save.png", false),
             &QToolButton::clicked, this, &MainWindow::SaveMap);
+    connect(AddButton("WholeMapButton", 91, QStringLiteral("Показать всю карту"), "wholemap.png", false),
+            &QToolButton::clicked, mView, &MapWidget::ShowWholeMap);
     connect(AddButton("SpeedButton7", 120, QStringLiteral("Центрировать карту"), "centre.png", false),
             &QToolButton::clicked, this, &MainWindow::Centre);
     mHand = AddButton("SpeedButton1", 150, QStringLiteral("Перемещение карты"), "hand.png", true);
@@ -468,6 +479,7 @@ void MainWindow::RefreshStatistics()
 void MainWindow::Centre()
 {
     CentreMap(mState, *mScene);
+    mView->ShowCentrePoint();
 }
 
 void MainWindow::Autosave()

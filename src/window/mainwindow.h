@@ -13,6 +13,7 @@ class Clock;
 class StatisticsDialog;
 class LegendPanel;
 struct RecognitionResult;
+class MapOverview;
 class MapScene;
 class MapWidget;
 class Prompts;
@@ -147,6 +148,7 @@ private:
 
     MapScene *mScene = nullptr;
     MapWidget *mView = nullptr;
+    MapOverview *mOverview = nullptr;
     QWidget *mToolbar = nullptr;
     LegendPanel *mLegend = nullptr;
     QLabel *mCompass = nullptr;
