@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,6 +104,55 @@ void MapRenderer::Paint(QPainter &painter, const MapSketch &sketch, const QRect 
 
     // Corridors first, under the squares: half-lines that meet between two
     // rooms.
+    const qreal width = 6 * scale;
+    const qreal edge = side >= OutlinedSide ? std::max(1.0, 2 * scale) : 0;
+    QPoint shift;
+    QImage *image = width <= 1.5 ? PlainImage(painter, &shift) : nullptr;
+    if (image) {
+        // Hairlines along the grid's eight directions and filled squares,
+        // written straight into the pixels.
+        const QRect clip = target.translated(shift).intersected(image->rect());
+        uchar *bits = image->bits();
+        const qsizetype stride = image->bytesPerLine();
+        auto fill = [&](const QRect &box, QRgb colour) {
+            const QRect r = box.intersected(clip);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb *>(bits + y * stride) + r.left(), r.width(), colour);
+        };
+        const QRgb corridor = mColours.corridor.rgb();
+        const int half = int(std::lround(HalfStep * scale));
+        const int px = int(std::lround(side));
+        const int rim = int(std::lround(edge));
+        auto place = [&](qreal x, qreal y) {
+            const QPointF at = toDevice(x, y);
+            return QPoint(int(std::floor(at.x())) + shift.x(), int(std::floor(at.y())) + shift.y());
+        };
+        sketch.ForEachRoomNear(near, [&](qreal x, qreal y, const MapSketch::Room &r) {
+            const QPoint at = place(x, y);
+            for (int d = 1; d <= DirectionCount; ++d) {
+                if (!(r.corridors & DirectionBit(d)))
+                    continue;
+                const int sx = DirectionDx(d) / GridStep, sy = DirectionDy(d) / GridStep;
+                for (int k = 1; k <= half; ++k) {
+                    const QPoint p(at.x() + k * sx, at.y() + k * sy);
+                    if (clip.contains(p))
+                        reinterpret_cast<QRgb *>(bits + p.y() * stride)[p.x()] = corridor;
+                }
+            }
+        });
+        sketch.ForEachRoomNear(near, [&](qreal x, qreal y, const MapSketch::Room &r) {
+            const QPoint at = place(x, y);
+            const QRect box(at.x() - px / 2, at.y() - px / 2, px, px);
+            if (rim > 0) {
+                fill(box, mColours.kinds[r.kind].edge.rgb());
+                fill(box.adjusted(rim, rim, -rim, -rim), mColours.kinds[r.kind].fill.rgb());
+            } else {
+                fill(box, mColours.kinds[r.kind].fill.rgb());
+            }
+        });
+        return;
+    }
+
     std::vector<QLineF> lines;
     std::vector<QRectF> squares[3];
     sketch.ForEachRoomNear(near, [&](qreal x, qreal y, const MapSketch::Room &r) {
@@ -114,17 +164,25 @@ void MapRenderer::Paint(QPainter &painter, const MapSketch &sketch, const QRect 
     });
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QPen corridor(mColours.corridor, std::max(1.0, 6 * scale));
+    // Thin lines are drawn as hairlines, which the raster engine draws
+    // without stroking them first.
+    QPen corridor(mColours.corridor, width <= 1.5 ? 0 : width);
     corridor.setCapStyle(Qt::FlatCap);
     painter.setPen(corridor);
     painter.drawLines(lines.data(), int(lines.size()));
+    // Squares are filled, the outline as a larger square under the fill:
+    // filled rectangles are the quickest thing to paint.
+    painter.setPen(Qt::NoPen);
     for (int k = 0; k < 3; ++k) {
+        std::vector<QRectF> &boxes = squares[k];
+        if (edge > 0) {
+            painter.setBrush(mColours.kinds[k].edge);
+            painter.drawRects(boxes.data(), int(boxes.size()));
+            for (QRectF &box : boxes)
+                box.adjust(edge, edge, -edge, -edge);
+        }
         painter.setBrush(mColours.kinds[k].fill);
-        if (side >= OutlinedSide)
-            painter.setPen(QPen(mColours.kinds[k].edge, std::max(1.0, 2 * scale)));
-        else
-            painter.setPen(Qt::NoPen);
-        painter.drawRects(squares[k].data(), int(squares[k].size()));
+        painter.drawRects(boxes.data(), int(boxes.size()));
     }
     painter.restore();
 }
