@@ -16,6 +16,7 @@
 // ms, and µs per room for those that grow with the map.
 //
 //   bench_window_view [rooms...]
+//   bench_window_view --save FILE ROOMS   (writes the mesh map and stops)
 
 #include "meshmap.h"
 
@@ -80,6 +81,15 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
 
+    if (argc == 4 && QByteArray(argv[1]) == "--save") {
+        AppState state;
+        BuildMesh(state, QByteArray(argv[3]).toInt(), 0);
+        NullMapView view;
+        const Outcome saved = SaveMap(state, view, QString::fromLocal8Bit(argv[2]), Settings());
+        if (!saved.ok())
+            std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
+        return saved.ok() ? 0 : 1;
+    }
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.append(QByteArray(argv[i]).toInt());

@@ -37,7 +37,7 @@ public:
     // drawn from it up.
     static constexpr qreal DotSide = 3;
     // Room squares from this size up have an outline.
-    static constexpr qreal OutlinedSide = 8;
+    static constexpr qreal OutlinedSide = 4;
 
     explicit MapRenderer(const Colours &colours = DefaultColours()) : mColours(colours) {}
 
