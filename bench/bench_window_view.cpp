@@ -4,7 +4,10 @@
 //   paint 100 %   one paint of the map area at 100 % (the scene's items)
 //   whole map     "Показать всю карту" with its first paint (the sketch of
 //                 the map made afresh)
-//   paint         one paint of the whole map in view (squares or dots)
+//   repaint       one paint of the whole map in view with nothing changed
+//                 (the plain picture is kept and copied)
+//   render        the renderer alone painting the whole map in view into an
+//                 image of the area's size (squares or dots)
 //   zoom step     one step out or in (alternately) around the middle, with
 //                 the paint
 //   pan           the view moved by 40 pixels (alternately left and right),
@@ -99,7 +102,7 @@ int main(int argc, char *argv[])
 
     std::printf("whole map in view, offscreen, map area 1280 x 860; median of %d; ms (µs per room)\n", Repeats);
     std::printf("%7s %7s | %10s | %19s %10s %10s %10s %10s | %19s %19s %10s\n", "rooms", "scale", "paint 100%",
-                "whole map", "paint", "render", "zoom step", "pan", "sketch", "overview 1st", "overview");
+                "whole map", "repaint", "render", "zoom step", "pan", "sketch", "overview 1st", "overview");
     for (int rooms : sizes) {
         const QString file = config.filePath(QStringLiteral("mesh%1.map").arg(rooms));
         {

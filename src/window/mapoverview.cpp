@@ -21,6 +21,9 @@ MapOverview::MapOverview(MapWidget *view, int top, QWidget *parent) : QWidget(pa
     setToolTip(QStringLiteral("Обзорная карта: щелчок показывает это место"));
     resize(Width, Height);
     setCursor(Qt::PointingHandCursor);
+    // It paints every pixel of its box: nothing under it is painted again
+    // when only its frame moves.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     view->installEventFilter(this);
     connect(view, &MapWidget::ViewChanged, this, qOverload<>(&QWidget::update));
     connect(view, &MapWidget::MapChanged, this, qOverload<>(&QWidget::update));

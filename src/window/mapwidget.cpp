@@ -357,23 +357,26 @@ void MapWidget::paintEvent(QPaintEvent *event)
 void MapWidget::PaintPlain()
 {
     const QSize size = viewport()->size();
-    if (mPlain.size() != size)
-        mPlain = QImage(size, QImage::Format_RGB32);
-    mPlain.fill(backgroundBrush().color());
     const QPointF topLeft = mapToScene(QPoint(0, 0));
-    {
+    const MapSketch &sketch = Sketch();
+    const QGraphicsItem *frame = mScene->SelectionMarker();
+    const QRectF frameBox = frame && frame->isVisible() ? frame->sceneBoundingRect() : QRectF();
+    const PlainKey key{topLeft, mScale, mSketchVersion, frameBox};
+    if (mPlain.size() != size || !(key == mPlainKey)) {
+        if (mPlain.size() != size)
+            mPlain = QImage(size, QImage::Format_RGB32);
+        mPlain.fill(backgroundBrush().color());
         QPainter painter(&mPlain);
-        mRenderer.Paint(painter, Sketch(), mPlain.rect(), topLeft, mScale);
+        mRenderer.Paint(painter, sketch, mPlain.rect(), topLeft, mScale);
         // The frame rings its room, however small.
-        const QGraphicsItem *frame = mScene->SelectionMarker();
-        if (frame && frame->isVisible()) {
-            const QRectF box = frame->sceneBoundingRect();
-            const QPointF centre = (box.center() - topLeft) * mScale;
-            const qreal half = std::max(box.width() * mScale, 9.0) / 2;
+        if (!frameBox.isNull()) {
+            const QPointF centre = (frameBox.center() - topLeft) * mScale;
+            const qreal half = std::max(frameBox.width() * mScale, 9.0) / 2;
             painter.setPen(QPen(QColor(0xe0, 0x60, 0x10), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
         }
+        mPlainKey = key;
     }
     QPainter widget(viewport());
     widget.drawImage(0, 0, mPlain);

@@ -147,5 +147,18 @@ private:
     bool mSketchStale = true;
     int mSketchVersion = 0;
     MapRenderer mRenderer;
+    // The last plain picture and what it showed: painted again only when
+    // the part shown, the map or the frame changed.
     QImage mPlain;
+    struct PlainKey
+    {
+        QPointF topLeft;
+        qreal scale = 0;
+        int sketchVersion = -1;
+        QRectF frame;
+        bool operator==(const PlainKey &o) const
+        {
+            return topLeft == o.topLeft && scale == o.scale && sketchVersion == o.sketchVersion && frame == o.frame;
+        }
+    } mPlainKey;
 };
