@@ -2,7 +2,6 @@
 
 #include "cursorfile.h"
 #include "legendpanel.h"
-#include "mapoverview.h"
 #include "mapscene.h"
 #include "mapwidget.h"
 #include "picturecache.h"
@@ -79,11 +78,6 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     mCompass->resize(mCompass->pixmap().size().isEmpty() ? QSize(63, 55) : mCompass->pixmap().size());
     mCompass->hide();
     ApplyCompass(false);
-
-    // The whole map is fitted between the toolbar and the legend; the
-    // overview stands under the toolbar.
-    mView->SetCoveredMargins(QMargins(0, mToolbar->height(), 0, mLegend->height()));
-    mOverview = new MapOverview(mView, mToolbar->height(), client);
 
     BuildMenu();
     client->installEventFilter(this);
@@ -183,7 +177,7 @@ void MainWindow::BuildMenu()
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
-    bar->addMenu(new ViewMenu(mView, mOverview, this));
+    bar->addMenu(new ViewMenu(mView, QMargins(0, mToolbar->height(), 0, mLegend->height()), this));
 
     QAction *settings = bar->addAction(QStringLiteral("Настройки"));
     settings->setObjectName(QStringLiteral("N7"));

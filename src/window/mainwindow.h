@@ -13,7 +13,6 @@ class Clock;
 class StatisticsDialog;
 class LegendPanel;
 struct RecognitionResult;
-class MapOverview;
 class MapScene;
 class MapWidget;
 class Prompts;
@@ -148,7 +147,6 @@ private:
 
     MapScene *mScene = nullptr;
     MapWidget *mView = nullptr;
-    MapOverview *mOverview = nullptr;
     QWidget *mToolbar = nullptr;
     LegendPanel *mLegend = nullptr;
     QLabel *mCompass = nullptr;
