@@ -6,6 +6,7 @@
 #include "mapwidget.h"
 #include "picturecache.h"
 #include "programfont.h"
+#include "viewmenu.h"
 
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     mView = new MapWidget(mScene, client);
     mView->setGeometry(0, 0, MapScene::ClientWidth, MapScene::ClientHeight);
     mView->SetHintProvider([this](int room) { return RoomHint(room); });
+    mView->SetMapProvider([this]() -> const TMap * { return mState.CurrentMap.get(); });
     // Hints show while any window of the program is active, also when the
     // focus is in a dialog left open beside the map; Qt by itself shows them
     // only in the active window.
@@ -178,6 +180,7 @@ void MainWindow::BuildMenu()
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    bar->addMenu(new ViewMenu(mView, QMargins(0, mToolbar->height(), 0, mLegend->height()), this));
 
     QAction *settings = bar->addAction(QStringLiteral("Настройки"));
     settings->setObjectName(QStringLiteral("N7"));
@@ -221,6 +224,8 @@ void MainWindow::BuildToolbar()
             &QToolButton::clicked, this, &MainWindow::LoadMap);
     connect(AddButton("SpeedButton5", 62, QStringLiteral("Сохранить карту"), "save.png", false),
             &QToolButton::clicked, this, &MainWindow::SaveMap);
+    connect(AddButton("WholeMapButton", 91, QStringLiteral("Показать всю карту"), "wholemap.png", false),
+            &QToolButton::clicked, mView, &MapWidget::ShowWholeMap);
     connect(AddButton("SpeedButton7", 120, QStringLiteral("Центрировать карту"), "centre.png", false),
             &QToolButton::clicked, this, &MainWindow::Centre);
     mHand = AddButton("SpeedButton1", 150, QStringLiteral("Перемещение карты"), "hand.png", true);
@@ -493,6 +498,7 @@ void MainWindow::RefreshStatistics()
 void MainWindow::Centre()
 {
     CentreMap(mState, *mScene);
+    mView->ShowCentrePoint();
 }
 
 void MainWindow::Autosave()

@@ -1,12 +1,33 @@
 #include "mapwidget.h"
 
 #include "mapscene.h"
+#include "model/appstate.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// The scales the zoom steps through, in per cent.
+constexpr int Ladder[] = {2, 3, 4, 5, 7, 10, 15, 20, 25, 33, 50, 67, 100, 150, 200, 300, 400};
+// How far a notch of the wheel and a press of an arrow key move the view,
+// in pixels of the map area.
+constexpr qreal WheelStep = 60;
+constexpr qreal ArrowStep = 40;
+// Room between the map and the edges of the area in the whole-map view.
+constexpr int FitMargin = 10;
+
+} // namespace
 
 MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, parent), mScene(scene)
 {
@@ -16,40 +37,221 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, pa
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
     setDragMode(QGraphicsView::NoDrag);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setBackgroundBrush(palette().color(QPalette::Button));
     setMouseTracking(true);
+    // A drag in hand mode and centring move the scene's offset: the view
+    // keeps showing the same client points.
+    connect(scene, &QGraphicsScene::sceneRectChanged, this, &MapWidget::ApplyView);
+    connect(scene, &MapScene::MapRedrawn, this, &MapWidget::SketchIsStale);
+    connect(scene, &MapScene::MapItemsDestroyed, this, [this] {
+        SketchIsStale();
+        // Another map is shown as at the start.
+        ResetView();
+    });
+    ApplyView();
 }
+
+void MapWidget::SetMapProvider(std::function<const TMap *()> provider)
+{
+    mMap = std::move(provider);
+    SketchIsStale();
+}
+
+void MapWidget::SketchIsStale()
+{
+    mSketchStale = true;
+    emit MapChanged();
+}
+
+const MapSketch &MapWidget::Sketch()
+{
+    if (mSketchStale) {
+        const TMap *map = mMap ? mMap() : nullptr;
+        mSketch = map ? MapSketch(*map, mScene, mScene->Offset().toPoint()) : MapSketch();
+        mSketchStale = false;
+        ++mSketchVersion;
+    }
+    return mSketch;
+}
+
+// --- Where the view looks ------------------------------------------------------
+
+void MapWidget::ApplyView()
+{
+    setTransform(QTransform::fromScale(mScale, mScale));
+    // The view's own scene rectangle is the part shown, a pixel short of the
+    // area so that it never needs scrolling: aligned top-left, its corner is
+    // the area's corner.
+    const QSizeF area(std::max(0, viewport()->width() - 1), std::max(0, viewport()->height() - 1));
+    setSceneRect(QRectF(mTopLeft - mScene->Offset(), area / mScale));
+    viewport()->update();
+    emit ViewChanged();
+}
+
+QPointF MapWidget::ClientOf(const QPoint &areaPos) const
+{
+    return mScene->ClientFromScene(mapToScene(areaPos));
+}
+
+QPointF MapWidget::ClientAt(const QPointF &areaPos) const
+{
+    return ClientOf(QPoint(0, 0)) + areaPos / mScale;
+}
+
+QPointF MapWidget::AreaPosOf(const QPointF &clientPos) const
+{
+    return (clientPos - ClientOf(QPoint(0, 0))) * mScale;
+}
+
+QRectF MapWidget::VisibleClientRect() const
+{
+    return QRectF(ClientOf(QPoint(0, 0)), QSizeF(viewport()->size()) / mScale);
+}
+
+void MapWidget::ShowClientAt(const QPointF &clientPos, const QPointF &areaPos)
+{
+    mTopLeft = clientPos - areaPos / mScale;
+    ApplyView();
+}
+
+void MapWidget::ZoomTo(qreal scale, const QPointF &areaPos)
+{
+    const QPointF anchor = ClientAt(areaPos);
+    mScale = std::clamp(scale, MinScale, MaxScale);
+    ShowClientAt(anchor, areaPos);
+}
+
+void MapWidget::ZoomSteps(int steps, const QPointF &areaPos)
+{
+    qreal scale = mScale;
+    for (; steps > 0; --steps) {
+        const int *next = std::find_if(std::begin(Ladder), std::end(Ladder),
+                                       [&](int p) { return p / 100.0 > scale * 1.001; });
+        scale = next == std::end(Ladder) ? MaxScale : *next / 100.0;
+    }
+    for (; steps < 0; ++steps) {
+        const auto below = std::find_if(std::rbegin(Ladder), std::rend(Ladder),
+                                        [&](int p) { return p / 100.0 < scale * 0.999; });
+        scale = below == std::rend(Ladder) ? MinScale : *below / 100.0;
+    }
+    ZoomTo(scale, areaPos);
+}
+
+void MapWidget::ZoomIn()
+{
+    ZoomSteps(1, QRectF(viewport()->rect()).center());
+}
+
+void MapWidget::ZoomOut()
+{
+    ZoomSteps(-1, QRectF(viewport()->rect()).center());
+}
+
+void MapWidget::ZoomToActualSize()
+{
+    ZoomTo(1, QRectF(viewport()->rect()).center());
+}
+
+void MapWidget::ScrollBy(const QPointF &areaPixels)
+{
+    mTopLeft = ClientOf(QPoint(0, 0)) + areaPixels / mScale;
+    ApplyView();
+}
+
+void MapWidget::ShowWholeMap()
+{
+    const QRectF bounds = Sketch().Bounds().translated(mScene->Offset());
+    if (bounds.isEmpty())
+        return;
+    const QRectF free = QRectF(viewport()->rect()).marginsRemoved(mCovered).adjusted(FitMargin, FitMargin, -FitMargin, -FitMargin);
+    const qreal scale = std::min({free.width() / bounds.width(), free.height() / bounds.height(), 1.0});
+    mScale = std::clamp(scale, MinScale, MaxScale);
+    ShowClientAt(bounds.center(), free.center());
+}
+
+void MapWidget::ShowCentrePoint()
+{
+    const QPointF centre(CentreX, CentreY);
+    const QSizeF grown = QSizeF(viewport()->size()) - QSizeF(MapScene::ClientWidth, MapScene::ClientHeight);
+    ShowClientAt(centre, centre + QPointF(grown.width(), grown.height()) / 2);
+}
+
+void MapWidget::ResetView()
+{
+    mScale = 1;
+    mTopLeft = QPointF(0, 0);
+    ApplyView();
+}
+
+void MapWidget::resizeEvent(QResizeEvent *event)
+{
+    mScene->SetAreaSize(event->size());
+    QGraphicsView::resizeEvent(event);
+    ApplyView();
+}
+
+// --- The mouse and the keys -------------------------------------------------------
 
 void MapWidget::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint pos = mScene->ClientFromScene(mapToScene(event->position().toPoint())).toPoint();
+    event->accept();
+    if (event->button() == Qt::MiddleButton) {
+        mPanning = true;
+        mPanFrom = event->position().toPoint();
+        return;
+    }
+    const QPointF client = ClientOf(event->position().toPoint());
+    const QPoint pos = client.toPoint();
+    if (event->button() == Qt::LeftButton) {
+        mLeftDown = true;
+        mPressArea = event->position().toPoint();
+        mPressClient = client;
+    }
     mPressedItem = mScene->ClickableItemAt(pos);
     mSwallowRelease = false;
     emit Pressed(pos);
-    event->accept();
 }
 
 void MapWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint pos = mScene->ClientFromScene(mapToScene(event->position().toPoint())).toPoint();
+    event->accept();
+    if (event->button() == Qt::MiddleButton) {
+        mPanning = false;
+        return;
+    }
+    const QPoint pos = ClientOf(event->position().toPoint()).toPoint();
+    QPoint reported = pos;
+    if (event->button() == Qt::LeftButton && mLeftDown) {
+        const QPointF way = QPointF(event->position().toPoint() - mPressArea) / mScale;
+        reported = mPressClient.toPoint() + way.toPoint();
+    }
+    mLeftDown = false;
     QGraphicsItem *pressed = mPressedItem;
     mPressedItem = nullptr;
-    emit Released(pos);
+    emit Released(reported);
     // A release that ends a double click makes no further click.
     if (mSwallowRelease) {
         mSwallowRelease = false;
     } else if (pressed && event->button() == Qt::LeftButton && mScene->ClickableItemAt(pos) == pressed) {
         emit Clicked(pos);
     }
-    event->accept();
 }
 
 void MapWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const QPoint pos = mScene->ClientFromScene(mapToScene(event->position().toPoint())).toPoint();
+    event->accept();
+    if (event->button() == Qt::MiddleButton)
+        return;
+    const QPoint pos = ClientOf(event->position().toPoint()).toPoint();
+    if (event->button() == Qt::LeftButton) {
+        mLeftDown = true;
+        mPressArea = event->position().toPoint();
+        mPressClient = ClientOf(mPressArea);
+    }
     emit Pressed(pos);
     mPressedItem = nullptr;
     mSwallowRelease = true;
@@ -59,19 +261,66 @@ void MapWidget::mouseDoubleClickEvent(QMouseEvent *event)
             emit DoubleClicked(pos, onFrame);
         }
     }
-    event->accept();
 }
 
 void MapWidget::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
+    if (mPanning) {
+        const QPoint at = event->position().toPoint();
+        ScrollBy(QPointF(mPanFrom - at));
+        mPanFrom = at;
+    }
 }
 
 void MapWidget::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QPoint pos = mScene->ClientFromScene(mapToScene(event->pos())).toPoint();
+    const QPoint pos = ClientOf(event->pos()).toPoint();
     if (mScene->ClickableItemAt(pos))
         emit ContextMenuRequested(pos, event->globalPos());
+    event->accept();
+}
+
+void MapWidget::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        mWheelZoom += angle.y() ? angle.y() : angle.x();
+        const int steps = mWheelZoom / 120;
+        mWheelZoom -= steps * 120;
+        if (steps)
+            ZoomSteps(steps, event->position());
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // Some systems turn Shift+wheel into a sideways wheel themselves.
+        const int sideways = angle.x() ? angle.x() : angle.y();
+        ScrollBy(QPointF(-sideways / 120.0 * WheelStep, 0));
+        return;
+    }
+    ScrollBy(QPointF(-angle.x(), -angle.y()) / 120.0 * WheelStep);
+}
+
+void MapWidget::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        ScrollBy(QPointF(-ArrowStep, 0));
+        break;
+    case Qt::Key_Right:
+        ScrollBy(QPointF(ArrowStep, 0));
+        break;
+    case Qt::Key_Up:
+        ScrollBy(QPointF(0, -ArrowStep));
+        break;
+    case Qt::Key_Down:
+        ScrollBy(QPointF(0, ArrowStep));
+        break;
+    default:
+        QGraphicsView::keyPressEvent(event);
+        return;
+    }
     event->accept();
 }
 
@@ -79,7 +328,7 @@ bool MapWidget::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
-        const QPointF pos = mScene->ClientFromScene(mapToScene(help->pos()));
+        const QPointF pos = ClientOf(help->pos());
         QString text;
         if (QGraphicsItem *item = mScene->RoomItemAt(pos)) {
             if (mHint)
@@ -94,8 +343,41 @@ bool MapWidget::viewportEvent(QEvent *event)
     return QGraphicsView::viewportEvent(event);
 }
 
-void MapWidget::resizeEvent(QResizeEvent *event)
+// --- Painting ----------------------------------------------------------------------
+
+void MapWidget::paintEvent(QPaintEvent *event)
 {
-    mScene->SetAreaSize(event->size());
-    QGraphicsView::resizeEvent(event);
+    if (mScale >= DetailScale) {
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    PaintPlain();
+}
+
+void MapWidget::PaintPlain()
+{
+    const QSize size = viewport()->size();
+    const QPointF topLeft = mapToScene(QPoint(0, 0));
+    const MapSketch &sketch = Sketch();
+    const QGraphicsItem *frame = mScene->SelectionMarker();
+    const QRectF frameBox = frame && frame->isVisible() ? frame->sceneBoundingRect() : QRectF();
+    const PlainKey key{topLeft, mScale, mSketchVersion, frameBox};
+    if (mPlain.size() != size || !(key == mPlainKey)) {
+        if (mPlain.size() != size)
+            mPlain = QImage(size, QImage::Format_RGB32);
+        mPlain.fill(backgroundBrush().color());
+        QPainter painter(&mPlain);
+        mRenderer.Paint(painter, sketch, mPlain.rect(), topLeft, mScale);
+        // The frame rings its room, however small.
+        if (!frameBox.isNull()) {
+            const QPointF centre = (frameBox.center() - topLeft) * mScale;
+            const qreal half = std::max(frameBox.width() * mScale, 9.0) / 2;
+            painter.setPen(QPen(QColor(0xe0, 0x60, 0x10), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
+        }
+        mPlainKey = key;
+    }
+    QPainter widget(viewport());
+    widget.drawImage(0, 0, mPlain);
 }

@@ -1,32 +1,103 @@
 #pragma once
 
+#include "render/mapsketch.h"
+#include "render/maprenderer.h"
+
 #include <QGraphicsView>
+#include <QImage>
+#include <QMargins>
 #include <functional>
 
 class MapScene;
+class TMap;
 
-// Shows the map scene 1:1 in client coordinates from its top-left corner
-// (no scroll bars, no transform; a larger widget shows more of the map) and turns mouse input into the editor's map events: a press and
-// a release anywhere, a click (press and release on the same room item), a
-// double click on a room item, the context menu of a room item, and hover
-// hints for the room under the pointer.
+// Shows the map scene at a scale (zoom) from a chosen client point at its
+// top-left corner (panning), and turns mouse input into the editor's map
+// events: a press and a release anywhere, a click (press and release on the
+// same room item), a double click on a room item, the context menu of a
+// room item, and hover hints for the room under the pointer. Every event
+// carries client coordinates, whatever the scale and the part shown.
+//
+// Zooming and panning change only what is shown: no room moves, nothing of
+// the map changes. The wheel scrolls (Shift+wheel sideways), Ctrl+wheel
+// zooms around the pointer, a middle-button drag and the arrow keys pan.
+//
+// Below DetailScale the scene's items are not painted: the map is painted
+// plainly by MapRenderer from a sketch of the current map, made again
+// after a redraw when it is next needed.
 class MapWidget : public QGraphicsView
 {
     Q_OBJECT
 
 public:
+    static constexpr qreal MinScale = 0.02;
+    static constexpr qreal MaxScale = 4.0;
+    // From this scale up the scene's items (pictures, labels, icons) are
+    // painted; below it squares and lines.
+    static constexpr qreal DetailScale = 0.3;
+
     explicit MapWidget(MapScene *scene, QWidget *parent = nullptr);
 
     // Supplies the hint text of a room (empty: no hint).
     void SetHintProvider(std::function<QString(int room)> provider) { mHint = std::move(provider); }
+    // Supplies the current map (null: none), for the plain paint and the
+    // whole-map view.
+    void SetMapProvider(std::function<const TMap *()> provider);
+    // The parts of the map area that other controls cover (the toolbar at
+    // the top, the legend at the bottom): the whole-map view fits the map
+    // between them.
+    void SetCoveredMargins(const QMargins &margins) { mCovered = margins; }
+
+    qreal Scale() const { return mScale; }
+    // The client point shown at a point of the map area (viewport
+    // coordinates), and the other way round.
+    QPointF ClientAt(const QPointF &areaPos) const;
+    QPointF AreaPosOf(const QPointF &clientPos) const;
+    // The client rectangle the map area shows.
+    QRectF VisibleClientRect() const;
+
+    // Zooms to `scale` (bounded to MinScale..MaxScale), keeping the client
+    // point under `areaPos` where it is.
+    void ZoomTo(qreal scale, const QPointF &areaPos);
+    // Steps of the zoom ladder (positive: in), around `areaPos`.
+    void ZoomSteps(int steps, const QPointF &areaPos);
+    // The same around the middle of the map area.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToActualSize();
+    // Moves what is shown by `areaPixels` (positive: the view goes right
+    // and down, the map seems to move left and up).
+    void ScrollBy(const QPointF &areaPixels);
+    // Shows client point `clientPos` at `areaPos`.
+    void ShowClientAt(const QPointF &clientPos, const QPointF &areaPos);
+    // Fits every room of the map between the covered margins, at 100 % at
+    // most, centred. Nothing without rooms.
+    void ShowWholeMap();
+    // Shows the centre point the map is centred on where it is at the
+    // opening size, moved by half of what the map area has grown: in the
+    // middle of the map area, at any size and scale.
+    void ShowCentrePoint();
+    // 100 %, client point (0, 0) at the top-left corner: the view at start.
+    void ResetView();
+
+    // A sketch of the current map in scene coordinates (a client point is
+    // a scene point plus the scene's offset), made again if the map was
+    // redrawn or replaced since. SketchVersion() changes with it.
+    const MapSketch &Sketch();
+    int SketchVersion() const { return mSketchVersion; }
+    const MapRenderer &Renderer() const { return mRenderer; }
 
 signals:
     void Pressed(const QPoint &clientPos);
     void Released(const QPoint &clientPos);
-    // `frame` is true when the item was the selection frame.
     void Clicked(const QPoint &clientPos);
+    // `onFrame` is true when the item was the selection frame.
     void DoubleClicked(const QPoint &clientPos, bool onFrame);
     void ContextMenuRequested(const QPoint &clientPos, const QPoint &globalPos);
+    // The scale or the part shown changed.
+    void ViewChanged();
+    // The map was redrawn or replaced: the sketch is out of date.
+    void MapChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -34,12 +105,60 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Client point of a point of the map area.
+    QPointF ClientOf(const QPoint &areaPos) const;
+    // Sets the view's transform and the part of the scene it shows from
+    // mScale and mTopLeft.
+    void ApplyView();
+    // Paints the map with squares and lines (below DetailScale).
+    void PaintPlain();
+    void SketchIsStale();
+
     MapScene *mScene;
+    qreal mScale = 1;
+    // The client point at the top-left corner of the map area.
+    QPointF mTopLeft;
+    QMargins mCovered;
+
     QGraphicsItem *mPressedItem = nullptr;
     bool mSwallowRelease = false;
+    // The left-button press: where on the map area and the client point
+    // there. A release reports the client point the pointer's way from the
+    // press leads to, the way divided by the scale, so a hand-mode drag
+    // moves the map exactly so far.
+    QPoint mPressArea;
+    QPointF mPressClient;
+    bool mLeftDown = false;
+    // A middle-button drag pans from here.
+    QPoint mPanFrom;
+    bool mPanning = false;
+    int mWheelZoom = 0; // wheel angle towards the next zoom step
+
     std::function<QString(int)> mHint;
+    std::function<const TMap *()> mMap;
+    MapSketch mSketch;
+    bool mSketchStale = true;
+    int mSketchVersion = 0;
+    MapRenderer mRenderer;
+    // The last plain picture and what it showed: painted again only when
+    // the part shown, the map or the frame changed.
+    QImage mPlain;
+    struct PlainKey
+    {
+        QPointF topLeft;
+        qreal scale = 0;
+        int sketchVersion = -1;
+        QRectF frame;
+        bool operator==(const PlainKey &o) const
+        {
+            return topLeft == o.topLeft && scale == o.scale && sketchVersion == o.sketchVersion && frame == o.frame;
+        }
+    } mPlainKey;
 };

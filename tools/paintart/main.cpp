@@ -60,7 +60,7 @@ void verifyAll(const QString &data, const QString &res)
         check(hot.x() >= 0 && hot.x() < 32 && hot.y() >= 0 && hot.y() < 32, path + " has no hotspot");
         std::printf("%s: hotspot %d,%d\n", qPrintable(path), hot.x(), hot.y());
     }
-    for (const char *name : {"new", "open", "save", "centre", "hand", "erase", "autonumber", "archive",
+    for (const char *name : {"new", "open", "save", "centre", "wholemap", "hand", "erase", "autonumber", "archive",
                              "compass_button", "legend_relax", "legend_luck", "legend_vnim", "legend_vost",
                              "legend_vozb", "legend_exit", "compass", "compass_rose", "mark1", "mark2", "mark3",
                              "mark4"})

@@ -136,7 +136,7 @@ QImage mapSheet(const QString &data, const QString &res)
     p.setPen(QColor(160, 160, 160));
     p.drawLine(0, 32, 700, 32);
     const QVector<QPair<int, QString>> buttons = {
-        {4, "new"},     {33, "open"},         {62, "save"},        {120, "centre"}, {150, "hand"},
+        {4, "new"},     {33, "open"},         {62, "save"},        {91, "wholemap"}, {120, "centre"}, {150, "hand"},
         {180, "erase"}, {236, "autonumber"},  {264, "compass_button"}, {431, "archive"}};
     for (const auto &b : buttons) {
         const QImage g = loadPng(res + b.second + ".png");

@@ -158,6 +158,27 @@ QImage centreGlyph()
     });
 }
 
+// The whole map in the window: four rooms framed by the corners of a
+// screen.
+QImage wholeMapGlyph()
+{
+    return painted(16, 16, [](QPainter &p) {
+        p.setPen(QPen(QColor(30, 60, 140), 1.2));
+        p.setBrush(Qt::NoBrush);
+        const qreal a = 1, b = 15, l = 4.5;
+        p.drawPolyline(QPolygonF{QPointF(a, a + l), QPointF(a, a), QPointF(a + l, a)});
+        p.drawPolyline(QPolygonF{QPointF(b - l, a), QPointF(b, a), QPointF(b, a + l)});
+        p.drawPolyline(QPolygonF{QPointF(a, b - l), QPointF(a, b), QPointF(a + l, b)});
+        p.drawPolyline(QPolygonF{QPointF(b - l, b), QPointF(b, b), QPointF(b, b - l)});
+        p.setPen(QPen(QColor(96, 64, 32), 1.0));
+        p.drawLine(QPointF(6.5, 8), QPointF(9.5, 8));
+        p.drawLine(QPointF(8, 6.5), QPointF(8, 9.5));
+        p.setBrush(QColor(244, 232, 204));
+        for (const QPointF corner : {QPointF(3.5, 3.5), QPointF(9.5, 3.5), QPointF(3.5, 9.5), QPointF(9.5, 9.5)})
+            p.drawRect(QRectF(corner, QSizeF(3, 3)));
+    });
+}
+
 QImage handGlyph()
 {
     return painted(16, 16, [](QPainter &p) {
@@ -323,6 +344,7 @@ void writeAll(const QString &dir)
     savePng(openGlyph(), d + "open.png");
     savePng(saveGlyph(), d + "save.png");
     savePng(centreGlyph(), d + "centre.png");
+    savePng(wholeMapGlyph(), d + "wholemap.png");
     savePng(handGlyph(), d + "hand.png");
     savePng(eraseGlyph(), d + "erase.png");
     savePng(autonumberGlyph(), d + "autonumber.png");

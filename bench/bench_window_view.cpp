@@ -1,0 +1,189 @@
+// The whole map in view: a mesh map (see meshmap.h) saved and opened through
+// the real main window, offscreen, in a map area of 1280 x 860. Then, each
+// the median of 21 repetitions:
+//   paint 100 %   one paint of the map area at 100 % (the scene's items)
+//   whole map     "Показать всю карту" with its first paint (the sketch of
+//                 the map made afresh)
+//   repaint       one paint of the whole map in view with nothing changed
+//                 (the plain picture is kept and copied)
+//   render        the renderer alone painting the whole map in view into an
+//                 image of the area's size (squares or dots)
+//   zoom step     one step out or in (alternately) around the middle, with
+//                 the paint
+//   pan           the view moved by 40 pixels (alternately left and right),
+//                 with the paint
+//   sketch        the sketch made afresh, alone
+//   overview 1st  the overview shown, its picture painted
+//   overview      a pan with the overview open: the map area and the
+//                 overview painted (the overview's picture kept)
+// ms, and µs per room for those that grow with the map.
+//
+//   bench_window_view [rooms...]
+//   bench_window_view --save FILE ROOMS   (writes the mesh map and stops)
+
+#include "meshmap.h"
+
+#include "mapfiles/mapfile.h"
+#include "model/allocator.h"
+#include "model/clock.h"
+#include "model/nullmapview.h"
+#include "model/prompts.h"
+#include "settings/settings.h"
+#include "window/editor.h"
+#include "window/mainwindow.h"
+#include "window/mapoverview.h"
+#include "window/mapscene.h"
+#include "window/mapwidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class BenchPrompts : public Prompts
+{
+public:
+    void Information(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    bool Question(const QString &) override { return true; }
+    QString OpenFileName(const QString &, const QString &) override { return {}; }
+    QString SaveFileName(const QString &, const QString &) override { return {}; }
+    QString Folder(const QString &) override { return {}; }
+};
+
+double MedianMs(int repeats, const std::function<void(int)> &work)
+{
+    std::vector<double> times;
+    for (int k = 0; k < repeats; ++k) {
+        QElapsedTimer timer;
+        timer.start();
+        work(k);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    KeepFreedMemoryForReuse();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    if (!config.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
+
+    if (argc == 4 && QByteArray(argv[1]) == "--save") {
+        AppState state;
+        BuildMesh(state, QByteArray(argv[3]).toInt(), 0);
+        NullMapView view;
+        const Outcome saved = SaveMap(state, view, QString::fromLocal8Bit(argv[2]), Settings());
+        if (!saved.ok())
+            std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
+        return saved.ok() ? 0 : 1;
+    }
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(QByteArray(argv[i]).toInt());
+    if (sizes.isEmpty())
+        sizes = {5000, 50000, 200000};
+    constexpr int Repeats = 21;
+
+    std::printf("whole map in view, offscreen, map area 1280 x 860; median of %d; ms (µs per room)\n", Repeats);
+    std::printf("%7s %7s | %10s | %19s %10s %10s %10s %10s | %19s %19s %10s\n", "rooms", "scale", "paint 100%",
+                "whole map", "repaint", "render", "zoom step", "pan", "sketch", "overview 1st", "overview");
+    for (int rooms : sizes) {
+        const QString file = config.filePath(QStringLiteral("mesh%1.map").arg(rooms));
+        {
+            AppState state;
+            BuildMesh(state, rooms, 0);
+            NullMapView view;
+            const Outcome saved = SaveMap(state, view, file, Settings());
+            if (!saved.ok()) {
+                std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
+                return 1;
+            }
+        }
+        BenchPrompts prompts;
+        SystemClock clock;
+        Editor editor(QCoreApplication::applicationDirPath() + QStringLiteral("/data/"), prompts, clock);
+        MainWindow *window = editor.Window();
+        window->resize(window->size() + QSize(1280, 860) - window->centralWidget()->size());
+        QCoreApplication::processEvents();
+        window->OpenMap(file);
+        MapWidget *view = window->View();
+        QWidget *viewport = view->viewport();
+        QCoreApplication::processEvents();
+        viewport->repaint();
+
+        const double paint100 = MedianMs(Repeats, [&](int) { viewport->repaint(); });
+        std::vector<double> wholeTimes;
+        double whole = 0;
+        whole = MedianMs(Repeats, [&](int) {
+            view->ZoomToActualSize();
+            emit window->Scene()->MapRedrawn(); // the sketch is made again
+            QElapsedTimer timer;
+            timer.start();
+            view->ShowWholeMap();
+            viewport->repaint();
+            wholeTimes.push_back(timer.nsecsElapsed() / 1e6);
+        });
+        std::sort(wholeTimes.begin(), wholeTimes.end());
+        whole = wholeTimes[wholeTimes.size() / 2];
+        const qreal scale = view->Scale();
+        const double paint = MedianMs(Repeats, [&](int) { viewport->repaint(); });
+        QImage canvas(viewport->size(), QImage::Format_RGB32);
+        const QPointF corner = view->mapToScene(QPoint(0, 0));
+        const double render = MedianMs(Repeats, [&](int) {
+            canvas.fill(Qt::white);
+            QPainter painter(&canvas);
+            view->Renderer().Paint(painter, view->Sketch(), canvas.rect(), corner, view->Scale());
+        });
+        const QPointF middle = QRectF(viewport->rect()).center();
+        const double zoom = MedianMs(Repeats, [&](int k) {
+            view->ZoomSteps(k % 2 ? 1 : -1, middle);
+            viewport->repaint();
+        });
+        view->ShowWholeMap();
+        const double pan = MedianMs(Repeats, [&](int k) {
+            view->ScrollBy(QPointF(k % 2 ? 40 : -40, 0));
+            viewport->repaint();
+        });
+        const double sketch = MedianMs(Repeats, [&](int) {
+            emit window->Scene()->MapRedrawn();
+            view->Sketch();
+        });
+        auto *overview = window->findChild<MapOverview *>(QStringLiteral("Overview"));
+        window->findChild<QAction *>(QStringLiteral("NOverview"))->trigger();
+        const double overviewFirst = MedianMs(Repeats, [&](int) {
+            emit window->Scene()->MapRedrawn();
+            overview->repaint();
+        });
+        const double overviewPan = MedianMs(Repeats, [&](int k) {
+            view->ScrollBy(QPointF(k % 2 ? 40 : -40, 0));
+            viewport->repaint();
+            overview->repaint();
+        });
+        auto perRoom = [&](double ms) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%8.3f (%7.4f)", ms, ms * 1000 / rooms);
+            return QByteArray(text);
+        };
+        std::printf("%7d %6.1f%% | %10.3f | %19s %10.3f %10.3f %10.3f %10.3f | %19s %19s %10.3f\n", rooms,
+                    scale * 100, paint100, perRoom(whole).constData(), paint, render, zoom, pan, perRoom(sketch).constData(),
+                    perRoom(overviewFirst).constData(), overviewPan);
+        std::fflush(stdout);
+    }
+    return 0;
+}
