@@ -3,6 +3,7 @@
 #include "cursorfile.h"
 #include "legendpanel.h"
 #include "mapscene.h"
+#include "mapundo.h"
 #include "mapwidget.h"
 #include "picturecache.h"
 #include "programfont.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     followApplication(QGuiApplication::applicationState());
     connect(qApp, &QGuiApplication::applicationStateChanged, this, followApplication);
 
+    mHistory = new MapHistory(mState, *mScene, this);
     BuildToolbar();
     BuildLegend();
 
@@ -129,6 +131,10 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
         mAnalyse->setEnabled(CanRecognise(mState));
         RefreshStatistics();
     });
+    connect(mHistory, &MapHistory::Applied, this, [this] {
+        mAnalyse->setEnabled(CanRecognise(mState));
+        RefreshStatistics();
+    });
     // Queued: the items go while the map is still there, the map just after.
     connect(mScene, &MapScene::MapItemsDestroyed, this, &MainWindow::RefreshStatistics, Qt::QueuedConnection);
     connect(mScene, &MapScene::PictureError, this, &MainWindow::ShowError);
@@ -175,6 +181,7 @@ void MainWindow::BuildMenu()
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    mHistory->BuildMenu(bar);
 
     QAction *settings = bar->addAction(QStringLiteral("Настройки"));
     settings->setObjectName(QStringLiteral("N7"));
@@ -391,46 +398,59 @@ void MainWindow::RedrawIfMap()
 
 void MainWindow::NewMap()
 {
-    NewMapCommand(mState, *mScene, mPrompts);
+    if (mHistory->WholeMap(QStringLiteral("Новая карта"), [this] { return NewMapCommand(mState, *mScene, mPrompts); }))
+        mHistory->SetFileName(QString());
 }
 
 void MainWindow::LoadMap()
 {
-    LoadMapCommand(mState, *mScene, mPrompts, mSettings);
+    const QString path = mPrompts.OpenFileName(QStringLiteral("*.map"), QStringLiteral("map"));
+    if (!path.isEmpty())
+        OpenMap(path);
 }
 
 void MainWindow::OpenMap(const QString &path)
 {
-    OpenMapCommand(mState, *mScene, mPrompts, path, mSettings);
+    if (mHistory->WholeMap(QStringLiteral("Загрузка карты"),
+                           [&] { return OpenMapCommand(mState, *mScene, mPrompts, path, mSettings); }))
+        mHistory->MarkSaved(path);
 }
 
 void MainWindow::SaveMap()
 {
-    SaveMapCommand(mState, *mScene, mPrompts, mSettings);
+    mHistory->Commit(QStringLiteral("Изменение карты"));
+    const QString path = SaveMapCommand(mState, *mScene, mPrompts, mSettings);
+    if (!path.isEmpty())
+        mHistory->MarkSaved(path);
 }
 
 void MainWindow::ClearMap()
 {
-    ClearMapCommand(mState, *mScene, mPrompts);
+    mHistory->WholeMap(QStringLiteral("Очистка карты"), [this] { return ClearMapCommand(mState, *mScene, mPrompts); });
 }
 
 void MainWindow::ArchiveSave()
 {
+    mHistory->Commit(QStringLiteral("Изменение карты"));
     ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, mPlayerDir, mSettings);
+    mHistory->Commit(QStringLiteral("Центрирование карты"));
 }
 
 void MainWindow::Recognise()
 {
-    RecognitionResult result;
-    if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings, &result)) {
-        mAnalyse->setEnabled(false);
-        return;
-    }
-    if (result.kind == RecognitionResult::Several)
-        ShowCandidates(result);
+    // A merge, whichever way the map is picked, is one step with the
+    // centring before it; without one the centring is a step of its own.
+    mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [this] {
+        RecognitionResult result;
+        if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings, &result)) {
+            mAnalyse->setEnabled(false);
+            return true;
+        }
+        return result.kind == RecognitionResult::Several && ShowCandidates(result);
+    });
 }
 
-void MainWindow::ShowCandidates(const RecognitionResult &result)
+bool MainWindow::ShowCandidates(const RecognitionResult &result)
 {
     const QString folder = ArchiveFolder(mPlayerDir);
     const RecognitionExplanation explanation =
@@ -440,14 +460,15 @@ void MainWindow::ShowCandidates(const RecognitionResult &result)
         mScene->ShowSelectionMarker(*mState.CurrentMap, explanation.Decider.Room);
     CandidatesDialog dialog(mState, folder, explanation, this);
     if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
-        return;
+        return false;
     const Outcome merged =
         WhileWorking(mPrompts, [&] { return MergeFromArchive(mState, *mScene, folder, dialog.Chosen(), mSettings); });
     if (!merged.ok()) {
         ShowError(merged.Error);
-        return;
+        return false;
     }
     mAnalyse->setEnabled(false);
+    return true;
 }
 
 void MainWindow::ShowStatistics()
@@ -467,7 +488,9 @@ void MainWindow::RefreshStatistics()
 
 void MainWindow::Centre()
 {
+    mHistory->Commit(QStringLiteral("Изменение карты"));
     CentreMap(mState, *mScene);
+    mHistory->Commit(QStringLiteral("Центрирование карты"));
 }
 
 void MainWindow::Autosave()
@@ -518,6 +541,7 @@ void MainWindow::MouseUp(const QPoint &pos)
         const int dx = mDragStart.x() - pos.x();
         const int dy = mDragStart.y() - pos.y();
         MoveMap(mState, *mScene, -dx, -dy);
+        mHistory->CommitDrag();
     }
     mDragStart = QPoint();
 }
@@ -532,6 +556,7 @@ void MainWindow::DeleteAfterEraseClick()
 {
     mEraseTimer->stop();
     DeleteSelectedRoom(mState, *mScene, mPrompts);
+    mHistory->Commit(QStringLiteral("Удаление комнаты"));
     {
         const QSignalBlocker blocker(mErase);
         mErase->setChecked(false);
@@ -551,6 +576,7 @@ void MainWindow::ReapplyAfterRoomDialog()
     raise();
     activateWindow();
     ReapplySelectedRooms(mState, *mScene);
+    mHistory->Commit(QStringLiteral("Изменение комнаты"));
 }
 
 void MainWindow::Activated()

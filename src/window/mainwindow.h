@@ -12,6 +12,7 @@
 class Clock;
 class StatisticsDialog;
 class LegendPanel;
+class MapHistory;
 struct RecognitionResult;
 class MapScene;
 class MapWidget;
@@ -37,6 +38,8 @@ public:
     ~MainWindow() override;
 
     MapScene *Scene() const { return mScene; }
+    // Undo and redo of the player's changes, the file name and the title.
+    MapHistory *History() const { return mHistory; }
     MapWidget *View() const { return mView; }
     // The pictures and cursors; the archive is in PlayerDir().
     const QString &DataDir() const { return mDataDir; }
@@ -53,7 +56,8 @@ public:
     void Recognise();
     // After several maps fitted: the candidates, the advice, and a merge of
     // the one the player picks.
-    void ShowCandidates(const RecognitionResult &result);
+    // Returns whether a map was merged.
+    bool ShowCandidates(const RecognitionResult &result);
     // "Статистика лабиринта", left open beside the map and kept up to date
     // after every redraw.
     void ShowStatistics();
@@ -161,6 +165,7 @@ private:
     QTimer *mReapplyTimer = nullptr;
     QTimer *mMemoryTimer = nullptr;
     StatisticsDialog *mStatistics = nullptr;
+    MapHistory *mHistory = nullptr;
 
     bool mEraseMode = false;
     int mSavedCursor = 0;
