@@ -329,6 +329,18 @@ void ShowWholeMap(TMap &map, MapView &view)
         ShowLiveCorridors(map, view);
 }
 
+void SwapMaps(AppState &state, MapView &view, std::unique_ptr<TMap> &other, bool &otherMerged)
+{
+    if (state.CurrentMap)
+        HideWholeMap(*state.CurrentMap, view);
+    else
+        view.DestroySelectionMarker();
+    std::swap(state.CurrentMap, other);
+    std::swap(state.ArchiveMerged, otherMerged);
+    if (state.CurrentMap)
+        ShowWholeMap(*state.CurrentMap, view);
+}
+
 int DirectionBetween(const TMap &map, int a, int b)
 {
     const TRoom &ra = map.Rooms[size_t(a)];

@@ -102,6 +102,11 @@ void HideWholeMap(TMap &map, MapView &view);
 // hidden; clears every Selected mark.
 void ShowWholeMap(TMap &map, MapView &view);
 
+// Swaps the current map (with its ArchiveMerged) and `other` (with
+// `otherMerged`), the screen following: what a whole-map step does on undo
+// and on redo. Either may be none.
+void SwapMaps(AppState &state, MapView &view, std::unique_ptr<TMap> &other, bool &otherMerged);
+
 // The compass direction (1..8) from room a to room b by their places; 3
 // (east) when they stand on one spot.
 int DirectionBetween(const TMap &map, int a, int b);

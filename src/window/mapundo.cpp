@@ -88,15 +88,8 @@ private:
         AppState &state = mHistory.mState;
         MapView &view = mHistory.mView;
         mHistory.Detach();
-        if (state.CurrentMap)
-            HideWholeMap(*state.CurrentMap, view);
-        else
-            view.DestroySelectionMarker();
-        std::swap(state.CurrentMap, mOther);
-        std::swap(state.ArchiveMerged, mMerged);
+        SwapMaps(state, view, mOther, mMerged);
         std::swap(mHistory.mFileName, mFileName);
-        if (state.CurrentMap)
-            ShowWholeMap(*state.CurrentMap, view);
         mHistory.Restart();
         emit mHistory.MapReplaced();
     }
