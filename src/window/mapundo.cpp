@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QUndoStack>
 #include <QUndoView>
 #include <QVBoxLayout>
@@ -296,6 +297,17 @@ QWidget *MapHistory::HistoryWindow()
 void MapHistory::ShowHistory()
 {
     QWidget *window = HistoryWindow();
+    if (!window->isVisible() && mWindow) {
+        // Beside the main window, where it hides none of the map, as far
+        // as the screen reaches.
+        QPoint at = mWindow->frameGeometry().topRight() + QPoint(8, 0);
+        if (const QScreen *screen = mWindow->screen()) {
+            const QRect free = screen->availableGeometry();
+            at.setX(qMin(at.x(), free.right() - window->frameGeometry().width()));
+            at.setY(qMax(at.y(), free.top()));
+        }
+        window->move(at);
+    }
     window->show();
     window->raise();
     window->activateWindow();
