@@ -127,14 +127,12 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
         Activated();
     });
 
-    connect(mScene, &MapScene::MapRedrawn, this, [this] {
+    auto followMap = [this] {
         mAnalyse->setEnabled(CanRecognise(mState));
         RefreshStatistics();
-    });
-    connect(mHistory, &MapHistory::Applied, this, [this] {
-        mAnalyse->setEnabled(CanRecognise(mState));
-        RefreshStatistics();
-    });
+    };
+    connect(mScene, &MapScene::MapRedrawn, this, followMap);
+    connect(mHistory, &MapHistory::Applied, this, followMap);
     // Queued: the items go while the map is still there, the map just after.
     connect(mScene, &MapScene::MapItemsDestroyed, this, &MainWindow::RefreshStatistics, Qt::QueuedConnection);
     connect(mScene, &MapScene::PictureError, this, &MainWindow::ShowError);
@@ -418,7 +416,6 @@ void MainWindow::OpenMap(const QString &path)
 
 void MainWindow::SaveMap()
 {
-    mHistory->Commit(QStringLiteral("Изменение карты"));
     const QString path = SaveMapCommand(mState, *mScene, mPrompts, mSettings);
     if (!path.isEmpty())
         mHistory->MarkSaved(path);
@@ -431,15 +428,13 @@ void MainWindow::ClearMap()
 
 void MainWindow::ArchiveSave()
 {
-    mHistory->Commit(QStringLiteral("Изменение карты"));
     ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, mPlayerDir, mSettings);
     mHistory->Commit(QStringLiteral("Центрирование карты"));
 }
 
 void MainWindow::Recognise()
 {
-    // A merge, whichever way the map is picked, is one step with the
-    // centring before it; without one the centring is a step of its own.
+    // A merge is one step with the centring before it, or the centring alone.
     mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [this] {
         RecognitionResult result;
         if (RecogniseCommand(mState, *mScene, mPrompts, mPlayerDir, mSettings, &result)) {
@@ -488,7 +483,6 @@ void MainWindow::RefreshStatistics()
 
 void MainWindow::Centre()
 {
-    mHistory->Commit(QStringLiteral("Изменение карты"));
     CentreMap(mState, *mScene);
     mHistory->Commit(QStringLiteral("Центрирование карты"));
 }

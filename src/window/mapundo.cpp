@@ -197,6 +197,7 @@ bool MapHistory::WholeMap(const QString &what, const std::function<bool()> &oper
 
 void MapHistory::MarkSaved(const QString &path)
 {
+    Commit(QStringLiteral("Изменение карты"));
     mFileName = path;
     mStack->setClean();
     UpdateTitle();
