@@ -1,3 +1,4 @@
+#include "mapfiles/recoveryfile.h"
 #include "model/allocator.h"
 #include "model/clock.h"
 #include "window/editor.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     SystemClock clock;
     Editor editor(ChooseDataFolders(QApplication::applicationDirPath()), prompts, clock);
     prompts.SetParent(editor.Window());
+    editor.StartRecovery(RecoveryFile::DefaultFolder());
     if (!options.MapFile.isEmpty())
         editor.Window()->OpenMap(options.MapFile);
     return app.exec();

@@ -45,7 +45,10 @@ void CommentDialog::done(int result)
     if (index >= 0) {
         QString text = mText->toPlainText();
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        mState.CurrentMap->NoteRoom(index);
         mState.CurrentMap->Rooms[index].Comment = text;
     }
     QDialog::done(result);
+    if (index >= 0)
+        emit mapEdited(QStringLiteral("Комментарий"));
 }

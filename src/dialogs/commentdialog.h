@@ -22,6 +22,10 @@ public:
 
     void done(int result) override;
 
+signals:
+    // The comment was stored into a room.
+    void mapEdited(const QString &what);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -59,10 +59,14 @@ void IngredientEntryDialog::process()
     mText->setPlainText(QString(list).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     mList = list;
     mHoldsList = true;
-    if (mState.CurrentMap)
-        for (TRoom &room : mState.CurrentMap->Rooms)
-            if (room.Selected)
-                room.Ingredients = list;
+    if (TMap *map = mState.CurrentMap.get()) {
+        for (int i = 0; i < map->RoomCount(); ++i) {
+            if (map->Rooms[size_t(i)].Selected) {
+                map->NoteRoom(i);
+                map->Rooms[size_t(i)].Ingredients = list;
+            }
+        }
+    }
     accept();
     if (mView.isVisible()) {
         mView.refill();
@@ -84,7 +88,10 @@ void IngredientEntryDialog::done(int result)
             text = mText->toPlainText();
             text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         }
+        mState.CurrentMap->NoteRoom(index);
         mState.CurrentMap->Rooms[index].Ingredients = text;
     }
     QDialog::done(result);
+    if (index >= 0)
+        emit mapEdited(QStringLiteral("Список ингридиентов"));
 }

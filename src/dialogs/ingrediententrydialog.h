@@ -33,6 +33,10 @@ public:
 
     void done(int result) override;
 
+signals:
+    // A room's list was stored (after processing or on a close).
+    void mapEdited(const QString &what);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -68,10 +68,19 @@ void IngredientViewDialog::showRows(int current)
         mTable->setCurrentCell(qBound(0, current, int(mRows.size()) - 1), 0);
 }
 
+int IngredientViewDialog::room() const
+{
+    const TMap *map = mState.CurrentMap.get();
+    if (!map || mRoom < 0 || mRoom >= map->RoomCount() || map->IsForgotten(mRoom))
+        return -1;
+    return mRoom;
+}
+
 void IngredientViewDialog::refill()
 {
     mRows.clear();
     const int index = mState.SelectedRoom();
+    mRoom = index;
     if (index >= 0) {
         const QStringList names = SplitIngredientList(mState.CurrentMap->Rooms[index].Ingredients);
         for (const QString &name : names)
@@ -102,14 +111,16 @@ void IngredientViewDialog::deleteRow()
     const int current = qMax(0, mTable->currentRow());
     mRows.removeAt(current);
     showRows(current);
-    const int index = mState.SelectedRoom();
+    const int index = room();
     if (index >= 0) {
         QString list;
         for (const IngredientRow &row : mRows)
             list += row.Name + QLatin1Char('\r');
         if (mRows.isEmpty())
             list = QStringLiteral("\r");
+        mState.CurrentMap->NoteRoom(index);
         mState.CurrentMap->Rooms[index].Ingredients = list;
+        emit mapEdited(QStringLiteral("Удаление ингридиента"));
     }
 }
 
@@ -117,9 +128,11 @@ void IngredientViewDialog::clearList()
 {
     mRows.clear();
     showRows(0);
-    const int index = mState.SelectedRoom();
+    const int index = room();
     if (index < 0)
         return;
+    mRoom = -1;
+    mState.CurrentMap->NoteRoom(index);
     TRoom &room = mState.CurrentMap->Rooms[index];
     room.Ingredients.clear();
     room.IngredientsCost = 0;
@@ -127,27 +140,26 @@ void IngredientViewDialog::clearList()
     room.Selected = false;
     mState.PendingCorridors = 0;
     ApplyCorridors(mState, mView, index);
+    emit mapEdited(QStringLiteral("Очистка списка ингридиентов"));
 }
 
 void IngredientViewDialog::done(int result)
 {
-    if (mState.CurrentMap) {
-        auto &rooms = mState.CurrentMap->Rooms;
-        for (int i = 0; i < int(rooms.size()); ++i) {
-            TRoom &room = rooms[i];
-            if (!room.Selected || room.Ingredients.isEmpty())
-                continue;
-            room.IngredientsCost = mTotal;
-            room.Treasure = 1;
-            room.Golems = 0;
-            room.Selected = false;
-            room.Unexplored = false;
-            mState.NeedsRedraw = true;
-            mState.PendingCorridors = 0;
-            ApplyCorridors(mState, mView, i);
-            emit roomChanged();
-            break;
-        }
+    const int i = room();
+    mRoom = -1;
+    if (i >= 0 && !mState.CurrentMap->Rooms[size_t(i)].Ingredients.isEmpty()) {
+        mState.CurrentMap->NoteRoom(i);
+        TRoom &room = mState.CurrentMap->Rooms[size_t(i)];
+        room.IngredientsCost = mTotal;
+        room.Treasure = 1;
+        room.Golems = 0;
+        room.Selected = false;
+        room.Unexplored = false;
+        mState.NeedsRedraw = true;
+        mState.PendingCorridors = 0;
+        ApplyCorridors(mState, mView, i);
+        emit mapEdited(QStringLiteral("Стоимость ингридиентов"));
+        emit roomChanged();
     }
     QDialog::done(result);
 }

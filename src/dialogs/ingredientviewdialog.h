@@ -15,19 +15,27 @@ struct AppState;
 // room's ingredient list as rows of name and catalogue price, with the total
 // (Label2) under the table (ValueListEditor1).
 //
-//  - refill(): fills the rows from the room selected now; with none, no rows
-//    and total 0. Showing the hidden dialog refills it.
+// The view works on the room it was filled from, its room, whatever the
+// player selects on the map while it is open: the buttons and the close
+// never write one room's list into another. Its room is forgotten (the view
+// then changes nothing) when the map is replaced (forgetRoom()), or when the
+// room is gone from the map or deleted.
+//
+//  - refill(): fills the rows from the room selected now, which becomes its
+//    room; with none, no rows, total 0 and no room. Showing the hidden
+//    dialog refills it.
 //  - "Удалить" (Button3): removes the highlighted row and writes the
-//    remaining names, each followed by CR, into the selected room (no rows
-//    left: a single CR). The cost is written only on close.
-//  - "Очистить" (Button2): empties the table; the selected room gets an empty
-//    list, cost 0, no treasure, loses its Selected mark and is re-applied
-//    with ApplyCorridors (PendingCorridors 0). NeedsRedraw is not set.
-//  - every close ("Закрыть" Button1, close icon, Escape): the first selected
-//    room with a non-empty list gets IngredientsCost = the total shown,
-//    Treasure 1, Golems 0, Unexplored 0 and loses its mark; NeedsRedraw is
-//    set, the room is re-applied with ApplyCorridors and roomChanged() is
-//    emitted. No such room: nothing happens.
+//    remaining names, each followed by CR, into its room (no rows left: a
+//    single CR). The cost is written only on close.
+//  - "Очистить" (Button2): empties the table; its room gets an empty list,
+//    cost 0, no treasure, loses its Selected mark and is re-applied with
+//    ApplyCorridors (PendingCorridors 0), and the view has no room any more.
+//    NeedsRedraw is not set.
+//  - every close ("Закрыть" Button1, close icon, Escape): its room, when its
+//    list is not empty, gets IngredientsCost = the total shown, Treasure 1,
+//    Golems 0, Unexplored 0 and loses its mark; NeedsRedraw is set, the
+//    room is re-applied with ApplyCorridors and roomChanged() is emitted.
+//  - every change of a room is announced by mapEdited() with its name.
 //
 // Wiring for the window:
 //  - popup "Список ингр-ов" on a room with a list: call showNonModal() (the
@@ -46,11 +54,16 @@ public:
     void refill();
     // Shows without blocking; refills and raises when already open.
     void showNonModal();
+    // The room the buttons act on; -1 for none.
+    int room() const;
+    // Acts on no room until the next refill (the map was replaced).
+    void forgetRoom() { mRoom = -1; }
 
     void done(int result) override;
 
 signals:
     void roomChanged();
+    void mapEdited(const QString &what);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -65,6 +78,7 @@ private:
     const Catalogue &mCatalogue;
     QVector<IngredientRow> mRows;
     qint32 mTotal = 0;
+    int mRoom = -1;
     QTableWidget *mTable = nullptr;
     QLabel *mTotalLabel = nullptr;
 };

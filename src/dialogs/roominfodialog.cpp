@@ -226,6 +226,7 @@ void RoomInfoDialog::writeBack()
     const int index = mState.SelectedRoom();
     if (index >= 0) {
         const int n = NextRoomNumber(*mState.CurrentMap);
+        mState.CurrentMap->NoteRoom(index);
         TRoom &room = mState.CurrentMap->Rooms[index];
         room.Unexplored = mUnexplored->isChecked();
         room.FromArchive = false;

@@ -222,18 +222,21 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     return Outcome::Success();
 }
 
-void SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings)
+QString SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings)
 {
     if (!state.CurrentMap) {
         prompts.Information(QStringLiteral("Нет карты для сохранения"));
-        return;
+        return QString();
     }
     const QString path = prompts.SaveFileName(QStringLiteral("*.map"), QStringLiteral("map"));
     if (path.isEmpty())
-        return;
+        return QString();
     const Outcome outcome = WhileWorking(prompts, [&] { return SaveMap(state, view, path, settings); });
-    if (!outcome.ok())
+    if (!outcome.ok()) {
         prompts.Information(outcome.Error);
+        return QString();
+    }
+    return path;
 }
 
 void LoadMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings)
@@ -243,11 +246,12 @@ void LoadMapCommand(AppState &state, MapView &view, Prompts &prompts, const Sett
         OpenMapCommand(state, view, prompts, path, settings);
 }
 
-void OpenMapCommand(AppState &state, MapView &view, Prompts &prompts, const QString &path,
+bool OpenMapCommand(AppState &state, MapView &view, Prompts &prompts, const QString &path,
                     const Settings &settings)
 {
     const Outcome outcome =
         WhileWorking(prompts, [&] { return LoadMap(state, view, path, LoadMode::Replace, settings); });
     if (!outcome.ok())
         prompts.Information(outcome.Error);
+    return outcome.ok();
 }

@@ -37,11 +37,13 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
                           const QString &name, LoadMode mode, const Settings &settings);
 
 // "Сохранить карту" and "Загрузить карту" with their file dialogs; errors
-// are shown through `prompts`.
-void SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings);
+// are shown through `prompts`. SaveMapCommand returns the path saved to
+// (empty when nothing was saved).
+QString SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings);
 void LoadMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings);
 
 // The load of "Загрузить карту" once a file is chosen: replaces the current
-// map by `path`, and shows an error through `prompts`.
-void OpenMapCommand(AppState &state, MapView &view, Prompts &prompts, const QString &path,
+// map by `path`, and shows an error through `prompts`. Returns whether the
+// map was replaced.
+bool OpenMapCommand(AppState &state, MapView &view, Prompts &prompts, const QString &path,
                     const Settings &settings);

@@ -13,6 +13,7 @@ bool DeleteSelectedRoom(AppState &state, MapView &view, Prompts &prompts)
     if (i < 0)
         return false;
 
+    map.NoteRoom(i);
     TRoom &room = map.Rooms[i];
     map.SetRoomPosition(i, 0, 0);
     map.Forget(i);
@@ -27,9 +28,11 @@ bool DeleteSelectedRoom(AppState &state, MapView &view, Prompts &prompts)
     view.DestroySelectionMarker();
 
     const qint32 id = room.Id;
+    const TMap &links = map;
     for (int j = 0; j < map.RoomCount(); ++j) {
         for (int k = 1; k <= DirectionCount; ++k) {
-            if (map.Link(j, k) == id) {
+            if (links.Link(j, k) == id) {
+                map.NoteRoom(j);
                 map.Rooms[j].Corridors &= ~DirectionBit(k);
                 map.Link(j, k) = -1;
             }
@@ -52,8 +55,10 @@ void DisposeMap(AppState &state, MapView &view)
     view.DestroySelectionMarker();
 }
 
-void ClearMapCommand(AppState &state, MapView &view, Prompts &prompts)
+bool ClearMapCommand(AppState &state, MapView &view, Prompts &prompts)
 {
-    if (prompts.Question(QStringLiteral("Очистить карту?")))
-        DisposeMap(state, view);
+    if (!prompts.Question(QStringLiteral("Очистить карту?")))
+        return false;
+    DisposeMap(state, view);
+    return true;
 }

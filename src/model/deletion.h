@@ -14,5 +14,6 @@ bool DeleteSelectedRoom(AppState &state, MapView &view, Prompts &prompts);
 // Destroys every view object of the current map and the map itself.
 void DisposeMap(AppState &state, MapView &view);
 
-// "Очистить карту": asks, and on Yes disposes of the map.
-void ClearMapCommand(AppState &state, MapView &view, Prompts &prompts);
+// "Очистить карту": asks, and on Yes disposes of the map; returns whether
+// it did.
+bool ClearMapCommand(AppState &state, MapView &view, Prompts &prompts);

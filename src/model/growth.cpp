@@ -30,8 +30,10 @@ int FindNeighbour(TMap &map, int room, int d)
 {
     const TRoom &r = map.Rooms[room];
     const int found = map.FindRoomNear(WrapAdd(r.X, DirectionDx(d)), WrapAdd(r.Y, DirectionDy(d)));
-    if (found != -1)
+    if (found != -1) {
+        map.NoteRoom(found);
         map.Link(found, Opposite(d)) = r.Id;
+    }
     return found;
 }
 
@@ -85,6 +87,7 @@ int TreasureIconCode(qint32 treasure)
 void ApplyCorridors(AppState &state, MapView &view, int a)
 {
     TMap &map = *state.CurrentMap;
+    map.NoteRoom(a);
     qint32 b = state.PendingCorridors;
     if (map.Rooms[a].Unexplored) {
         ResetRoom(map.Rooms[a], view);

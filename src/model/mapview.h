@@ -38,6 +38,8 @@ public:
     virtual void ClearLabelText(ViewHandle label) = 0;
 
     virtual void HideItem(ViewHandle item) = 0;
+    // Shows a hidden item again (undoing a deletion).
+    virtual void ShowItem(ViewHandle item) = 0;
     virtual void DestroyItem(ViewHandle item) = 0;
     // A handle this view never made, or NoView, counts as shown.
     virtual bool IsShown(ViewHandle item) const = 0;

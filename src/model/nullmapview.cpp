@@ -125,6 +125,12 @@ void NullMapView::HideItem(ViewHandle item)
         mItems[item].state = State::Hidden;
 }
 
+void NullMapView::ShowItem(ViewHandle item)
+{
+    if (item < mItems.size() && mItems[item].state == State::Hidden)
+        mItems[item].state = State::Shown;
+}
+
 void NullMapView::DestroyItem(ViewHandle item)
 {
     if (item != NoView && item < mItems.size() && mItems[item].state != State::Destroyed) {

@@ -16,6 +16,7 @@ public:
     void RedrawMap(TMap &map) override;
     void ClearLabelText(ViewHandle) override {}
     void HideItem(ViewHandle item) override;
+    void ShowItem(ViewHandle item) override;
     void DestroyItem(ViewHandle item) override;
     bool IsShown(ViewHandle item) const override;
     void DestroySelectionMarker() override {}

@@ -91,6 +91,14 @@ void RoomGrid::Forget(int room)
     mForgotten[size_t(room)] = true;
 }
 
+void RoomGrid::Remember(int room)
+{
+    if (!mForgotten[size_t(room)])
+        return;
+    mForgotten[size_t(room)] = false;
+    List(room);
+}
+
 void RoomGrid::PlaceAround(qint32 x, qint32 y)
 {
     if (!mBlocks.empty())

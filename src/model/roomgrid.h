@@ -36,6 +36,8 @@ public:
     void MoveAll(qint32 dx, qint32 dy);
     // Takes a room out of the search for good.
     void Forget(int room);
+    // Lists a forgotten room again where it stands.
+    void Remember(int room);
     bool IsForgotten(int room) const { return mForgotten[size_t(room)]; }
 
     // The lowest number of a room that is not forgotten within 3 pixels of

@@ -1,5 +1,7 @@
 #include "tmap.h"
 
+#include "mapchanges.h"
+
 #include <iterator>
 
 int TMap::AddRoomRecord(bool fromArchive)
@@ -63,9 +65,22 @@ void TMap::MoveAll(qint32 dx, qint32 dy)
         room.Y = WrapAdd(room.Y, dy);
     }
     mGrid.MoveAll(dx, dy);
+    if (mLog)
+        mLog->Shifted(*this, dx, dy);
 }
 
 void TMap::Forget(int room)
 {
     mGrid.Forget(room);
+}
+
+void TMap::Remember(int room)
+{
+    mGrid.Remember(room);
+}
+
+void TMap::NoteRoom(int room)
+{
+    if (mLog)
+        mLog->Note(*this, room);
 }

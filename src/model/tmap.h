@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+class ChangeLog;
+
 // The corridor pictures of a map: three parallel arrays, one entry per
 // picture, in the order the pictures were added.
 struct TPerexod
@@ -94,10 +96,22 @@ public:
     int FindRoomNear(qint32 x, qint32 y) const { return mGrid.FindNear(x, y); }
 
     bool IsForgotten(int room) const { return mGrid.IsForgotten(room); }
+    // Puts a forgotten room back into the neighbour search (undoing a
+    // deletion).
+    void Remember(int room);
+
+    // Undo support. With a log attached, code about to change a room of
+    // the map calls NoteRoom first, and MoveAll tells the log its shift, so
+    // the log can give back what a player's action changed. Without one
+    // both cost a test. The log is the caller's and must outlive its use.
+    void AttachLog(ChangeLog *log) { mLog = log; }
+    ChangeLog *Log() const { return mLog; }
+    void NoteRoom(int room);
 
 private:
     // Appends the record and its links, without the grid.
     int AppendRecord(qint32 x, qint32 y, bool fromArchive);
 
     RoomGrid mGrid;
+    ChangeLog *mLog = nullptr;
 };

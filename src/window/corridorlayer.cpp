@@ -41,6 +41,15 @@ bool CorridorLayer::Hide(ViewHandle handle)
     return true;
 }
 
+bool CorridorLayer::Show(ViewHandle handle)
+{
+    const Ref ref = Find(handle);
+    if (!ref.tile)
+        return false;
+    ref.tile->show(ref.index);
+    return true;
+}
+
 bool CorridorLayer::Destroy(ViewHandle handle)
 {
     const Ref ref = Find(handle);

@@ -40,6 +40,7 @@ public:
     }
     // False when the handle is not a corridor picture's.
     bool Hide(ViewHandle handle);
+    bool Show(ViewHandle handle);
     bool Destroy(ViewHandle handle);
 
 private:

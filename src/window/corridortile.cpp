@@ -48,6 +48,15 @@ void CorridorTile::hide(int index)
     }
 }
 
+void CorridorTile::show(int index)
+{
+    Picture &p = mPictures[size_t(index)];
+    if (!p.shown && p.handle != NoView) {
+        p.shown = true;
+        repaint(p);
+    }
+}
+
 bool CorridorTile::destroy(int index)
 {
     hide(index);

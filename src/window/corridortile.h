@@ -44,6 +44,7 @@ public:
     // Adds a picture, painted behind the others; its index.
     int add(const Picture &p);
     void hide(int index);
+    void show(int index);
     // Hides a picture for good. True when most of the tile's pictures are
     // destroyed and the rest should close up.
     bool destroy(int index);

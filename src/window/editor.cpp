@@ -2,6 +2,8 @@
 
 #include "mainwindow.h"
 #include "mapscene.h"
+#include "mapundo.h"
+#include "recoverywriter.h"
 
 #include "dialogs/aboutdialog.h"
 #include "dialogs/cataloguedialog.h"
@@ -15,6 +17,7 @@
 #include "model/prompts.h"
 #include "model/savejournal.h"
 
+#include <QApplication>
 #include <QScreen>
 
 Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
@@ -23,7 +26,7 @@ Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
 }
 
 Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
-    : CurrentSettings(DefaultSettings(folders.Player))
+    : CurrentSettings(DefaultSettings(folders.Player)), mPrompts(prompts)
 {
     const QString &dataDir = folders.Player;
     mWindow = std::make_unique<MainWindow>(State, SettingsOwner, prompts, clock, folders);
@@ -87,6 +90,14 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
 
     QObject::connect(mRoom, &RoomInfoDialog::reapplyRequested, main, [main] { main->StartReapplyTimer(); });
     QObject::connect(mView, &IngredientViewDialog::roomChanged, main, [main] { main->Activated(); });
+    // Every change a dialog makes to the map is a step of the history; the
+    // ingredient view lets go of its room when the map is replaced.
+    MapHistory *history = main->History();
+    auto commit = [history](const QString &what) { history->Commit(what); };
+    QObject::connect(mView, &IngredientViewDialog::mapEdited, history, commit);
+    QObject::connect(mEntry, &IngredientEntryDialog::mapEdited, history, commit);
+    QObject::connect(mComment, &CommentDialog::mapEdited, history, commit);
+    QObject::connect(history, &MapHistory::MapReplaced, mView, &IngredientViewDialog::forgetRoom);
 
     QObject::connect(main, &MainWindow::RoomDialogRequested, mRoom, &QDialog::exec);
     QObject::connect(main, &MainWindow::IngredientEntryRequested, mEntry, [this] {
@@ -106,3 +117,15 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
 }
 
 Editor::~Editor() = default;
+
+RecoveryWriter *Editor::StartRecovery(const QString &folder)
+{
+    if (mRecovery)
+        return mRecovery;
+    MainWindow *main = mWindow.get();
+    mRecovery = new RecoveryWriter(State, *main->Scene(), *main->History(), mPrompts, folder, main);
+    // Closing asks nothing: what is unsaved is on disk before the end.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, mRecovery, &RecoveryWriter::Flush);
+    mRecovery->Offer();
+    return mRecovery;
+}

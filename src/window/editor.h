@@ -16,6 +16,7 @@ class IngredientEntryDialog;
 class IngredientViewDialog;
 class MainWindow;
 class Prompts;
+class RecoveryWriter;
 class RoomInfoDialog;
 class SettingsDialog;
 
@@ -50,8 +51,16 @@ public:
     CatalogueDialog *CatalogueWindow() const { return mCatalogue; }
     IngredientViewDialog *IngredientView() const { return mView; }
 
+    // Offers a map a run left unsaved in `folder` (the player's recovery
+    // folder when the program runs), then keeps this run's unsaved map
+    // there. Until it is called nothing is offered or written.
+    RecoveryWriter *StartRecovery(const QString &folder);
+    RecoveryWriter *Recovery() const { return mRecovery; }
+
 private:
     std::unique_ptr<MainWindow> mWindow;
+    Prompts &mPrompts;
+    RecoveryWriter *mRecovery = nullptr;
     RoomInfoDialog *mRoom = nullptr;
     SettingsDialog *mSettings = nullptr;
     AboutDialog *mAbout = nullptr;

@@ -3,6 +3,7 @@
 #include "cursorfile.h"
 #include "legendpanel.h"
 #include "mapscene.h"
+#include "mapundo.h"
 #include "mapwidget.h"
 #include "picturecache.h"
 #include "programfont.h"
@@ -70,6 +71,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     followApplication(QGuiApplication::applicationState());
     connect(qApp, &QGuiApplication::applicationStateChanged, this, followApplication);
 
+    mHistory = new MapHistory(mState, *mScene, this);
     BuildToolbar();
     BuildLegend();
 
@@ -129,10 +131,12 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
         Activated();
     });
 
-    connect(mScene, &MapScene::MapRedrawn, this, [this] {
+    auto followMap = [this] {
         mAnalyse->setEnabled(CanRecognise(mState));
         RefreshStatistics();
-    });
+    };
+    connect(mScene, &MapScene::MapRedrawn, this, followMap);
+    connect(mHistory, &MapHistory::Applied, this, followMap);
     // Queued: the items go while the map is still there, the map just after.
     connect(mScene, &MapScene::MapItemsDestroyed, this, &MainWindow::RefreshStatistics, Qt::QueuedConnection);
     connect(mScene, &MapScene::PictureError, this, &MainWindow::ShowError);
@@ -180,6 +184,7 @@ void MainWindow::BuildMenu()
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    mHistory->BuildMenu(bar);
     bar->addMenu(new ViewMenu(mView, QMargins(0, mToolbar->height(), 0, mLegend->height()), this));
 
     QAction *settings = bar->addAction(QStringLiteral("Настройки"));
@@ -401,27 +406,34 @@ void MainWindow::RedrawIfMap()
 
 void MainWindow::NewMap()
 {
-    NewMapCommand(mState, *mScene, mPrompts);
+    if (mHistory->WholeMap(QStringLiteral("Новая карта"), [this] { return NewMapCommand(mState, *mScene, mPrompts); }))
+        mHistory->SetFileName(QString());
 }
 
 void MainWindow::LoadMap()
 {
-    LoadMapCommand(mState, *mScene, mPrompts, mSettings);
+    const QString path = mPrompts.OpenFileName(QStringLiteral("*.map"), QStringLiteral("map"));
+    if (!path.isEmpty())
+        OpenMap(path);
 }
 
 void MainWindow::OpenMap(const QString &path)
 {
-    OpenMapCommand(mState, *mScene, mPrompts, path, mSettings);
+    if (mHistory->WholeMap(QStringLiteral("Загрузка карты"),
+                           [&] { return OpenMapCommand(mState, *mScene, mPrompts, path, mSettings); }))
+        mHistory->MarkSaved(path);
 }
 
 void MainWindow::SaveMap()
 {
-    SaveMapCommand(mState, *mScene, mPrompts, mSettings);
+    const QString path = SaveMapCommand(mState, *mScene, mPrompts, mSettings);
+    if (!path.isEmpty())
+        mHistory->MarkSaved(path);
 }
 
 void MainWindow::ClearMap()
 {
-    ClearMapCommand(mState, *mScene, mPrompts);
+    mHistory->WholeMap(QStringLiteral("Очистка карты"), [this] { return ClearMapCommand(mState, *mScene, mPrompts); });
 }
 
 QString MainWindow::ArchiveDir() const
@@ -437,23 +449,27 @@ QString MainWindow::ArchiveDir() const
 void MainWindow::ArchiveSave()
 {
     ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, ArchiveDir(), mSettings);
+    mHistory->Commit(QStringLiteral("Центрирование карты"));
 }
 
 void MainWindow::Recognise()
 {
-    RecognitionResult result;
     if (!mRecognitionCache)
         mRecognitionCache =
             std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveDir()));
-    if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result, mRecognitionCache.get())) {
-        mAnalyse->setEnabled(false);
-        return;
-    }
-    if (result.kind == RecognitionResult::Several)
-        ShowCandidates(result);
+    // A merge is one step with the centring before it, or the centring alone.
+    mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [this] {
+        RecognitionResult result;
+        if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result,
+                             mRecognitionCache.get())) {
+            mAnalyse->setEnabled(false);
+            return true;
+        }
+        return result.kind == RecognitionResult::Several && ShowCandidates(result);
+    });
 }
 
-void MainWindow::ShowCandidates(const RecognitionResult &result)
+bool MainWindow::ShowCandidates(const RecognitionResult &result)
 {
     const QString folder = ArchiveDir();
     const RecognitionExplanation explanation =
@@ -463,20 +479,22 @@ void MainWindow::ShowCandidates(const RecognitionResult &result)
         mScene->ShowSelectionMarker(*mState.CurrentMap, explanation.Decider.Room);
     CandidatesDialog dialog(mState, folder, explanation, this);
     if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
-        return;
+        return false;
     const Outcome merged =
         WhileWorking(mPrompts, [&] { return MergeFromArchive(mState, *mScene, folder, dialog.Chosen(), mSettings); });
     if (!merged.ok()) {
         ShowError(merged.Error);
-        return;
+        return false;
     }
     mAnalyse->setEnabled(false);
+    return true;
 }
 
 void MainWindow::ShowArchive()
 {
     ArchiveWindow window(mState, *mScene, mPrompts, mSettings, ArchiveDir(), this);
-    window.exec();
+    // The window closes as accepted after it opened or merged a map.
+    mHistory->WholeMap(QStringLiteral("Карта из архива"), [&] { return window.exec() == QDialog::Accepted; });
     mAnalyse->setEnabled(CanRecognise(mState));
 }
 
@@ -499,6 +517,7 @@ void MainWindow::Centre()
 {
     CentreMap(mState, *mScene);
     mView->ShowCentrePoint();
+    mHistory->Commit(QStringLiteral("Центрирование карты"));
 }
 
 void MainWindow::Autosave()
@@ -549,6 +568,7 @@ void MainWindow::MouseUp(const QPoint &pos)
         const int dx = mDragStart.x() - pos.x();
         const int dy = mDragStart.y() - pos.y();
         MoveMap(mState, *mScene, -dx, -dy);
+        mHistory->CommitDrag();
     }
     mDragStart = QPoint();
 }
@@ -563,6 +583,7 @@ void MainWindow::DeleteAfterEraseClick()
 {
     mEraseTimer->stop();
     DeleteSelectedRoom(mState, *mScene, mPrompts);
+    mHistory->Commit(QStringLiteral("Удаление комнаты"));
     {
         const QSignalBlocker blocker(mErase);
         mErase->setChecked(false);
@@ -582,6 +603,7 @@ void MainWindow::ReapplyAfterRoomDialog()
     raise();
     activateWindow();
     ReapplySelectedRooms(mState, *mScene);
+    mHistory->Commit(QStringLiteral("Изменение комнаты"));
 }
 
 void MainWindow::Activated()

@@ -14,6 +14,7 @@
 class Clock;
 class StatisticsDialog;
 class LegendPanel;
+class MapHistory;
 struct RecognitionResult;
 class MapScene;
 class MapWidget;
@@ -40,6 +41,8 @@ public:
     ~MainWindow() override;
 
     MapScene *Scene() const { return mScene; }
+    // Undo and redo of the player's changes, the file name and the title.
+    MapHistory *History() const { return mHistory; }
     MapWidget *View() const { return mView; }
     // The pictures and cursors; the catalogue is in PlayerDir().
     const QString &DataDir() const { return mDataDir; }
@@ -59,7 +62,8 @@ public:
     void Recognise();
     // After several maps fitted: the candidates, the advice, and a merge of
     // the one the player picks.
-    void ShowCandidates(const RecognitionResult &result);
+    // Returns whether a map was merged.
+    bool ShowCandidates(const RecognitionResult &result);
     // "Архив карт": the archived maps, to open, merge, take out or check.
     void ShowArchive();
     // "Статистика лабиринта", left open beside the map and kept up to date
@@ -171,6 +175,7 @@ private:
     StatisticsDialog *mStatistics = nullptr;
     // The rooms of the archived files, kept between recognitions.
     std::unique_ptr<RecognitionCache> mRecognitionCache;
+    MapHistory *mHistory = nullptr;
 
     bool mEraseMode = false;
     int mSavedCursor = 0;

@@ -437,6 +437,18 @@ void MapScene::HideItem(ViewHandle handle)
         mCorridors.Hide(handle);
 }
 
+void MapScene::ShowItem(ViewHandle handle)
+{
+    if (QGraphicsItem *item = Item(handle)) {
+        item->show();
+        Touch(item);
+    } else if (EmptyIcon *empty = EmptyIconOf(handle)) {
+        empty->hidden = false;
+    } else {
+        mCorridors.Show(handle);
+    }
+}
+
 void MapScene::DestroyItem(ViewHandle handle)
 {
     QGraphicsItem *item = Item(handle);

@@ -56,6 +56,7 @@ public:
     void RedrawMap(TMap &map) override;
     void ClearLabelText(ViewHandle label) override;
     void HideItem(ViewHandle item) override;
+    void ShowItem(ViewHandle item) override;
     void DestroyItem(ViewHandle item) override;
     bool IsShown(ViewHandle item) const override;
     // Every map item goes at once with the root it hangs from.

@@ -5,6 +5,7 @@
 #include "model/growth.h"
 #include "model/nullmapview.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -184,19 +185,23 @@ private slots:
         QCOMPARE(changed.count(), 0);
     }
 
-    void view_closeSkipsSelectedRoomWithoutList()
+    // The view acts on the room whose list it shows and on no other, even
+    // one also marked with a list: a room without a list is left alone.
+    void view_closeOnRoomWithoutList_touchesNoOtherRoom()
     {
         IngredientFixture f;
         f.room(0).Selected = true;        // first selected, but no list
         f.room(1).Ingredients = "гагат";
         IngredientViewDialog view(f.state, f.view, f.catalogue);
         view.refill();                    // room 0: one blank row
+        QCOMPARE(view.room(), 0);
         view.show();
         view.close();
         QCOMPARE(f.room(0).Treasure, 0);
         QVERIFY(f.room(0).Selected);
-        QCOMPARE(f.room(1).Treasure, 1);
-        QVERIFY(!f.room(1).Selected);
+        QCOMPARE(f.room(1).Treasure, 0);
+        QCOMPARE(f.room(1).IngredientsCost, 0);
+        QVERIFY(f.room(1).Selected);
     }
 
     void view_shownAgainWhileOpen_refillsFromRoomSelectedNow()
@@ -213,6 +218,76 @@ private slots:
         view.close();
         QCOMPARE(f.room(0).IngredientsCost, 50);
         QCOMPARE(f.room(1).IngredientsCost, 0);
+    }
+
+    // The view left open while the player marks another room (a right
+    // click on it does, through the hit test) still acts on the room whose
+    // list it shows: "Удалить", "Очистить" and the close never write into
+    // the room marked now.
+    void view_selectionMovesWhileOpen_actsOnShownRoomOnly_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("shownList");
+        QTest::addColumn<int>("shownCost");
+        QTest::addColumn<int>("shownTreasure");
+        QTest::newRow("Удалить, then close") << "Button3" << "гагат\r" << 25 << 1;
+        QTest::newRow("Очистить, then close") << "Button2" << "" << 0 << 0;
+        QTest::newRow("close") << "Button1" << "хмель\rгагат" << 35 << 1;
+    }
+    void view_selectionMovesWhileOpen_actsOnShownRoomOnly()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, shownList);
+        QFETCH(int, shownCost);
+        QFETCH(int, shownTreasure);
+        IngredientFixture f;
+        f.room(0).Ingredients = "хмель\rгагат";
+        f.room(1).Ingredients = "аметист";
+        f.room(1).IngredientsCost = 7;
+        f.room(1).Golems = 2;
+        f.select(0);
+        IngredientViewDialog view(f.state, f.view, f.catalogue);
+        QSignalSpy edits(&view, &IngredientViewDialog::mapEdited);
+        view.showNonModal();
+        QVERIFY(!view.isModal());
+        f.select(1); // the player marks room 1 on the map
+        Click(view, qPrintable(button));
+        if (view.isVisible())
+            Click(view, "Button1");
+        QCOMPARE(f.room(0).Ingredients, shownList);
+        QCOMPARE(f.room(0).IngredientsCost, shownCost);
+        QCOMPARE(f.room(0).Treasure, shownTreasure);
+        QVERIFY(edits.count() >= 1);
+        const TRoom &other = f.room(1);
+        QCOMPARE(other.Ingredients, QString("аметист"));
+        QCOMPARE(other.IngredientsCost, 7);
+        QCOMPARE(other.Treasure, 0);
+        QCOMPARE(other.Golems, 2);
+        QVERIFY(other.Selected);
+    }
+
+    // Shown from the popup menu the view never blocks the window, also
+    // after the entry dialog has shown it modally once.
+    void view_fromPopupAfterModalShowing_isNotModal()
+    {
+        IngredientFixture f;
+        IngredientViewDialog view(f.state, f.view, f.catalogue);
+        IngredientEntryDialog entry(f.state, f.catalogue, view);
+        entry.show();
+        entry.findChild<QPlainTextEdit *>("Memo1")->setPlainText("хмель");
+        bool modal = false;
+        QTimer::singleShot(0, &view, [&] {
+            modal = view.isModal();
+            Click(view, "Button1");
+        });
+        Click(entry, "Button2");
+        QVERIFY(modal);
+        f.select(1);
+        view.showNonModal();
+        QVERIFY(view.isVisible());
+        QVERIFY(!view.isModal());
+        QCOMPARE(view.windowModality(), Qt::NonModal);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
     void view_noSelectedRoom_emptyAndChangesNothing()

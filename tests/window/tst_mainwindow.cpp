@@ -12,6 +12,7 @@
 #include "window/editor.h"
 #include "window/mainwindow.h"
 #include "window/mapscene.h"
+#include "window/mapundo.h"
 #include "window/mapwidget.h"
 
 #include <QDialog>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUndoStack>
 #include <QWindow>
 #include <QtTest>
 
@@ -1244,6 +1246,9 @@ private slots:
         const double loaded = residentMb();
         mWindow->MemoryTimer()->setInterval(1); // no waiting for the player to pause
         MakeMap({{100, 100}});
+        // Undo keeps a replaced map; once the history lets it go, nothing
+        // can bring it back and its memory must go back too.
+        mWindow->History()->Stack()->clear();
         Viewport()->repaint();
         QVERIFY(mWindow->MemoryTimer()->isActive());
         QTRY_VERIFY(!mWindow->MemoryTimer()->isActive());

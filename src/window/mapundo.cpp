@@ -1,0 +1,315 @@
+#include "mapundo.h"
+
+#include "model/mapview.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QUndoStack>
+#include <QUndoView>
+#include <QVBoxLayout>
+
+namespace {
+
+enum CommandId { DragId = 1 };
+
+const QString CentringText = QStringLiteral("Центрирование карты");
+const QString DragText = QStringLiteral("Перемещение карты");
+
+} // namespace
+
+// Room edits and shifts of the current map. The step is already done when
+// it is pushed; the first redo only takes it in.
+class RoomEditCommand : public QUndoCommand
+{
+public:
+    RoomEditCommand(MapHistory &history, const QString &text, RoomEdit edit, bool drag)
+        : QUndoCommand(text), mHistory(history), mEdit(std::move(edit)), mDrag(drag)
+    {
+    }
+    int id() const override { return mDrag ? DragId : -1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const RoomEditCommand *>(other);
+        if (!mHistory.mDragMayMerge || !next->mDrag)
+            return false;
+        mEdit.AddShift(next->mEdit.ShiftX(), next->mEdit.ShiftY());
+        return true;
+    }
+    void undo() override
+    {
+        if (mHistory.mState.CurrentMap)
+            mEdit.Undo(mHistory.mState, mHistory.mView);
+        mHistory.Restart();
+    }
+    void redo() override
+    {
+        if (mDone) {
+            mDone = false;
+            return;
+        }
+        if (mHistory.mState.CurrentMap)
+            mEdit.Redo(mHistory.mState, mHistory.mView);
+        mHistory.Restart();
+    }
+
+private:
+    MapHistory &mHistory;
+    RoomEdit mEdit;
+    bool mDrag;
+    bool mDone = true;
+};
+
+// A step that replaced the map or rebuilt it: the other map (with whether
+// an archive was merged into it and its file) waits here, off the screen.
+class MapSwapCommand : public QUndoCommand
+{
+public:
+    MapSwapCommand(MapHistory &history, const QString &text, std::unique_ptr<TMap> other, bool merged,
+                   const QString &fileName)
+        : QUndoCommand(text), mHistory(history), mOther(std::move(other)), mMerged(merged), mFileName(fileName)
+    {
+    }
+    void undo() override { Swap(); }
+    void redo() override
+    {
+        if (mDone) {
+            mDone = false;
+            return;
+        }
+        Swap();
+    }
+
+private:
+    void Swap()
+    {
+        AppState &state = mHistory.mState;
+        MapView &view = mHistory.mView;
+        mHistory.Detach();
+        SwapMaps(state, view, mOther, mMerged);
+        std::swap(mHistory.mFileName, mFileName);
+        mHistory.Restart();
+        emit mHistory.MapReplaced();
+    }
+
+    MapHistory &mHistory;
+    std::unique_ptr<TMap> mOther;
+    bool mMerged;
+    QString mFileName;
+    bool mDone = true;
+};
+
+MapHistory::MapHistory(AppState &state, MapView &view, QWidget *window)
+    : QObject(window), mState(state), mView(view), mWindow(window)
+{
+    mStack = new QUndoStack(this);
+    mStack->setUndoLimit(StepLimit);
+    connect(mStack, &QUndoStack::cleanChanged, this, &MapHistory::UpdateTitle);
+    connect(mStack, &QUndoStack::indexChanged, this, [this] {
+        UpdateTitle();
+        emit Changed();
+    });
+    Restart();
+    UpdateTitle();
+}
+
+MapHistory::~MapHistory()
+{
+    Detach();
+}
+
+void MapHistory::Detach()
+{
+    if (mState.CurrentMap && mState.CurrentMap->Log() == &mLog)
+        mState.CurrentMap->AttachLog(nullptr);
+    mLog.Start(nullptr);
+}
+
+void MapHistory::Restart()
+{
+    mLog.Start(mState.CurrentMap.get());
+    mDragMayMerge = false;
+}
+
+void MapHistory::Commit(const QString &what)
+{
+    if (mLog.Map() != mState.CurrentMap.get()) {
+        // The map was replaced outside the history: nothing of the old
+        // one's changes can be undone on the new one.
+        Restart();
+        return;
+    }
+    RoomEdit edit = mLog.Finish();
+    if (edit.IsEmpty())
+        return;
+    const QString text = edit.IsShiftOnly() && what.isEmpty() ? CentringText : what;
+    mDragMayMerge = false;
+    mStack->push(new RoomEditCommand(*this, text, std::move(edit), false));
+}
+
+void MapHistory::CommitDrag()
+{
+    if (mLog.Map() != mState.CurrentMap.get()) {
+        Restart();
+        return;
+    }
+    RoomEdit edit = mLog.Finish();
+    if (edit.IsEmpty())
+        return;
+    const bool drag = edit.IsShiftOnly();
+    mStack->push(new RoomEditCommand(*this, drag ? DragText : QStringLiteral("Изменение карты"), std::move(edit), drag));
+    mDragMayMerge = drag;
+}
+
+bool MapHistory::WholeMap(const QString &what, const std::function<bool()> &operation)
+{
+    Commit(QStringLiteral("Изменение карты"));
+    Detach();
+    const TMap *was = mState.CurrentMap.get();
+    std::unique_ptr<TMap> before = was ? CopyMapData(*was) : nullptr;
+    const bool merged = mState.ArchiveMerged;
+    const bool replaced = operation();
+    if (replaced) {
+        mDragMayMerge = false;
+        mStack->push(new MapSwapCommand(*this, what, std::move(before), merged, mFileName));
+        Restart();
+        emit MapReplaced();
+        return true;
+    }
+    Restart();
+    // Not replaced, but perhaps centred: the same rooms, all moved alike.
+    TMap *map = mState.CurrentMap.get();
+    if (map && map == was && before && map->RoomCount() == before->RoomCount() && map->RoomCount() > 0) {
+        const qint32 dx = qint32(quint32(map->Rooms[0].X) - quint32(before->Rooms[0].X));
+        const qint32 dy = qint32(quint32(map->Rooms[0].Y) - quint32(before->Rooms[0].Y));
+        if (dx != 0 || dy != 0) {
+            RoomEdit shift;
+            shift.AddShift(dx, dy);
+            mDragMayMerge = false;
+            mStack->push(new RoomEditCommand(*this, CentringText, std::move(shift), false));
+        }
+    }
+    return false;
+}
+
+void MapHistory::MarkSaved(const QString &path)
+{
+    Commit(QStringLiteral("Изменение карты"));
+    mFileName = path;
+    mStack->setClean();
+    UpdateTitle();
+    emit Changed();
+}
+
+void MapHistory::SetFileName(const QString &original)
+{
+    mFileName = original;
+    UpdateTitle();
+}
+
+bool MapHistory::IsModified() const
+{
+    return mState.CurrentMap && !mStack->isClean();
+}
+
+void MapHistory::Undo()
+{
+    Commit(QStringLiteral("Изменение карты"));
+    mStack->undo();
+    emit Applied();
+}
+
+void MapHistory::Redo()
+{
+    Commit(QStringLiteral("Изменение карты"));
+    mStack->redo();
+    emit Applied();
+}
+
+void MapHistory::UpdateTitle()
+{
+    if (!mWindow)
+        return;
+    QString title = QStringLiteral("Вельмарь");
+    if (mState.CurrentMap) {
+        const QString name = mFileName.isEmpty() ? QStringLiteral("новая карта") : QFileInfo(mFileName).fileName();
+        title += QStringLiteral(" — ") + name + QStringLiteral("[*]");
+    }
+    mWindow->setWindowTitle(title);
+    mWindow->setWindowModified(IsModified());
+}
+
+QMenu *MapHistory::BuildMenu(QMenuBar *bar)
+{
+    QMenu *menu = bar->addMenu(QStringLiteral("Правка"));
+    menu->setObjectName(QStringLiteral("NEdit"));
+    QAction *undo = menu->addAction(QStringLiteral("Отменить"));
+    undo->setObjectName(QStringLiteral("NUndo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setEnabled(false);
+    connect(undo, &QAction::triggered, this, &MapHistory::Undo);
+    QAction *redo = menu->addAction(QStringLiteral("Повторить"));
+    redo->setObjectName(QStringLiteral("NRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo->setEnabled(false);
+    connect(redo, &QAction::triggered, this, &MapHistory::Redo);
+    connect(mStack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(mStack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(mStack, &QUndoStack::undoTextChanged, undo, [undo](const QString &text) {
+        undo->setText(text.isEmpty() ? QStringLiteral("Отменить") : QStringLiteral("Отменить «%1»").arg(text));
+    });
+    connect(mStack, &QUndoStack::redoTextChanged, redo, [redo](const QString &text) {
+        redo->setText(text.isEmpty() ? QStringLiteral("Повторить") : QStringLiteral("Повторить «%1»").arg(text));
+    });
+    menu->addSeparator();
+    QAction *history = menu->addAction(QStringLiteral("История правок..."));
+    history->setObjectName(QStringLiteral("NHistory"));
+    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(history, &QAction::triggered, this, &MapHistory::ShowHistory);
+    return menu;
+}
+
+QWidget *MapHistory::HistoryWindow()
+{
+    if (!mHistoryWindow) {
+        auto *window = new QDialog(mWindow, Qt::Tool);
+        window->setObjectName(QStringLiteral("HistoryWindow"));
+        window->setWindowTitle(QStringLiteral("История правок"));
+        window->resize(260, 320);
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(4, 4, 4, 4);
+        mHistoryView = new QUndoView(mStack, window);
+        mHistoryView->setObjectName(QStringLiteral("HistoryList"));
+        mHistoryView->setEmptyLabel(QStringLiteral("<начало>"));
+        layout->addWidget(mHistoryView);
+        // A click on a line moves the map to that step.
+        connect(mStack, &QUndoStack::indexChanged, this, [this] {
+            if (mHistoryWindow && mHistoryWindow->isVisible())
+                emit Applied();
+        });
+        mHistoryWindow = window;
+    }
+    return mHistoryWindow;
+}
+
+void MapHistory::ShowHistory()
+{
+    QWidget *window = HistoryWindow();
+    if (!window->isVisible() && mWindow) {
+        // Beside the main window, where it hides none of the map, as far
+        // as the screen reaches.
+        QPoint at = mWindow->frameGeometry().topRight() + QPoint(8, 0);
+        if (const QScreen *screen = mWindow->screen()) {
+            const QRect free = screen->availableGeometry();
+            at.setX(qMin(at.x(), free.right() - window->frameGeometry().width()));
+            at.setY(qMax(at.y(), free.top()));
+        }
+        window->move(at);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
