@@ -1,11 +1,13 @@
 #include "mainwindow.h"
 
 #include "cursorfile.h"
+#include "findpanel.h"
 #include "legendpanel.h"
 #include "mapscene.h"
 #include "mapwidget.h"
 #include "picturecache.h"
 #include "programfont.h"
+#include "routeoverlay.h"
 
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
@@ -124,6 +126,13 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
         emit CommentRequested();
         Activated();
     });
+    mRoutes = new RouteOverlay(mState, *mScene, mPrompts, *this);
+    mRoutes->AddToMenu(*mRoomMenu);
+    mFind = new FindPanel(mState, *mScene, mView, mSettings, mPrompts, ArchiveFolder(mPlayerDir), this);
+    addDockWidget(Qt::RightDockWidgetArea, mFind);
+    mFind->hide();
+    addAction(mFind->NextAction());
+    addAction(mFind->PreviousAction());
 
     connect(mScene, &MapScene::MapRedrawn, this, [this] {
         mAnalyse->setEnabled(CanRecognise(mState));
@@ -171,6 +180,7 @@ void MainWindow::BuildMenu()
     add(file, "N6", QStringLiteral("Очистить карту"), QKeySequence(), &MainWindow::ClearMap);
     add(file, "NStatistics", QStringLiteral("Статистика лабиринта"), QKeySequence(Qt::CTRL | Qt::Key_I),
         &MainWindow::ShowStatistics);
+    add(file, "NFind", QStringLiteral("Найти комнату"), QKeySequence::Find, &MainWindow::ShowFind);
     QAction *quit = file->addAction(QStringLiteral("Закрыть"));
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
@@ -452,11 +462,20 @@ void MainWindow::ShowCandidates(const RecognitionResult &result)
 
 void MainWindow::ShowStatistics()
 {
-    if (!mStatistics)
+    if (!mStatistics) {
         mStatistics = new StatisticsDialog(mState, *mScene, this);
+        connect(mScene, &MapScene::MapItemsDestroyed, mStatistics, &StatisticsDialog::MapReplaced);
+    }
     mStatistics->show();
     mStatistics->raise();
     mStatistics->activateWindow();
+}
+
+void MainWindow::ShowFind()
+{
+    mFind->show();
+    mFind->raise();
+    mFind->findChild<QWidget *>(QStringLiteral("FindText"))->setFocus();
 }
 
 void MainWindow::RefreshStatistics()
@@ -479,7 +498,11 @@ void MainWindow::Autosave()
 
 int MainWindow::HitTestRooms(const QPoint &p)
 {
-    return mState.CurrentMap ? ::HitTestRooms(*mState.CurrentMap, *mScene, p.x(), p.y()) : -1;
+    const int hit = mState.CurrentMap ? ::HitTestRooms(*mState.CurrentMap, *mScene, p.x(), p.y()) : -1;
+    // The room under the pointer is the one the next command may change.
+    if (mStatistics)
+        mStatistics->NoteRoom(hit);
+    return hit;
 }
 
 void MainWindow::RoomClick(const QPoint &pos)
@@ -524,7 +547,7 @@ void MainWindow::MouseUp(const QPoint &pos)
 
 void MainWindow::ShowContextMenu(const QPoint &clientPos, const QPoint &globalPos)
 {
-    HitTestRooms(clientPos);
+    mRoutes->PrepareMenu(HitTestRooms(clientPos));
     mRoomMenu->popup(globalPos);
 }
 

@@ -10,6 +10,8 @@
 #include <QTimer>
 
 class Clock;
+class FindPanel;
+class RouteOverlay;
 class StatisticsDialog;
 class LegendPanel;
 struct RecognitionResult;
@@ -58,6 +60,11 @@ public:
     // after every redraw.
     void ShowStatistics();
     StatisticsDialog *Statistics() const { return mStatistics; }
+    // "Найти комнату": the find panel beside the map (Ctrl+F).
+    void ShowFind();
+    FindPanel *Find() const { return mFind; }
+    // The route drawn over the map, from the room menu.
+    RouteOverlay *Routes() const { return mRoutes; }
     void Centre();
     void Autosave();
 
@@ -161,6 +168,8 @@ private:
     QTimer *mReapplyTimer = nullptr;
     QTimer *mMemoryTimer = nullptr;
     StatisticsDialog *mStatistics = nullptr;
+    FindPanel *mFind = nullptr;
+    RouteOverlay *mRoutes = nullptr;
 
     bool mEraseMode = false;
     int mSavedCursor = 0;
