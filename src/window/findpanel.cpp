@@ -92,7 +92,7 @@ QString Excerpt(const QString &text, const QString &part)
 
 FindPanel::FindPanel(AppState &state, MapScene &scene, QWidget *mapArea, const Settings &settings,
                      Prompts &prompts, const QString &archiveFolder, QWidget *parent)
-    : QDockWidget(QStringLiteral("Поиск"), parent), mState(state), mScene(scene), mMapArea(mapArea),
+            : SideDock(QStringLiteral("Поиск"), parent), mState(state), mScene(scene), mMapArea(mapArea),
       mSettings(settings), mPrompts(prompts), mArchiveFolder(archiveFolder)
 {
     setObjectName(QStringLiteral("FindPanel"));
@@ -129,7 +129,7 @@ FindPanel::~FindPanel() = default;
 
 void FindPanel::BuildControls()
 {
-    auto *body = new QWidget(this);
+    auto *body = new SideDockBody(this);
     auto *column = new QVBoxLayout(body);
     mText = new QLineEdit;
     mText->setObjectName(QStringLiteral("FindText"));
@@ -186,7 +186,6 @@ void FindPanel::BuildControls()
     mArchiveList->setToolTip(QStringLiteral("Двойной щелчок открывает карту"));
     column->addWidget(mArchiveList, 1);
     setWidget(body);
-    body->setMinimumWidth(240);
 
     connect(mText, &QLineEdit::textChanged, this, &FindPanel::Search);
     connect(mExit, &QCheckBox::toggled, this, &FindPanel::Search);
@@ -384,13 +383,13 @@ void FindPanel::OpenArchived(int index)
 
 void FindPanel::showEvent(QShowEvent *event)
 {
-    QDockWidget::showEvent(event);
+    SideDock::showEvent(event);
     Search();
 }
 
 void FindPanel::hideEvent(QHideEvent *event)
 {
-    QDockWidget::hideEvent(event);
+    SideDock::hideEvent(event);
     // Hidden with its window (a minimised window) it keeps its rings.
     if (!isVisibleTo(parentWidget()))
         DropRings();

@@ -2,7 +2,7 @@
 
 #include "model/roomqueries.h"
 
-#include <QDockWidget>
+#include "mapmarks.h"
 
 #include <vector>
 
@@ -28,7 +28,7 @@ struct Settings;
 // that it is in view; F3 and Shift+F3 step through them. The same query
 // searches the archive, and a map found there opens in place of the
 // current one, after the question a new map asks.
-class FindPanel : public QDockWidget
+class FindPanel : public SideDock
 {
     Q_OBJECT
 

@@ -51,3 +51,36 @@ private:
     QPolygonF mPoints;
     QRectF mBox;
 };
+
+#include <QDockWidget>
+
+// A panel beside the map: as wide as it must be unless the player drags it
+// wider, so that a larger window widens the map, not the panel.
+class SideDock : public QDockWidget
+{
+public:
+    using QDockWidget::QDockWidget;
+    QSize sizeHint() const override { return QSize(minimumSizeHint().width(), QDockWidget::sizeHint().height()); }
+
+protected:
+    // Takes the body's width as the least once it is laid out: the window
+    // then grows by the whole panel when the panel shows.
+    void showEvent(QShowEvent *event) override
+    {
+        ensurePolished();
+        if (widget())
+            setMinimumWidth(qMax(minimumWidth(), widget()->sizeHint().width()));
+        QDockWidget::showEvent(event);
+    }
+};
+
+// The body of a SideDock: it asks for no more width than its minimum.
+class SideDockBody : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override
+    {
+        return QSize(qMax(minimumWidth(), minimumSizeHint().width()), QWidget::sizeHint().height());
+    }
+};

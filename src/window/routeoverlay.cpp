@@ -24,11 +24,12 @@ const char *const FountainNames[] = {"Релаксация", "Выздоровл
 RouteOverlay::RouteOverlay(AppState &state, MapScene &scene, Prompts &prompts, QMainWindow &window)
     : QObject(&window), mState(state), mScene(scene), mPrompts(prompts)
 {
-    mPanel = new QDockWidget(QStringLiteral("Путь"), &window);
+    auto *panel = new SideDock(QStringLiteral("Путь"), &window);
+    mPanel = panel;
     mPanel->setObjectName(QStringLiteral("RoutePanel"));
     mPanel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     mPanel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    auto *body = new QWidget(mPanel);
+    auto *body = new SideDockBody(mPanel);
     auto *column = new QVBoxLayout(body);
     mSteps = new QLabel;
     mSteps->setObjectName(QStringLiteral("RouteSteps"));
@@ -42,8 +43,7 @@ RouteOverlay::RouteOverlay(AppState &state, MapScene &scene, Prompts &prompts, Q
     column->addWidget(mDirections);
     column->addWidget(clear);
     column->addStretch(1);
-    body->setMinimumWidth(240);
-    mPanel->setWidget(body);
+    panel->setWidget(body);
     window.addDockWidget(Qt::RightDockWidgetArea, mPanel);
     mPanel->hide();
     connect(clear, &QPushButton::clicked, this, &RouteOverlay::Clear);
