@@ -31,8 +31,17 @@ bool MadeRoomsCanMatch(const RoomQuery &query)
 // replacing load would leave them: record i becomes room i, an unexplored
 // room keeps only its comment and treasure. `buffer` holds whole records. Only for a query that no room
 // made by loading can meet, so that the rooms loading adds play no part.
+// Where a record stands and which corridors a load realises from it.
+struct Place
+{
+    qint32 x = 0;
+    qint32 y = 0;
+    qint32 corridors = 0; // 0 for an unexplored room: its corridors are not realised
+};
+
 bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, RecordTexts texts,
-                  std::vector<char> &buffer, std::vector<qint32> *rooms, QString *error)
+                  std::vector<char> &buffer, std::vector<qint32> *rooms, QString *error,
+                  std::vector<Place> *places = nullptr)
 {
     const qint64 Capacity = qint64(buffer.size());
     NullMapView view;
@@ -67,10 +76,124 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
             }
             if (matches)
                 rooms->push_back(index);
+            if (places)
+                places->push_back(Place{RecordInt(in, MapRecordOffset::X), RecordInt(in, MapRecordOffset::Y),
+                                        room.Unexplored ? 0 : room.Corridors});
         }
         std::copy(buffer.data() + whole, buffer.data() + filled, buffer.data());
         filled -= whole;
     }
+}
+
+// How many rooms a replacing load makes for corridors that lead to no
+// room, when every record stands on one grid (the same remainders of X and
+// Y by the grid step) well inside the coordinates: a neighbour is then found
+// only at its exact place, and a room is made once for each place that
+// corridors lead to and no record holds. -1 for records off one grid, which
+// only a real load answers.
+qint64 MadeRoomCount(const std::vector<Place> &places)
+{
+    if (places.empty())
+        return 0;
+    constexpr qint32 Safe = 1 << 30;
+    auto remainder = [](qint32 v) { return ((v % GridStep) + GridStep) % GridStep; };
+    const qint32 rx = remainder(places.front().x), ry = remainder(places.front().y);
+    auto key = [](qint64 x, qint64 y) { return (quint64(quint32(qint32(x))) << 32) | quint32(qint32(y)); };
+    std::vector<quint64> held, led;
+    held.reserve(places.size());
+    led.reserve(places.size() * 4);
+    for (const Place &p : places) {
+        if (p.x <= -Safe || p.x >= Safe || p.y <= -Safe || p.y >= Safe || remainder(p.x) != rx || remainder(p.y) != ry)
+            return -1;
+        held.push_back(key(p.x, p.y));
+        // The mask is taken apart as the load takes it: from the highest
+        // direction down, each bit the rest still reaches.
+        qint32 rest = p.corridors;
+        for (int d = DirectionCount; d >= 1; --d) {
+            const qint32 bit = DirectionBit(d);
+            if (rest >= bit) {
+                led.push_back(key(qint64(p.x) + DirectionDx(d), qint64(p.y) + DirectionDy(d)));
+                rest -= bit;
+            }
+        }
+    }
+    std::sort(held.begin(), held.end());
+    std::sort(led.begin(), led.end());
+    led.erase(std::unique(led.begin(), led.end()), led.end());
+    qint64 made = 0;
+    for (quint64 place : led)
+        made += !std::binary_search(held.begin(), held.end(), place);
+    return made;
+}
+
+// A view that shows nothing and keeps nothing: the rooms a load makes and
+// the links it writes are all a search needs; no room is deleted.
+class NoScreen : public MapView
+{
+public:
+    void AddCorridorPicture(TMap &, int, int, int) override {}
+    void SetRoomIcon(TMap &, int, int) override {}
+    void SetRoomIcons(TMap &, int, IconCodes) override {}
+    void RedrawMap(TMap &) override {}
+    void ClearLabelText(ViewHandle) override {}
+    void HideItem(ViewHandle) override {}
+    void DestroyItem(ViewHandle) override {}
+    bool IsShown(ViewHandle) const override { return true; }
+    void DestroyMapItems(TMap &) override {}
+    void DestroySelectionMarker() override {}
+    void MoveMapItems(int, int) override {}
+};
+
+// The rooms of an open map file that match `query` when rooms made by
+// loading can match too: the map is built as a replacing load builds it
+// (record i becomes room i, then the corridors of every record are realised
+// in order, making a room wherever a corridor leads nowhere), but only the
+// texts the query reads are decoded and nothing is drawn or kept for a
+// screen.
+bool MatchWithMadeRooms(QFile &file, const QString &path, const RoomQuery &query, RecordTexts texts,
+                        std::vector<char> &buffer, std::vector<qint32> *rooms, QString *error)
+{
+    AppState state;
+    TMap &map = state.CreateMap();
+    const qint64 size = file.size();
+    if (size > 0)
+        map.Reserve(int(qMin<qint64>(size / MapRecordSize * 2, 1 << 24)));
+    const qint64 Capacity = qint64(buffer.size());
+    qint64 filled = 0;
+    for (;;) {
+        const qint64 got = file.read(buffer.data() + filled, Capacity - filled);
+        if (got < 0) {
+            *error = ArchiveReadError(path, FileErrorReason(file, path));
+            return false;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+        const qint64 whole = filled / MapRecordSize * MapRecordSize;
+        const char *previousIn = nullptr;
+        int previous = -1;
+        for (qint64 at = 0; at < whole; at += MapRecordSize) {
+            const char *in = buffer.data() + at;
+            const int index = map.AddRoomRecordAt(RecordInt(in, MapRecordOffset::X), RecordInt(in, MapRecordOffset::Y),
+                                                  false);
+            DecodeRoomRecord(map.Rooms[size_t(index)], in, texts, previousIn ? &map.Rooms[size_t(previous)] : nullptr,
+                             previousIn);
+            map.Rooms[size_t(index)].Id = index;
+            previousIn = in;
+            previous = index;
+        }
+        std::copy(buffer.data() + whole, buffer.data() + filled, buffer.data());
+        filled -= whole;
+    }
+    NoScreen view;
+    const int count = map.RoomCount();
+    map.NextId = count;
+    for (int i = 0; i < count; ++i) {
+        state.PendingCorridors = map.Rooms[size_t(i)].Corridors;
+        ApplyCorridors(state, view, i);
+    }
+    *rooms = FindRooms(map, query);
+    return true;
 }
 
 } // namespace
@@ -94,11 +217,12 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
     // Most queries ask for something only a record holds: the records are
     // then matched one by one, without building each map.
     const bool fast = !MadeRoomsCanMatch(query);
-    // Without a text to look for only the numbers count (the treasure comes
-    // with the ingredients, so their setting stays).
+    // Only what the query reads is decoded: the texts when it looks for a
+    // text, the ingredients (which bring the treasure) also when it asks
+    // for a treasure.
     RecordTexts texts;
     texts.Number = !query.Text.isEmpty();
-    texts.Ingredients = settings.loadinfoingrs;
+    texts.Ingredients = settings.loadinfoingrs && (!query.Text.isEmpty() || query.Treasure != 0);
     texts.Comment = settings.loadkomments && !query.Text.isEmpty();
     std::vector<char> buffer(size_t(MapRecordSize) * 81); // about 64 KiB a read
 
@@ -120,14 +244,21 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
             if (!MatchRecords(file, path, query, texts, buffer, &rooms, &result.Error))
                 break;
         } else {
-            AppState state;
-            NullMapView view;
-            const Outcome outcome = LoadMapFromDevice(state, view, file, path, LoadMode::Replace, settings);
-            if (!outcome.ok()) {
-                result.Error = outcome.Error;
+            // Rooms made by loading match: counted from the places of the
+            // records where that is exact, otherwise by building the map.
+            std::vector<Place> places;
+            if (!MatchRecords(file, path, query, texts, buffer, &rooms, &result.Error, &places))
+                break;
+            const qint64 made = MadeRoomCount(places);
+            if (made >= 0) {
+                for (qint64 i = 0; i < made; ++i)
+                    rooms.push_back(qint32(qint64(places.size()) + i));
+            } else if (!file.seek(0)) {
+                result.Error = ArchiveReadError(path, FileErrorReason(file, path));
+                break;
+            } else if (!MatchWithMadeRooms(file, path, query, texts, buffer, &rooms, &result.Error)) {
                 break;
             }
-            rooms = FindRooms(*state.CurrentMap, query);
         }
         if (!rooms.empty())
             result.Maps.push_back(ArchiveHit{name, std::move(rooms)});
