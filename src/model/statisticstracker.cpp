@@ -73,6 +73,7 @@ bool StatisticsTracker::Pair(int a, int b) const
 const MapStatistics &StatisticsTracker::Update(const TMap &map, const MapView *view)
 {
     mAfresh = !mValid || mMap != &map || map.RoomCount() < int(mRooms.size());
+    mWalked = false;
     if (mAfresh) {
         Recount(map, view);
         return mStats;
@@ -84,9 +85,11 @@ const MapStatistics &StatisticsTracker::Update(const TMap &map, const MapView *v
     mRows.resize(size_t(count), LinkRow{-1, -1, -1, -1, -1, -1, -1, -1});
     mInto.resize(size_t(count));
     mReached.resize(size_t(count), 0);
+    mLevel.resize(size_t(count), 0);
     for (int i = before; i < count; ++i)
         mTouched.push_back(i);
-    mShrunk = false;
+    mRemoved.clear();
+    mCheck.clear();
     mSeeds.clear();
     // The touched rooms, then the rooms linked with them that were not.
     std::vector<char> done(mTouched.empty() ? 0 : size_t(count), 0);
@@ -118,12 +121,27 @@ const MapStatistics &StatisticsTracker::Update(const TMap &map, const MapView *v
     for (int i = 0; i < count && first < 0; ++i)
         if (mRooms[size_t(i)].present)
             first = i;
-    if (first != mFirst || mShrunk) {
+    if (first != mFirst) {
         mFirst = first;
         WalkAfresh();
-    } else {
-        Walk(std::move(mSeeds));
+        return mStats;
     }
+    // Rooms taken away leave the reach; what they led to must still be
+    // reached another way, or the reach is walked again.
+    for (qint32 i : mRemoved) {
+        if (!mReached[size_t(i)])
+            continue;
+        mReached[size_t(i)] = 0;
+        --mStats.ReachableFromFirst;
+        for (qint32 x : mRows[size_t(i)])
+            if (x >= 0)
+                mCheck.push_back(x);
+    }
+    if (!StillSupported()) {
+        WalkAfresh();
+        return mStats;
+    }
+    Walk(std::move(mSeeds));
     return mStats;
 }
 
@@ -161,15 +179,16 @@ void StatisticsTracker::Refresh(const TMap &map, const MapView *view, int i)
         if (x >= 0 && x != i)
             mStats.Corridors += Pair(i, x);
 
-    // The reach: a room or a link taken from a reached room may cut it;
-    // anything added can only lead further, from a reached room.
+    // The reach: a room or a link taken from a reached room may cut rooms
+    // off; anything added can only lead further, from a reached room.
     if (mReached[size_t(i)]) {
         if (!now.present)
-            mShrunk = true;
+            mRemoved.push_back(i);
         for (qint32 x : oldRow)
             if (x >= 0 && x != i && mReached[size_t(x)] && std::find(row.begin(), row.end(), x) == row.end())
-                mShrunk = true;
-        mSeeds.push_back(i);
+                mCheck.push_back(x);
+        if (now.present)
+            mSeeds.push_back(i);
     } else if (now.present) {
         for (qint32 x : mInto[size_t(i)])
             if (mReached[size_t(x)]) {
@@ -179,25 +198,48 @@ void StatisticsTracker::Refresh(const TMap &map, const MapView *view, int i)
     }
 }
 
+bool StatisticsTracker::StillSupported() const
+{
+    for (qint32 x : mCheck) {
+        if (!mReached[size_t(x)] || x == mFirst)
+            continue;
+        bool supported = false;
+        for (qint32 p : mInto[size_t(x)])
+            if (p != x && mReached[size_t(p)] && mRooms[size_t(p)].present && mLevel[size_t(p)] < mLevel[size_t(x)]) {
+                supported = true;
+                break;
+            }
+        if (!supported)
+            return false;
+    }
+    return true;
+}
+
 void StatisticsTracker::Walk(std::vector<qint32> queue)
 {
-    // From reached rooms into rooms not reached yet, along present links.
-    for (size_t head = 0; head < queue.size(); ++head)
-        for (qint32 next : mRows[size_t(queue[head])])
+    // From reached rooms into rooms not reached yet, along present links;
+    // each room reached is a level above the room it was reached from.
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const qint32 from = queue[head];
+        for (qint32 next : mRows[size_t(from)])
             if (next >= 0 && !mReached[size_t(next)] && mRooms[size_t(next)].present) {
                 mReached[size_t(next)] = 1;
+                mLevel[size_t(next)] = mLevel[size_t(from)] + 1;
                 ++mStats.ReachableFromFirst;
                 queue.push_back(next);
             }
+    }
 }
 
 void StatisticsTracker::WalkAfresh()
 {
+    mWalked = true;
     std::fill(mReached.begin(), mReached.end(), 0);
     mStats.ReachableFromFirst = 0;
     if (mFirst < 0)
         return;
     mReached[size_t(mFirst)] = 1;
+    mLevel[size_t(mFirst)] = 0;
     mStats.ReachableFromFirst = 1;
     std::vector<qint32> queue;
     queue.reserve(mRooms.size());
@@ -216,6 +258,7 @@ void StatisticsTracker::Recount(const TMap &map, const MapView *view)
     mRows.assign(size_t(count), LinkRow{-1, -1, -1, -1, -1, -1, -1, -1});
     mInto.assign(size_t(count), {});
     mReached.assign(size_t(count), 0);
+    mLevel.assign(size_t(count), 0);
     mFirst = -1;
     for (int i = 0; i < count; ++i) {
         mRooms[size_t(i)] = Read(map.Rooms[size_t(i)], view);

@@ -7,8 +7,11 @@
 // The statistics of a map kept up to date edit by edit: after an edit only
 // the rooms it touched are counted again, so the figures follow a player's
 // work on a map of any size in constant time. A count afresh is needed only
-// for a new map, and when an edit takes a corridor or a room away from the
-// part reachable from the first room (the reach is then walked again).
+// for a new map. The reach from the first room is walked again only when a
+// deletion cuts rooms off (or takes the first room): each reached room
+// keeps a level, one more than the reached room it was first reached from,
+// and a room that loses a way in stays reached, without a walk, when another
+// reached room of a lower level still links to it.
 //
 // The tracker keeps a copy of what it counted of each room (presence,
 // contents, cost and links), and what was reachable. It must be told which
@@ -34,8 +37,10 @@ public:
     // counted afresh.
     const MapStatistics &Update(const TMap &map, const MapView *view);
     const MapStatistics &Statistics() const { return mStats; }
-    // Whether the last Update counted the map afresh (for the benchmark).
+    // Whether the last Update counted the map afresh, and whether it
+    // walked the whole reach again (counting afresh does both).
     bool CountedAfresh() const { return mAfresh; }
+    bool WalkedReachAgain() const { return mWalked; }
 
 private:
     struct Room
@@ -62,6 +67,7 @@ private:
 
     bool mValid = false;
     bool mAfresh = false;
+    bool mWalked = false;
     const TMap *mMap = nullptr;
     MapStatistics mStats;
     std::vector<Room> mRooms;
@@ -70,7 +76,15 @@ private:
     std::vector<char> mReached;
     int mFirst = -1;
     std::vector<qint32> mTouched;
-    // Set while refreshing: the reach may have shrunk and is walked again.
-    bool mShrunk = false;
+    // The level of each reached room: 0 for the first room; every other
+    // reached room is linked to from a reached room of a lower level.
+    std::vector<qint32> mLevel;
+    // Gathered while refreshing: reached rooms taken away, reached rooms
+    // that lost a way in, and reached rooms that may lead further.
+    std::vector<qint32> mRemoved;
+    std::vector<qint32> mCheck;
     std::vector<qint32> mSeeds;
+    // Whether every room in mCheck is still linked to from a reached room
+    // of a lower level.
+    bool StillSupported() const;
 };

@@ -133,6 +133,50 @@ private slots:
         QCOMPARE(afresh, 0); // only the reach is walked again, never the whole count
     }
 
+    // Room 1 is deleted from 0-1, 0-2, 1-3, 1-4, 3-4 plus `extra` links
+    // (both ways): 3 and 4 stay reached only if a link leads in from a
+    // room that is.
+    void deletion_keepsWhatAnotherWayReaches_data()
+    {
+        QTest::addColumn<QVector<QPoint>>("extra");
+        QTest::addColumn<int>("reach");
+        QTest::addColumn<bool>("walked");
+        QTest::newRow("3 and 4 only reach each other: cut off") << QVector<QPoint>{} << 2 << true;
+        QTest::newRow("2 leads to 3 and 4: nothing cut off, nothing walked")
+            << QVector<QPoint>{{2, 3}, {2, 4}} << 4 << false;
+        QTest::newRow("2 leads to 4 only: 3 through 4, found by a walk") << QVector<QPoint>{{2, 4}} << 4 << true;
+    }
+    void deletion_keepsWhatAnotherWayReaches()
+    {
+        QFETCH(QVector<QPoint>, extra);
+        QFETCH(int, reach);
+        QFETCH(bool, walked);
+        TMap map;
+        for (int i = 0; i < 5; ++i)
+            map.Rooms[size_t(map.AddRoomRecordAt(70 * i, 0, false))].Id = i;
+        int slot[5] = {};
+        auto link = [&](int a, int b) {
+            map.Link(a, ++slot[a]) = b;
+            map.Link(b, ++slot[b]) = a;
+        };
+        for (const QPoint &p : QVector<QPoint>{{0, 1}, {0, 2}, {1, 3}, {1, 4}, {3, 4}} + extra)
+            link(p.x(), p.y());
+        NullMapView view;
+        view.RedrawMap(map);
+        StatisticsTracker tracker;
+        QCOMPARE(tracker.Update(map, &view).ReachableFromFirst, 5);
+        // as a deletion does: the room hidden, the links into it cleared
+        view.HideItem(map.Rooms[1].RoomImage);
+        for (LinkRow &row : map.Links)
+            for (qint32 &to : row)
+                if (to == 1)
+                    to = -1;
+        tracker.Touch(1);
+        QCOMPARE(tracker.Update(map, &view).ReachableFromFirst, reach);
+        QCOMPARE(ComputeMapStatistics(map, &view).ReachableFromFirst, reach);
+        QCOMPARE(tracker.WalkedReachAgain(), walked);
+    }
+
     void anotherMapOrFewerRooms_areCountedAfresh()
     {
         AppState state;
