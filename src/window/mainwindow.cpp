@@ -554,7 +554,10 @@ void MainWindow::ShowContextMenu(const QPoint &clientPos, const QPoint &globalPo
 void MainWindow::DeleteAfterEraseClick()
 {
     mEraseTimer->stop();
-    DeleteSelectedRoom(mState, *mScene, mPrompts);
+    // The map is drawn again, so that whatever follows the map (statistics,
+    // the find panel, a route) follows the deletion too.
+    if (DeleteSelectedRoom(mState, *mScene, mPrompts))
+        RedrawIfMap();
     {
         const QSignalBlocker blocker(mErase);
         mErase->setChecked(false);

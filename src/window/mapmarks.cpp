@@ -83,13 +83,22 @@ void RouteLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     if (mPoints.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
-    QPen line(QColor(30, 90, 220, 190), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter->setPen(line);
+    // Each step from the edge of one room's number to the next one's, so
+    // the numbers on the way stay readable.
+    constexpr qreal Gap = 17;
+    const QColor blue(30, 90, 220);
+    painter->setPen(QPen(QColor(30, 90, 220, 200), 6, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 1; i < mPoints.size(); ++i) {
+        const QLineF step(mPoints[i - 1], mPoints[i]);
+        if (step.length() <= 2 * Gap)
+            continue;
+        const QPointF along = (step.p2() - step.p1()) / step.length() * Gap;
+        painter->drawLine(step.p1() + along, step.p2() - along);
+    }
     painter->setBrush(Qt::NoBrush);
-    painter->drawPolyline(mPoints);
-    painter->setPen(QPen(QColor(30, 90, 220), 3));
-    painter->setBrush(QColor(30, 90, 220));
-    painter->drawEllipse(mPoints.front(), 8, 8);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(mPoints.back(), 20, 20);
+    painter->setPen(QPen(blue, 3));
+    painter->drawEllipse(mPoints.front(), 18, 18);
+    painter->setPen(QPen(blue, 4));
+    painter->drawEllipse(mPoints.back(), 18, 18);
+    painter->drawEllipse(mPoints.back(), 26, 26);
 }

@@ -10,6 +10,7 @@
 #include "mapfiles/mapfile.h"
 #include "model/growth.h"
 #include "model/nullmapview.h"
+#include "dialogs/statisticsdialog.h"
 #include "window/editor.h"
 #include "window/findpanel.h"
 #include "window/mainwindow.h"
@@ -354,6 +355,32 @@ private slots:
         mWindow->NewMap();
         QVERIFY(Routes()->Route().empty());
         QVERIFY(!Routes()->Panel()->isVisible());
+    }
+
+    // A deletion in erase mode reaches the statistics, the hits and the
+    // route as any other change does.
+    void deletion_isFollowedByStatisticsHitsAndRoute()
+    {
+        MakeMap();
+        mWindow->ShowStatistics();
+        mWindow->ShowFind();
+        Find()->findChild<QLineEdit *>("FindText")->setText(QStringLiteral("ключ"));
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(3));
+        OpenMenuOn(2);
+        Trigger("RouteHere");
+        QCOMPARE(Routes()->Route(), (std::vector<qint32>{3, 0, 1, 2}));
+        auto *rooms = mWindow->Statistics()->findChild<QLabel *>("StatRooms");
+        QCOMPARE(rooms->text(), QStringLiteral("5 (исследовано 4, не исследовано 1)"));
+
+        mWindow->findChild<QToolButton *>("SpeedButton2")->click();
+        mPrompts.Answers = {true};
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(1));
+        QTRY_COMPARE(mPrompts.Asked.size(), 1);
+        QCOMPARE(rooms->text(), QStringLiteral("4 (исследовано 3, не исследовано 1)"));
+        QCOMPARE(mWindow->Statistics()->findChild<QLabel *>("StatReachable")->text(), QStringLiteral("2"));
+        QCOMPARE(Find()->Hits(), (std::vector<qint32>{2, 4}));
+        QVERIFY(Routes()->Route().empty()); // room 2 is cut off now
+        QVERIFY(!Routes()->Line());
     }
 
     void routeMenu_needsAFramedRoomAndARoom()
