@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -91,8 +92,8 @@ QString Excerpt(const QString &text, const QString &part)
 } // namespace
 
 FindPanel::FindPanel(AppState &state, MapScene &scene, QWidget *mapArea, const Settings &settings,
-                     Prompts &prompts, const QString &archiveFolder, QWidget *parent)
-            : SideDock(QStringLiteral("Поиск"), parent), mState(state), mScene(scene), mMapArea(mapArea),
+                     Prompts &prompts, const QString &archiveFolder, QMainWindow &window)
+    : SideDock(QStringLiteral("Поиск"), &window), mState(state), mScene(scene), mMapArea(mapArea),
       mSettings(settings), mPrompts(prompts), mArchiveFolder(archiveFolder)
 {
     setObjectName(QStringLiteral("FindPanel"));
@@ -110,6 +111,10 @@ FindPanel::FindPanel(AppState &state, MapScene &scene, QWidget *mapArea, const S
     mPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     mPrevious->setShortcutContext(Qt::WindowShortcut);
     connect(mPrevious, &QAction::triggered, this, &FindPanel::Previous);
+    window.addDockWidget(Qt::RightDockWidgetArea, this);
+    hide();
+    window.addAction(mNext);
+    window.addAction(mPrevious);
 
     // The hits follow the map: a redraw follows every change of it. The
     // rings go with the map's items when the map goes.
@@ -126,6 +131,13 @@ FindPanel::FindPanel(AppState &state, MapScene &scene, QWidget *mapArea, const S
 }
 
 FindPanel::~FindPanel() = default;
+
+void FindPanel::Open()
+{
+    show();
+    raise();
+    mText->setFocus();
+}
 
 void FindPanel::BuildControls()
 {

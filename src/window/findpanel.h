@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QListWidget;
+class QMainWindow;
 class QPushButton;
 class RoomRingsItem;
 class FoundRoomsModel;
@@ -34,9 +35,13 @@ class FindPanel : public SideDock
 
 public:
     // `mapArea` is the widget that shows the scene; the panel brings rooms
-    // into the part of it that the toolbar and the legend leave free.
+    // into the part of it that the toolbar and the legend leave free. The
+    // panel docks, hidden, at the right of `window`, which takes its F3 and
+    // Shift+F3.
     FindPanel(AppState &state, MapScene &scene, QWidget *mapArea, const Settings &settings, Prompts &prompts,
-              const QString &archiveFolder, QWidget *parent = nullptr);
+              const QString &archiveFolder, QMainWindow &window);
+    // Shows the panel with the focus in its text.
+    void Open();
     ~FindPanel() override;
 
     // The query the controls make.

@@ -128,11 +128,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     });
     mRoutes = new RouteOverlay(mState, *mScene, mPrompts, *this);
     mRoutes->AddToMenu(*mRoomMenu);
-    mFind = new FindPanel(mState, *mScene, mView, mSettings, mPrompts, ArchiveFolder(mPlayerDir), this);
-    addDockWidget(Qt::RightDockWidgetArea, mFind);
-    mFind->hide();
-    addAction(mFind->NextAction());
-    addAction(mFind->PreviousAction());
+    mFind = new FindPanel(mState, *mScene, mView, mSettings, mPrompts, ArchiveFolder(mPlayerDir), *this);
 
     connect(mScene, &MapScene::MapRedrawn, this, [this] {
         mAnalyse->setEnabled(CanRecognise(mState));
@@ -473,9 +469,7 @@ void MainWindow::ShowStatistics()
 
 void MainWindow::ShowFind()
 {
-    mFind->show();
-    mFind->raise();
-    mFind->findChild<QWidget *>(QStringLiteral("FindText"))->setFocus();
+    mFind->Open();
 }
 
 void MainWindow::RefreshStatistics()
@@ -554,8 +548,7 @@ void MainWindow::ShowContextMenu(const QPoint &clientPos, const QPoint &globalPo
 void MainWindow::DeleteAfterEraseClick()
 {
     mEraseTimer->stop();
-    // The map is drawn again, so that whatever follows the map (statistics,
-    // the find panel, a route) follows the deletion too.
+    // Drawn again: the statistics, the find panel and a route follow it.
     if (DeleteSelectedRoom(mState, *mScene, mPrompts))
         RedrawIfMap();
     {
