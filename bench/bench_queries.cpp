@@ -241,7 +241,7 @@ bool RunArchive(int maps, int rooms, int runs)
     find("find --fountain 5", fountain);
     RoomQuery unexplored;
     unexplored.Unexplored = true;
-    find("find --unexplored (each map loaded whole)", unexplored);
+    find("find --unexplored (rooms made by loading count)", unexplored);
     std::printf("\n");
     std::fflush(stdout);
     return true;

@@ -89,40 +89,54 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
 // room, when every record stands on one grid (the same remainders of X and
 // Y by the grid step) well inside the coordinates: a neighbour is then found
 // only at its exact place, and a room is made once for each place that
-// corridors lead to and no record holds. -1 for records off one grid, which
-// only a real load answers.
-qint64 MadeRoomCount(const std::vector<Place> &places)
+// corridors lead to and no record holds. -1 for records off one grid, or
+// spread over more than four million cells, which only a real load answers.
+// `cells` is working room, kept from map to map.
+qint64 MadeRoomCount(const std::vector<Place> &places, std::vector<unsigned char> &cells)
 {
     if (places.empty())
         return 0;
     constexpr qint32 Safe = 1 << 30;
     auto remainder = [](qint32 v) { return ((v % GridStep) + GridStep) % GridStep; };
     const qint32 rx = remainder(places.front().x), ry = remainder(places.front().y);
-    auto key = [](qint64 x, qint64 y) { return (quint64(quint32(qint32(x))) << 32) | quint32(qint32(y)); };
-    std::vector<quint64> held, led;
-    held.reserve(places.size());
-    led.reserve(places.size() * 4);
+    qint32 left = places.front().x, right = left, top = places.front().y, bottom = top;
     for (const Place &p : places) {
         if (p.x <= -Safe || p.x >= Safe || p.y <= -Safe || p.y >= Safe || remainder(p.x) != rx || remainder(p.y) != ry)
             return -1;
-        held.push_back(key(p.x, p.y));
+        left = qMin(left, p.x);
+        right = qMax(right, p.x);
+        top = qMin(top, p.y);
+        bottom = qMax(bottom, p.y);
+    }
+    // The grid cells of the records' box and one cell around it: 1 holds a
+    // record, 2 a room made for a corridor.
+    const qint64 columns = qint64(right - left) / GridStep + 3;
+    const qint64 rows = qint64(bottom - top) / GridStep + 3;
+    if (columns * rows > (qint64(1) << 22))
+        return -1;
+    cells.assign(size_t(columns * rows), 0);
+    auto cell = [&](qint64 x, qint64 y) -> unsigned char & {
+        return cells[size_t(((y - top) / GridStep + 1) * columns + (x - left) / GridStep + 1)];
+    };
+    for (const Place &p : places)
+        cell(p.x, p.y) = 1;
+    qint64 made = 0;
+    for (const Place &p : places) {
         // The mask is taken apart as the load takes it: from the highest
         // direction down, each bit the rest still reaches.
         qint32 rest = p.corridors;
         for (int d = DirectionCount; d >= 1; --d) {
             const qint32 bit = DirectionBit(d);
             if (rest >= bit) {
-                led.push_back(key(qint64(p.x) + DirectionDx(d), qint64(p.y) + DirectionDy(d)));
+                unsigned char &to = cell(qint64(p.x) + DirectionDx(d), qint64(p.y) + DirectionDy(d));
+                if (to == 0) {
+                    to = 2;
+                    ++made;
+                }
                 rest -= bit;
             }
         }
     }
-    std::sort(held.begin(), held.end());
-    std::sort(led.begin(), led.end());
-    led.erase(std::unique(led.begin(), led.end()), led.end());
-    qint64 made = 0;
-    for (quint64 place : led)
-        made += !std::binary_search(held.begin(), held.end(), place);
     return made;
 }
 
@@ -225,6 +239,8 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
     texts.Ingredients = settings.loadinfoingrs && (!query.Text.isEmpty() || query.Treasure != 0);
     texts.Comment = settings.loadkomments && !query.Text.isEmpty();
     std::vector<char> buffer(size_t(MapRecordSize) * 81); // about 64 KiB a read
+    std::vector<Place> places;
+    std::vector<unsigned char> cells;
 
     for (const QString &name : names) {
         const QString path = ArchiveEntryPath(archiveFolder, name);
@@ -246,10 +262,10 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
         } else {
             // Rooms made by loading match: counted from the places of the
             // records where that is exact, otherwise by building the map.
-            std::vector<Place> places;
+            places.clear();
             if (!MatchRecords(file, path, query, texts, buffer, &rooms, &result.Error, &places))
                 break;
-            const qint64 made = MadeRoomCount(places);
+            const qint64 made = MadeRoomCount(places, cells);
             if (made >= 0) {
                 for (qint64 i = 0; i < made; ++i)
                     rooms.push_back(qint32(qint64(places.size()) + i));
