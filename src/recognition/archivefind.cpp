@@ -15,8 +15,55 @@
 #include "model/growth.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
+// A text looked for in the text fields of records as they lie in the file,
+// ignoring case as QString::contains does: each character is compared by its
+// case folding, and a byte by the folding of the character it decodes to.
+// Nothing is decoded or allocated per record.
+class RecordText
+{
+public:
+    explicit RecordText(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.isSurrogate())
+                mUsable = false;
+            mFolded.push_back(c.toCaseFolded().unicode());
+        }
+        for (int b = 0; b < 256; ++b)
+            mByte[size_t(b)] = QChar(RecordTextChar(uchar(b))).toCaseFolded().unicode();
+    }
+    // False for a text the bytes cannot be searched for (a character
+    // outside the Basic Multilingual Plane): decode the fields then.
+    bool Usable() const { return mUsable && !mFolded.empty(); }
+
+    // Whether the text field at `offset` of the record `in` holds the text.
+    bool In(const char *in, int offset) const
+    {
+        const uchar *field = reinterpret_cast<const uchar *>(in + offset);
+        const int length = qMin(int(field[0]), MapTextLimit);
+        const int needle = int(mFolded.size());
+        const uchar *bytes = field + 1;
+        for (int at = 0; at + needle <= length; ++at) {
+            if (mByte[bytes[at]] != mFolded[0])
+                continue;
+            int i = 1;
+            while (i < needle && mByte[bytes[at + i]] == mFolded[size_t(i)])
+                ++i;
+            if (i == needle)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<char16_t> mFolded;
+    std::array<char16_t, 256> mByte{};
+    bool mUsable = true;
+};
 
 // Whether a room that loading makes for a corridor leading nowhere (an
 // unexplored room with nothing in it) meets the query.
@@ -43,6 +90,18 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
                   std::vector<char> &buffer, std::vector<qint32> *rooms, QString *error,
                   std::vector<Place> *places = nullptr)
 {
+    // A text is looked for in the records' bytes, in the fields a load
+    // would keep: the number and the ingredients of an explored room (an
+    // unexplored one loses them), the comment of any room.
+    const RecordText text(query.Text);
+    const bool inBytes = text.Usable();
+    const bool number = texts.Number, ingredients = texts.Ingredients, comment = texts.Comment;
+    RoomQuery filters = query;
+    if (inBytes) {
+        filters.Text.clear();
+        texts.Number = texts.Comment = false;
+        texts.Ingredients = ingredients && query.Treasure != 0;
+    }
     const qint64 Capacity = qint64(buffer.size());
     NullMapView view;
     TRoom decoded[2];
@@ -70,9 +129,15 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
             if (room.Unexplored) {
                 TRoom reset = room;
                 ResetRoom(reset, view);
-                matches = RoomMatches(reset, query);
+                matches = RoomMatches(reset, filters);
             } else {
-                matches = RoomMatches(room, query);
+                matches = RoomMatches(room, filters);
+            }
+            if (matches && inBytes) {
+                namespace O = MapRecordOffset;
+                matches = (comment && text.In(in, O::Comment))
+                    || (!room.Unexplored
+                        && ((number && text.In(in, O::Number)) || (ingredients && text.In(in, O::Ingredients))));
             }
             if (matches)
                 rooms->push_back(index);

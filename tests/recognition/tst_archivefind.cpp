@@ -137,6 +137,73 @@ private slots:
                 QVERIFY(!expected.empty());
         }
     }
+
+    // A text is found in the bytes of the records as in the loaded texts:
+    // every byte of the code page in the three fields, every character it
+    // decodes to looked for in upper and lower case, and a few longer ones.
+    void text_isFoundInTheBytesAsInTheLoadedTexts()
+    {
+        QTemporaryDir dir;
+        QByteArray bytes;
+        auto field = [](QByteArray &record, int offset, const QByteArray &text) {
+            record[offset] = char(text.size());
+            std::copy(text.begin(), text.end(), record.begin() + offset + 1);
+        };
+        // Bytes 1..255 in runs, each run in a number, an ingredient list
+        // and a comment of its own record; every fourth record unexplored.
+        int index = 0;
+        for (int first = 1; first < 256; first += 9, ++index) {
+            QByteArray run;
+            for (int b = first; b < qMin(first + 9, 256); ++b)
+                run += char(b);
+            for (int which = 0; which < 3; ++which) {
+                QByteArray record(MapRecordSize, 0);
+                TMapFileRecord r;
+                r.X = 33 + 70 * (index % 10);
+                r.Y = 25 + 70 * (3 * index + which);
+                r.Unexplored = (3 * index + which) % 4 == 3;
+                r.Id = int(bytes.size() / MapRecordSize);
+                EncodeMapRecord(r, record.data());
+                const int offsets[] = {MapRecordOffset::Number, MapRecordOffset::Ingredients, MapRecordOffset::Comment};
+                field(record, offsets[which], run);
+                bytes += record;
+            }
+        }
+        QFile f(dir.filePath(QStringLiteral("1700000000.map")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        QStringList needles;
+        for (int b = 1; b < 256; ++b) {
+            const QChar c(RecordTextChar(uchar(b)));
+            needles << QString(c) << QString(c.toUpper()) << QString(c.toLower());
+        }
+        needles << QStringLiteral("АБВ") << QStringLiteral("ёЖз") << QStringLiteral("\x01\x02") << QStringLiteral("ÿ")
+                << QStringLiteral("İ") << QStringLiteral("ß") << QStringLiteral("Ǆ") << QStringLiteral("😀");
+        needles.removeDuplicates();
+        for (const bool texts : {true, false}) {
+            Settings settings;
+            settings.loadinfoingrs = settings.loadkomments = texts;
+            AppState state;
+            NullMapView view;
+            QVERIFY(LoadMap(state, view, f.fileName(), LoadMode::Replace, settings).ok());
+            int found = 0;
+            for (const QString &needle : needles) {
+                const RoomQuery query{needle};
+                const ArchiveFindResult result = FindInArchive(dir.path(), query, settings);
+                QVERIFY(result.ok());
+                const std::vector<qint32> expected = FindRooms(*state.CurrentMap, query);
+                const std::vector<qint32> got = result.Maps.empty() ? std::vector<qint32>() : result.Maps[0].Rooms;
+                if (got != expected)
+                    QFAIL(qPrintable(QStringLiteral("«%1» (U+%2): %3 rooms found, %4 expected")
+                                         .arg(needle).arg(needle.at(0).unicode(), 4, 16, QLatin1Char('0'))
+                                         .arg(got.size()).arg(expected.size())));
+                found += !got.empty();
+            }
+            QVERIFY(found > 200);
+        }
+    }
 };
 
 QTEST_MAIN(TestArchiveFind)
