@@ -162,7 +162,7 @@ bool RunMap(int rooms, int runs)
             return;
         }
     });
-    kept("statistics kept: a room deleted (the reach walked again)", [&] {
+    kept("statistics kept: a room deleted", [&] {
         const int room = 1 + int(rng.bounded(map.RoomCount() - 1));
         map.Rooms[size_t(room)].Selected = true;
         grown.CurrentMap->Rooms[size_t(room)].Selected = true;
