@@ -327,13 +327,14 @@ void FindPanel::Choose(int index)
 
 void FindPanel::Next()
 {
-    if (!mHits.empty())
+    // A closed panel does not follow the map: its hits may be stale.
+    if (isVisible() && !mHits.empty())
         Choose(mCurrent < 0 ? 0 : (mCurrent + 1) % int(mHits.size()));
 }
 
 void FindPanel::Previous()
 {
-    if (!mHits.empty())
+    if (isVisible() && !mHits.empty())
         Choose(mCurrent <= 0 ? int(mHits.size()) - 1 : mCurrent - 1);
 }
 

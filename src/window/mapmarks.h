@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QDockWidget>
 #include <QGraphicsItem>
 #include <QPolygonF>
+#include <QWidget>
 
 #include <vector>
 
+// What find and routes add to the window: marks over the map and the
+// panels beside it.
+//
 // Marks painted over the map, above every room, that take no mouse input:
 // a ring around each room a search found, and the line of a route. Both
 // stand in scene coordinates, so a hand drag, which only shifts the part of
@@ -51,8 +56,6 @@ private:
     QPolygonF mPoints;
     QRectF mBox;
 };
-
-#include <QDockWidget>
 
 // A panel beside the map: as wide as it must be unless the player drags it
 // wider, so that a larger window widens the map, not the panel.

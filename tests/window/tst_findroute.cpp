@@ -208,6 +208,11 @@ private slots:
         Scene()->RedrawMap(Map());
         QCOMPARE(Find()->Hits(), (std::vector<qint32>{1, 4}));
         QCOMPARE(Find()->Current(), 1);
+        // Closed, the panel steps nowhere: it no longer follows the map.
+        Find()->close();
+        QTest::keyClick(mWindow, Qt::Key_F3);
+        QCOMPARE(Framed(), 4);
+        mWindow->ShowFind();
         // A new map takes the rings with the old one's items.
         mPrompts.Answers = {true};
         mWindow->NewMap();
