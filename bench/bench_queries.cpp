@@ -10,7 +10,11 @@
 #include "mapfiles/maprecord.h"
 #include "model/allocator.h"
 #include "model/nullmapview.h"
+#include "model/deletion.h"
+#include "model/growth.h"
+#include "model/prompts.h"
 #include "model/roomqueries.h"
+#include "model/statisticstracker.h"
 #include "recognition/archivefind.h"
 
 #include <QCoreApplication>
@@ -25,6 +29,17 @@
 #include <functional>
 
 namespace {
+
+// Says yes to the question of a deletion.
+class QuietPrompts : public Prompts
+{
+public:
+    void Information(const QString &) override {}
+    bool Question(const QString &) override { return true; }
+    QString OpenFileName(const QString &, const QString &) override { return {}; }
+    QString SaveFileName(const QString &, const QString &) override { return {}; }
+    QString Folder(const QString &) override { return {}; }
+};
 
 // `text` padded to `width` characters (not bytes), for the tables.
 QByteArray Label(const char *text, int width = 52)
@@ -103,6 +118,58 @@ bool RunMap(int rooms, int runs)
     MapStatistics s;
     const double ms = BestMs(runs, [&] { s = ComputeMapStatistics(map, &view); });
     std::printf("%s %10.2f %10lld\n", Label("statistics (corridors)").constData(), ms, s.Corridors);
+
+    // The statistics kept edit by edit, as the window keeps them: after an
+    // edit of one room's contents, after a room grown at the map's edge,
+    // and after a deletion, which walks the reach again.
+    StatisticsTracker tracker;
+    tracker.Update(map, &view);
+    QRandomGenerator rng(7);
+    auto kept = [&](const char *what, const std::function<void()> &edit) {
+        double best = 1e300;
+        for (int i = 0; i < runs; ++i) {
+            edit();
+            QElapsedTimer t;
+            t.start();
+            s = tracker.Update(map, &view);
+            best = qMin(best, t.nsecsElapsed() / 1e6);
+        }
+        const MapStatistics full = ComputeMapStatistics(map, &view);
+        std::printf("%s %10.3f %10s\n", Label(what).constData(), best,
+                    full.Corridors == s.Corridors && full.ReachableFromFirst == s.ReachableFromFirst
+                            && full.IngredientsCost == s.IngredientsCost && full.Rooms == s.Rooms
+                        ? "same"
+                        : "DIFFERS");
+    };
+    kept("statistics kept: one room's contents edited", [&] {
+        const int room = int(rng.bounded(map.RoomCount()));
+        map.Rooms[size_t(room)].IngredientsCost += 5;
+        map.Rooms[size_t(room)].Fountain = 1 + int(rng.bounded(5));
+        tracker.Touch(room);
+    });
+    AppState &grown = state;
+    kept("statistics kept: a room grown at the edge", [&] {
+        // A room with a corridor that leads nowhere yet.
+        for (int tries = 0; tries < 100000; ++tries) {
+            const int room = int(rng.bounded(map.RoomCount()));
+            const int d = 1 + int(rng.bounded(8));
+            const TRoom &r = map.Rooms[size_t(room)];
+            if (map.Link(room, d) >= 0 || map.FindRoomNear(r.X + DirectionDx(d), r.Y + DirectionDy(d)) >= 0)
+                continue;
+            grown.PendingCorridors = r.Corridors | DirectionBit(d);
+            ApplyCorridors(grown, view, room);
+            tracker.Touch(room);
+            return;
+        }
+    });
+    kept("statistics kept: a room deleted", [&] {
+        const int room = 1 + int(rng.bounded(map.RoomCount() - 1));
+        map.Rooms[size_t(room)].Selected = true;
+        grown.CurrentMap->Rooms[size_t(room)].Selected = true;
+        QuietPrompts yes;
+        DeleteSelectedRoom(grown, view, yes);
+        tracker.Touch(room);
+    });
     std::printf("\n");
     std::fflush(stdout);
     return true;
@@ -174,7 +241,7 @@ bool RunArchive(int maps, int rooms, int runs)
     find("find --fountain 5", fountain);
     RoomQuery unexplored;
     unexplored.Unexplored = true;
-    find("find --unexplored (each map loaded whole)", unexplored);
+    find("find --unexplored (rooms made by loading count)", unexplored);
     std::printf("\n");
     std::fflush(stdout);
     return true;

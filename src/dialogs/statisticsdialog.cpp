@@ -55,7 +55,9 @@ void StatisticsDialog::Refresh()
 {
     MapStatistics s;
     if (mState.CurrentMap)
-        s = ComputeMapStatistics(*mState.CurrentMap, &mView);
+        s = mTracker.Update(*mState.CurrentMap, &mView);
+    else
+        mTracker.Invalidate();
     mRooms->setText(QStringLiteral("%1 (исследовано %2, не исследовано %3)")
                         .arg(s.Rooms).arg(s.Explored).arg(s.Unexplored));
     mExits->setText(QString::number(s.Exits));
@@ -80,7 +82,15 @@ void StatisticsDialog::Refresh()
 
 void StatisticsDialog::showEvent(QShowEvent *event)
 {
+    mTracker.Invalidate();
     Refresh();
     QDialog::showEvent(event);
     CentreOnWindow(this, parentWidget());
+}
+
+void StatisticsDialog::hideEvent(QHideEvent *event)
+{
+    // Closed, it is told of no edit: it counts afresh when opened again.
+    mTracker.Invalidate();
+    QDialog::hideEvent(event);
 }

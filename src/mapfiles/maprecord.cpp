@@ -154,6 +154,11 @@ qint32 RecordInt(const char *in, int offset)
     return GetInt(in, offset);
 }
 
+char16_t RecordTextChar(uchar byte)
+{
+    return Codec().toUnicode[byte];
+}
+
 void DecodeRoomRecord(TRoom &room, const char *in, RecordTexts texts, const TRoom *previous,
                       const char *previousIn)
 {

@@ -87,3 +87,7 @@ void EncodeRoomRecord(const TRoom &room, bool ingredients, bool comments, char *
 
 // A 32-bit little-endian integer of a record.
 qint32 RecordInt(const char *in, int offset);
+
+// The character a Windows-1251 byte of a text field decodes to (U+FFFD for
+// the one byte the code page leaves out).
+char16_t RecordTextChar(uchar byte);

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "cursorfile.h"
+#include "findpanel.h"
 #include "legendpanel.h"
 #include "mapscene.h"
 #include "mapundo.h"
@@ -8,6 +9,7 @@
 #include "picturecache.h"
 #include "programfont.h"
 #include "viewmenu.h"
+#include "routeoverlay.h"
 
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
@@ -130,12 +132,22 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
         emit CommentRequested();
         Activated();
     });
+    mRoutes = new RouteOverlay(mState, *mScene, mPrompts, *this);
+    mRoutes->AddToMenu(*mRoomMenu);
+    mFind = new FindPanel(
+        mState, *mScene, mView, mSettings, mPrompts, [this] { return ArchiveDir(); },
+        [this](const QString &path) { OpenMap(path); }, *this);
 
     auto followMap = [this] {
         mAnalyse->setEnabled(CanRecognise(mState));
         RefreshStatistics();
     };
     connect(mScene, &MapScene::MapRedrawn, this, followMap);
+    // An undo or a redo may have changed any room: the statistics count anew.
+    connect(mHistory, &MapHistory::Applied, this, [this] {
+        if (mStatistics)
+            mStatistics->MapReplaced();
+    });
     connect(mHistory, &MapHistory::Applied, this, followMap);
     // Queued: the items go while the map is still there, the map just after.
     connect(mScene, &MapScene::MapItemsDestroyed, this, &MainWindow::RefreshStatistics, Qt::QueuedConnection);
@@ -180,6 +192,7 @@ void MainWindow::BuildMenu()
     add(file, "NStatistics", QStringLiteral("Статистика лабиринта"), QKeySequence(Qt::CTRL | Qt::Key_I),
         &MainWindow::ShowStatistics);
     add(file, "NArchive", QStringLiteral("Архив карт"), QKeySequence(), &MainWindow::ShowArchive);
+    add(file, "NFind", QStringLiteral("Найти комнату"), QKeySequence::Find, &MainWindow::ShowFind);
     QAction *quit = file->addAction(QStringLiteral("Закрыть"));
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
@@ -500,11 +513,18 @@ void MainWindow::ShowArchive()
 
 void MainWindow::ShowStatistics()
 {
-    if (!mStatistics)
+    if (!mStatistics) {
         mStatistics = new StatisticsDialog(mState, *mScene, this);
+        connect(mScene, &MapScene::MapItemsDestroyed, mStatistics, &StatisticsDialog::MapReplaced);
+    }
     mStatistics->show();
     mStatistics->raise();
     mStatistics->activateWindow();
+}
+
+void MainWindow::ShowFind()
+{
+    mFind->Open();
 }
 
 void MainWindow::RefreshStatistics()
@@ -529,7 +549,11 @@ void MainWindow::Autosave()
 
 int MainWindow::HitTestRooms(const QPoint &p)
 {
-    return mState.CurrentMap ? ::HitTestRooms(*mState.CurrentMap, *mScene, p.x(), p.y()) : -1;
+    const int hit = mState.CurrentMap ? ::HitTestRooms(*mState.CurrentMap, *mScene, p.x(), p.y()) : -1;
+    // The room under the pointer is the one the next command may change.
+    if (mStatistics)
+        mStatistics->NoteRoom(hit);
+    return hit;
 }
 
 void MainWindow::RoomClick(const QPoint &pos)
@@ -575,15 +599,18 @@ void MainWindow::MouseUp(const QPoint &pos)
 
 void MainWindow::ShowContextMenu(const QPoint &clientPos, const QPoint &globalPos)
 {
-    HitTestRooms(clientPos);
+    mRoutes->PrepareMenu(HitTestRooms(clientPos));
     mRoomMenu->popup(globalPos);
 }
 
 void MainWindow::DeleteAfterEraseClick()
 {
     mEraseTimer->stop();
-    DeleteSelectedRoom(mState, *mScene, mPrompts);
-    mHistory->Commit(QStringLiteral("Удаление комнаты"));
+    // Drawn again: the statistics, the find panel and a route follow it.
+    if (DeleteSelectedRoom(mState, *mScene, mPrompts)) {
+        mHistory->Commit(QStringLiteral("Удаление комнаты"));
+        RedrawIfMap();
+    }
     {
         const QSignalBlocker blocker(mErase);
         mErase->setChecked(false);

@@ -12,6 +12,8 @@
 #include <memory>
 
 class Clock;
+class FindPanel;
+class RouteOverlay;
 class StatisticsDialog;
 class LegendPanel;
 class MapHistory;
@@ -70,6 +72,11 @@ public:
     // after every redraw.
     void ShowStatistics();
     StatisticsDialog *Statistics() const { return mStatistics; }
+    // "Найти комнату": the find panel beside the map (Ctrl+F).
+    void ShowFind();
+    FindPanel *Find() const { return mFind; }
+    // The route drawn over the map, from the room menu.
+    RouteOverlay *Routes() const { return mRoutes; }
     void Centre();
     void Autosave();
 
@@ -176,6 +183,8 @@ private:
     // The rooms of the archived files, kept between recognitions.
     std::unique_ptr<RecognitionCache> mRecognitionCache;
     MapHistory *mHistory = nullptr;
+    FindPanel *mFind = nullptr;
+    RouteOverlay *mRoutes = nullptr;
 
     bool mEraseMode = false;
     int mSavedCursor = 0;

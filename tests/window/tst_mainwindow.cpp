@@ -1321,9 +1321,25 @@ private slots:
         QCOMPARE(value("StatReachable"), QString("2"));
         QCOMPARE(value("StatExits"), QString("0"));
 
-        map.Rooms[2].HasExit = true;
+        // An edit through the window: the room dialog on room 2.
+        connect(mWindow, &MainWindow::RoomDialogRequested, this, [&map] {
+            map.NoteRoom(2);
+            map.Rooms[2].HasExit = true;
+        });
+        DoubleClick({240, 100});
         Scene()->RedrawMap(map);
         QCOMPARE(value("StatExits"), QString("1"));
+        // Undo and redo change rooms no click names: the figures follow.
+        QTRY_VERIFY(!mWindow->ReapplyTimer()->isActive()); // the edit is a step
+        mWindow->History()->Undo();
+        QCOMPARE(value("StatExits"), QString("0"));
+        mWindow->History()->Redo();
+        QCOMPARE(value("StatExits"), QString("1"));
+        // Closed and opened again, it counts afresh whatever changed.
+        stats->close();
+        map.Rooms[0].HasExit = true;
+        mWindow->ShowStatistics();
+        QCOMPARE(value("StatExits"), QString("2"));
         mPrompts.Answers = {true};
         mWindow->ClearMap();
         QTRY_COMPARE(value("StatRooms"), QString("0 (исследовано 0, не исследовано 0)"));

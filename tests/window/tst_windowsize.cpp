@@ -14,7 +14,9 @@
 #include "window/mapscene.h"
 #include "window/mapwidget.h"
 
+#include <QAction>
 #include <QDir>
+#include <QDockWidget>
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
@@ -155,6 +157,31 @@ private slots:
         // and back: the layout follows a shrinking window too
         ResizeClient(window, Opening);
         VerifyLayout(window, Opening);
+    }
+
+    // The find panel and the route panel stand beside the map area: the
+    // window grows to hold them, and the map area keeps its layout.
+    void panelsBesideTheMap_keepTheMapAreaLaidOut()
+    {
+        const auto editor = Start();
+        MainWindow *window = editor->Window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->findChild<QToolButton *>("SpeedButton9")->click();
+        window->findChild<QAction *>("NFind")->trigger();
+        auto *find = window->findChild<QDockWidget *>("FindPanel");
+        QTRY_VERIFY(find->isVisible());
+        QTRY_VERIFY(window->centralWidget()->width() >= Opening.width());
+        const QSize client = window->centralWidget()->size();
+        QVERIFY(client.height() >= Opening.height());
+        VerifyLayout(window, client);
+        QVERIFY(find->geometry().left() >= window->centralWidget()->geometry().right());
+        // the window grows by the whole panel, which keeps its width
+        QTRY_VERIFY(find->width() >= find->widget()->sizeHint().width());
+        ResizeClient(window, client + QSize(60, 40));
+        VerifyLayout(window, client + QSize(60, 40));
+        find->close();
+        QTRY_VERIFY(!find->isVisible());
+        VerifyLayout(window, window->centralWidget()->size());
     }
 
     void maximise_growsTheMapAreaToTheScreen()

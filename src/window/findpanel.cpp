@@ -1,0 +1,412 @@
+#include "findpanel.h"
+
+#include "legendpanel.h"
+#include "mapmarks.h"
+#include "mapscene.h"
+#include "mapwidget.h"
+
+#include "dialogs/candidatesdialog.h"
+#include "mapfiles/archive.h"
+#include "mapfiles/mapfile.h"
+#include "model/appstate.h"
+#include "model/prompts.h"
+#include "recognition/archivefind.h"
+
+#include <QAbstractListModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// The rooms found, listed on demand: a big map can have tens of thousands.
+class FoundRoomsModel : public QAbstractListModel
+{
+public:
+    FoundRoomsModel(const AppState &state, QObject *parent) : QAbstractListModel(parent), mState(state) {}
+
+    void Reset(const std::vector<qint32> *hits, const RoomQuery &query)
+    {
+        beginResetModel();
+        mHits = hits;
+        mQuery = query;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() || !mHits ? 0 : int(mHits->size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !mHits || !mState.CurrentMap || index.row() >= int(mHits->size()))
+            return {};
+        const qint32 room = (*mHits)[size_t(index.row())];
+        if (room < 0 || room >= mState.CurrentMap->RoomCount())
+            return {};
+        return FindPanel::Describe(mState.CurrentMap->Rooms[size_t(room)], mQuery);
+    }
+
+private:
+    const AppState &mState;
+    const std::vector<qint32> *mHits = nullptr;
+    RoomQuery mQuery;
+};
+
+namespace {
+
+const char *const FountainNames[] = {"Релаксация", "Выздоровление", "Удача", "Возбуждение", "Внимание"};
+
+QComboBox *Choices(const char *name, const QString &any, const QStringList &kinds)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(QLatin1String(name));
+    box->addItem(any);
+    box->addItems(kinds);
+    return box;
+}
+
+// The line of `text` that holds `part`, cut to a glance.
+QString Excerpt(const QString &text, const QString &part)
+{
+    const qsizetype at = text.indexOf(part, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    qsizetype begin = at, end = at + part.size();
+    while (begin > 0 && text[begin - 1] != QLatin1Char('\r') && text[begin - 1] != QLatin1Char('\n'))
+        --begin;
+    while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+        ++end;
+    QString line = text.mid(begin, end - begin).simplified();
+    constexpr int Glance = 48;
+    if (line.size() > Glance)
+        line = line.left(Glance - 1) + QChar(0x2026);
+    return line;
+}
+
+} // namespace
+
+FindPanel::FindPanel(AppState &state, MapScene &scene, QWidget *mapArea, const Settings &settings,
+                     Prompts &prompts, std::function<QString()> archiveFolder,
+                     std::function<void(const QString &)> openMap, QMainWindow &window)
+    : SideDock(QStringLiteral("Поиск"), &window), mState(state), mScene(scene), mMapArea(mapArea),
+      mSettings(settings), mPrompts(prompts), mArchiveFolder(std::move(archiveFolder)), mOpenMap(std::move(openMap))
+{
+    setObjectName(QStringLiteral("FindPanel"));
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    BuildControls();
+
+    mNext = new QAction(QStringLiteral("Следующая найденная"), this);
+    mNext->setObjectName(QStringLiteral("FindNext"));
+    mNext->setShortcut(QKeySequence(Qt::Key_F3));
+    mNext->setShortcutContext(Qt::WindowShortcut);
+    connect(mNext, &QAction::triggered, this, &FindPanel::Next);
+    mPrevious = new QAction(QStringLiteral("Предыдущая найденная"), this);
+    mPrevious->setObjectName(QStringLiteral("FindPrevious"));
+    mPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    mPrevious->setShortcutContext(Qt::WindowShortcut);
+    connect(mPrevious, &QAction::triggered, this, &FindPanel::Previous);
+    window.addDockWidget(Qt::RightDockWidgetArea, this);
+    hide();
+    window.addAction(mNext);
+    window.addAction(mPrevious);
+
+    // The hits follow the map: a redraw follows every change of it. The
+    // rings go with the map's items when the map goes.
+    connect(&mScene, &MapScene::MapRedrawn, this, [this] {
+        if (isVisible())
+            Search();
+    });
+    connect(&mScene, &MapScene::MapItemsDestroyed, this, [this] {
+        mRings = nullptr;
+        mHits.clear();
+        mCurrent = -1;
+        mModel->Reset(&mHits, Query());
+    });
+}
+
+FindPanel::~FindPanel() = default;
+
+void FindPanel::Open()
+{
+    show();
+    raise();
+    mText->setFocus();
+}
+
+void FindPanel::BuildControls()
+{
+    auto *body = new SideDockBody(this);
+    auto *column = new QVBoxLayout(body);
+    mText = new QLineEdit;
+    mText->setObjectName(QStringLiteral("FindText"));
+    mText->setPlaceholderText(QStringLiteral("номер, комментарий, ингредиенты"));
+    mText->setClearButtonEnabled(true);
+    column->addWidget(mText);
+
+    auto *form = new QFormLayout;
+    mExit = new QCheckBox(QStringLiteral("Выход"));
+    mExit->setObjectName(QStringLiteral("FindExit"));
+    mUnexplored = new QCheckBox(QStringLiteral("Не исследована"));
+    mUnexplored->setObjectName(QStringLiteral("FindUnexplored"));
+    auto *flags = new QHBoxLayout;
+    flags->addWidget(mExit);
+    flags->addWidget(mUnexplored);
+    form->addRow(flags);
+    QStringList fountains;
+    for (const char *name : FountainNames)
+        fountains << QString::fromUtf8(name);
+    mFountain = Choices("FindFountain", QStringLiteral("любой"), fountains);
+    form->addRow(QStringLiteral("Фонтан:"), mFountain);
+    mGolems = Choices("FindGolems", QStringLiteral("любые"),
+                      {QStringLiteral("Слабые"), QStringLiteral("Сильные"), QStringLiteral("Большая группа")});
+    form->addRow(QStringLiteral("Големы:"), mGolems);
+    mTreasure = Choices("FindTreasure", QStringLiteral("любое"),
+                        {QStringLiteral("Ценные"), QStringLiteral("Не очень ценные")});
+    form->addRow(QStringLiteral("Сокровище:"), mTreasure);
+    mMark = Choices("FindMark", QStringLiteral("любая"), {});
+    for (int k = 1; k <= 4; ++k)
+        mMark->addItem(QIcon(QStringLiteral(":/artwork/mark%1.png").arg(k)), QString::number(k));
+    form->addRow(QStringLiteral("Пометка:"), mMark);
+    column->addLayout(form);
+
+    mCount = new QLabel;
+    mCount->setObjectName(QStringLiteral("FindCount"));
+    column->addWidget(mCount);
+    mResults = new QListView;
+    mResults->setObjectName(QStringLiteral("FindResults"));
+    mResults->setUniformItemSizes(true);
+    mResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mModel = new FoundRoomsModel(mState, this);
+    mResults->setModel(mModel);
+    column->addWidget(mResults, 2);
+
+    auto *archive = new QPushButton(QStringLiteral("Искать в архиве"));
+    archive->setObjectName(QStringLiteral("FindInArchive"));
+    column->addWidget(archive);
+    mArchiveCount = new QLabel;
+    mArchiveCount->setObjectName(QStringLiteral("ArchiveCount"));
+    mArchiveCount->setWordWrap(true);
+    column->addWidget(mArchiveCount);
+    mArchiveList = new QListWidget;
+    mArchiveList->setObjectName(QStringLiteral("ArchiveResults"));
+    mArchiveList->setToolTip(QStringLiteral("Двойной щелчок открывает карту"));
+    column->addWidget(mArchiveList, 1);
+    setWidget(body);
+
+    connect(mText, &QLineEdit::textChanged, this, &FindPanel::Search);
+    connect(mExit, &QCheckBox::toggled, this, &FindPanel::Search);
+    connect(mUnexplored, &QCheckBox::toggled, this, &FindPanel::Search);
+    for (QComboBox *box : {mFountain, mGolems, mTreasure, mMark})
+        connect(box, &QComboBox::currentIndexChanged, this, &FindPanel::Search);
+    // Enter in the text field goes to the first room found.
+    connect(mText, &QLineEdit::returnPressed, this, [this] {
+        if (!mHits.empty())
+            Choose(0);
+    });
+    connect(mResults, &QListView::activated, this, [this](const QModelIndex &index) { Choose(index.row()); });
+    connect(mResults, &QListView::clicked, this, [this](const QModelIndex &index) { Choose(index.row()); });
+    connect(archive, &QPushButton::clicked, this, &FindPanel::SearchArchive);
+    connect(mArchiveList, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { OpenArchived(mArchiveList->row(item)); });
+}
+
+RoomQuery FindPanel::Query() const
+{
+    RoomQuery query;
+    query.Text = mText->text();
+    query.Exit = mExit->isChecked();
+    query.Unexplored = mUnexplored->isChecked();
+    query.Fountain = mFountain->currentIndex();
+    query.Golems = mGolems->currentIndex();
+    query.Treasure = mTreasure->currentIndex();
+    query.Mark = mMark->currentIndex();
+    return query;
+}
+
+bool FindPanel::AsksSomething(const RoomQuery &q)
+{
+    return !q.Text.isEmpty() || q.Exit || q.Unexplored || q.Fountain || q.Golems || q.Treasure || q.Mark;
+}
+
+QString FindPanel::Describe(const TRoom &room, const RoomQuery &query)
+{
+    QString text = room.Number.isEmpty() ? QStringLiteral("без номера") : QStringLiteral("№ %1").arg(room.Number);
+    QStringList parts;
+    if (!query.Text.isEmpty()) {
+        for (const QString *field : {&room.Comment, &room.Ingredients}) {
+            const QString excerpt = Excerpt(*field, query.Text);
+            if (!excerpt.isEmpty()) {
+                parts << excerpt;
+                break;
+            }
+        }
+    }
+    if (room.HasExit)
+        parts << QStringLiteral("выход");
+    if (room.Fountain >= 1 && room.Fountain <= 5)
+        parts << QStringLiteral("фонтан «%1»").arg(QString::fromUtf8(FountainNames[room.Fountain - 1]));
+    if (room.Unexplored)
+        parts << QStringLiteral("не исследована");
+    if (!parts.isEmpty())
+        text += QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    return text;
+}
+
+void FindPanel::Search()
+{
+    const RoomQuery query = Query();
+    const qint32 was = mCurrent >= 0 ? mHits[size_t(mCurrent)] : -1;
+    mHits.clear();
+    mCurrent = -1;
+    const bool asks = AsksSomething(query);
+    if (mState.CurrentMap && asks)
+        mHits = FindRooms(*mState.CurrentMap, query, &mScene);
+    // The room stepped to stays the current one while it is still found.
+    if (was >= 0) {
+        const auto at = std::lower_bound(mHits.begin(), mHits.end(), was);
+        if (at != mHits.end() && *at == was)
+            mCurrent = int(at - mHits.begin());
+    }
+    mModel->Reset(&mHits, query);
+    if (mCurrent >= 0)
+        mResults->setCurrentIndex(mModel->index(mCurrent));
+    if (!asks)
+        mCount->setText(QStringLiteral("Введите текст или выберите, что должно быть в комнате."));
+    else if (mHits.empty())
+        mCount->setText(QStringLiteral("Таких комнат на карте нет."));
+    else
+        mCount->setText(QStringLiteral("Найдено комнат: %1").arg(mHits.size()));
+    ShowRings();
+}
+
+void FindPanel::ShowRings()
+{
+    if (mHits.empty() || !mState.CurrentMap || !isVisible()) {
+        DropRings();
+        return;
+    }
+    if (!mRings) {
+        mRings = new RoomRingsItem;
+        mScene.addItem(mRings);
+    }
+    const TMap &map = *mState.CurrentMap;
+    const QPointF offset = mScene.Offset();
+    std::vector<QPointF> centres;
+    centres.reserve(mHits.size());
+    for (qint32 room : mHits)
+        centres.push_back(QPointF(map.Rooms[size_t(room)].X, map.Rooms[size_t(room)].Y) - offset);
+    mRings->SetCentres(std::move(centres));
+    mRings->SetCurrent(mCurrent);
+}
+
+void FindPanel::DropRings()
+{
+    delete mRings;
+    mRings = nullptr;
+}
+
+void FindPanel::Choose(int index)
+{
+    if (!mState.CurrentMap || index < 0 || index >= int(mHits.size()))
+        return;
+    mCurrent = index;
+    const qint32 room = mHits[size_t(index)];
+    mScene.ShowSelectionMarker(*mState.CurrentMap, room);
+    BringIntoView(room);
+    if (mRings)
+        mRings->SetCurrent(index);
+    if (mResults->currentIndex().row() != index)
+        mResults->setCurrentIndex(mModel->index(index));
+}
+
+void FindPanel::Next()
+{
+    // A closed panel does not follow the map: its hits may be stale.
+    if (isVisible() && !mHits.empty())
+        Choose(mCurrent < 0 ? 0 : (mCurrent + 1) % int(mHits.size()));
+}
+
+void FindPanel::Previous()
+{
+    if (isVisible() && !mHits.empty())
+        Choose(mCurrent <= 0 ? int(mHits.size()) - 1 : mCurrent - 1);
+}
+
+void FindPanel::BringIntoView(int room)
+{
+    // The part of the map area between the toolbar and the legend, less a
+    // margin of half a room step.
+    QRect free = mMapArea->rect();
+    const QWidget *client = mMapArea->parentWidget();
+    if (const QWidget *toolbar = client ? client->findChild<QWidget *>(QStringLiteral("CoolBar1")) : nullptr)
+        free.setTop(toolbar->geometry().bottom() + 1);
+    if (const LegendPanel *legend = client ? client->findChild<LegendPanel *>() : nullptr)
+        free.setBottom(legend->geometry().top() - 1);
+    const QRect inner = free.adjusted(35, 35, -35, -35);
+    const TRoom &r = mState.CurrentMap->Rooms[size_t(room)];
+    const QPointF at(r.X, r.Y);
+    // Only the view moves, as a scroll does: no room changes its place.
+    auto *view = static_cast<MapWidget *>(mMapArea);
+    if (inner.isValid() && inner.contains(view->AreaPosOf(at).toPoint()))
+        return;
+    view->ShowClientAt(at, QRectF(free).center());
+}
+
+void FindPanel::SearchArchive()
+{
+    const RoomQuery query = Query();
+    mArchiveList->clear();
+    mArchiveHits.clear();
+    if (!AsksSomething(query)) {
+        mArchiveCount->setText(QStringLiteral("Введите текст или выберите, что должно быть в комнате."));
+        return;
+    }
+    mSearchedFolder = mArchiveFolder();
+    const ArchiveFindResult result =
+        WhileWorking(mPrompts, [&] { return FindInArchive(mSearchedFolder, query, mSettings); });
+    if (!result.ok()) {
+        mArchiveCount->setText(QString());
+        mPrompts.Information(result.Error);
+        return;
+    }
+    for (const ArchiveHit &hit : result.Maps) {
+        mArchiveHits.push_back(ArchivedMap{hit.File, int(hit.Rooms.size())});
+        auto *item = new QListWidgetItem(
+            QStringLiteral("%1 — комнат: %2").arg(CandidatesDialog::DateOfName(hit.File)).arg(hit.Rooms.size()));
+        item->setToolTip(hit.File);
+        mArchiveList->addItem(item);
+    }
+    mArchiveCount->setText(result.Maps.empty() ? QStringLiteral("В архиве таких комнат нет.")
+                                               : QStringLiteral("Карт в архиве: %1. Двойной щелчок открывает карту.")
+                                                     .arg(result.Maps.size()));
+}
+
+void FindPanel::OpenArchived(int index)
+{
+    if (index < 0 || index >= int(mArchiveHits.size()))
+        return;
+    if (mState.CurrentMap && !mPrompts.Question(QStringLiteral("Карта этого лабиринта будет потеряна, продолжить?")))
+        return;
+    mOpenMap(ArchiveEntryPath(mSearchedFolder, mArchiveHits[size_t(index)].File));
+}
+
+void FindPanel::showEvent(QShowEvent *event)
+{
+    SideDock::showEvent(event);
+    Search();
+}
+
+void FindPanel::hideEvent(QHideEvent *event)
+{
+    SideDock::hideEvent(event);
+    // Hidden with its window (a minimised window) it keeps its rings.
+    if (!isVisibleTo(parentWidget()))
+        DropRings();
+}
