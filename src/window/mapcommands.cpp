@@ -1,0 +1,158 @@
+#include "mainwindow.h"
+
+// The commands of the File menu and the toolbar that work on the whole map:
+// new, open, save, clear, archive, recognise, the archive and statistics
+// windows, find, centring and the autosave. Each change of the map becomes
+// a step of the history.
+
+#include "findpanel.h"
+#include "mapscene.h"
+#include "mapundo.h"
+#include "mapwidget.h"
+
+#include "dialogs/archivewindow.h"
+#include "dialogs/candidatesdialog.h"
+#include "dialogs/statisticsdialog.h"
+#include "mapfiles/archive.h"
+#include "mapfiles/mapfile.h"
+#include "model/centring.h"
+#include "model/clock.h"
+#include "model/deletion.h"
+#include "model/growth.h"
+#include "model/prompts.h"
+#include "recognition/explanation.h"
+#include "recognition/recognition.h"
+#include "recognition/recognitioncache.h"
+#include "settings/settingsmodel.h"
+
+#include <QToolButton>
+
+void MainWindow::NewMap()
+{
+    if (mHistory->WholeMap(QStringLiteral("Новая карта"), [this] { return NewMapCommand(mState, *mScene, mPrompts); }))
+        mHistory->SetFileName(QString());
+}
+
+void MainWindow::LoadMap()
+{
+    const QString path = mPrompts.OpenFileName(QStringLiteral("*.map"), QStringLiteral("map"));
+    if (!path.isEmpty())
+        OpenMap(path);
+}
+
+void MainWindow::OpenMap(const QString &path)
+{
+    if (mHistory->WholeMap(QStringLiteral("Загрузка карты"),
+                           [&] { return OpenMapCommand(mState, *mScene, mPrompts, path, mSettings); }))
+        mHistory->MarkSaved(path);
+}
+
+void MainWindow::SaveMap()
+{
+    const QString path = SaveMapCommand(mState, *mScene, mPrompts, mSettings);
+    if (!path.isEmpty())
+        mHistory->MarkSaved(path);
+}
+
+void MainWindow::ClearMap()
+{
+    mHistory->WholeMap(QStringLiteral("Очистка карты"), [this] { return ClearMapCommand(mState, *mScene, mPrompts); });
+}
+
+QString MainWindow::ArchiveDir() const
+{
+    QString chosen = mSettingsModel.ArchivePath();
+    if (chosen.isEmpty())
+        return ArchiveFolder(mPlayerDir);
+    if (!chosen.endsWith(QLatin1Char('/')))
+        chosen += QLatin1Char('/');
+    return chosen;
+}
+
+void MainWindow::ArchiveSave()
+{
+    ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, ArchiveDir(), mSettings);
+    mHistory->Commit(QStringLiteral("Центрирование карты"));
+}
+
+void MainWindow::Recognise()
+{
+    if (!mRecognitionCache)
+        mRecognitionCache =
+            std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveDir()));
+    // A merge is one step with the centring before it, or the centring alone.
+    mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [this] {
+        RecognitionResult result;
+        if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result,
+                             mRecognitionCache.get())) {
+            mAnalyse->setEnabled(false);
+            return true;
+        }
+        return result.kind == RecognitionResult::Several && ShowCandidates(result);
+    });
+}
+
+bool MainWindow::ShowCandidates(const RecognitionResult &result)
+{
+    const QString folder = ArchiveDir();
+    const RecognitionExplanation explanation =
+        WhileWorking(mPrompts, [&] { return ExplainRecognition(mState, folder, result); });
+    // The room the advice starts from is framed, so the player finds it.
+    if (explanation.Decider.Room >= 0)
+        mScene->ShowSelectionMarker(*mState.CurrentMap, explanation.Decider.Room);
+    CandidatesDialog dialog(mState, folder, explanation, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
+        return false;
+    const Outcome merged =
+        WhileWorking(mPrompts, [&] { return MergeFromArchive(mState, *mScene, folder, dialog.Chosen(), mSettings); });
+    if (!merged.ok()) {
+        ShowError(merged.Error);
+        return false;
+    }
+    mAnalyse->setEnabled(false);
+    return true;
+}
+
+void MainWindow::ShowArchive()
+{
+    ArchiveWindow window(mState, *mScene, mPrompts, mSettings, ArchiveDir(), this);
+    // The window closes as accepted after it opened or merged a map.
+    mHistory->WholeMap(QStringLiteral("Карта из архива"), [&] { return window.exec() == QDialog::Accepted; });
+    mAnalyse->setEnabled(CanRecognise(mState));
+}
+
+void MainWindow::ShowStatistics()
+{
+    if (!mStatistics) {
+        mStatistics = new StatisticsDialog(mState, *mScene, this);
+        connect(mScene, &MapScene::MapItemsDestroyed, mStatistics, &StatisticsDialog::MapReplaced);
+    }
+    mStatistics->show();
+    mStatistics->raise();
+    mStatistics->activateWindow();
+}
+
+void MainWindow::ShowFind()
+{
+    mFind->Open();
+}
+
+void MainWindow::RefreshStatistics()
+{
+    if (mStatistics && mStatistics->isVisible())
+        mStatistics->Refresh();
+}
+
+void MainWindow::Centre()
+{
+    CentreMap(mState, *mScene);
+    mView->ShowCentrePoint();
+    mHistory->Commit(QStringLiteral("Центрирование карты"));
+}
+
+void MainWindow::Autosave()
+{
+    const Outcome outcome = ::Autosave(mState, *mScene, mClock, mSettings);
+    if (!outcome.ok())
+        ShowError(outcome.Error);
+}
