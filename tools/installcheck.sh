@@ -96,7 +96,7 @@ session() {   # under xvfb-run: the editor with the menu entry's command line, %
   sleep 1
   player velmar & pid=$!
   trap 'kill $pid 2>/dev/null || true' EXIT
-  main=$(window_named 'Вельмарь')
+  main=$(window_named 'Вельмарь.*')   # the title gains the map's name
   xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
   sleep 0.5
   # The window's coordinates below the menu bar (18 px) are the map's client
@@ -131,8 +131,8 @@ session() {   # under xvfb-run: the editor with the menu entry's command line, %
   sleep 1
   shot saved
   echo "saved through the file dialog"
-  # Two visible windows titled "Вельмарь": the main one and a message box.
-  boxes() { [ "$(xdotool search --onlyvisible --name '^Вельмарь$' | wc -l)" -eq 2 ]; }
+  # A message box is titled "Вельмарь"; the main window now also names the map.
+  boxes() { [ "$(xdotool search --onlyvisible --name '^Вельмарь$' | wc -l)" -eq 1 ]; }
   at 442 15; xdotool click 1                   # "Сохранить карту в архив"
   until_true '[ -n "$(ls "$data/maps")" ]'
   until_true boxes
@@ -144,7 +144,7 @@ session() {   # under xvfb-run: the editor with the menu entry's command line, %
   shot recognised
   xdotool key Return; sleep 0.5                # "Карта найдена, подгрузить?": Нет
   echo "recognition found the map and asked whether to load it"
-  xdotool mousemove --window "$main" 84 8 click 1
+  xdotool mousemove --window "$main" 156 8 click 1   # "Настройки", after Файл, Правка, Вид
   settings=$(window_named 'Настройки')
   xdotool mousemove --window "$settings" 15 18 click 1; sleep 0.2   # autosave on
   xdotool mousemove --window "$settings" 215 18 click --repeat 3 1
