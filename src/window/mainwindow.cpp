@@ -1,11 +1,12 @@
 #include "mainwindow.h"
+#include "imageexport.h"
 
 #include "cursorfile.h"
 #include "legendpanel.h"
 #include "mapscene.h"
 #include "mapwidget.h"
-#include "picturecache.h"
-#include "programfont.h"
+#include "render/picturecache.h"
+#include "render/programfont.h"
 #include "viewmenu.h"
 
 #include "mapfiles/archive.h"
@@ -176,6 +177,7 @@ void MainWindow::BuildMenu()
     add(file, "NStatistics", QStringLiteral("Статистика лабиринта"), QKeySequence(Qt::CTRL | Qt::Key_I),
         &MainWindow::ShowStatistics);
     add(file, "NArchive", QStringLiteral("Архив карт"), QKeySequence(), &MainWindow::ShowArchive);
+    add(file, "NExportImage", QStringLiteral("Экспорт изображения…"), QKeySequence(), &MainWindow::ExportImage);
     QAction *quit = file->addAction(QStringLiteral("Закрыть"));
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
@@ -478,6 +480,18 @@ void MainWindow::ShowArchive()
     ArchiveWindow window(mState, *mScene, mPrompts, mSettings, ArchiveDir(), this);
     window.exec();
     mAnalyse->setEnabled(CanRecognise(mState));
+}
+
+ImageExport &MainWindow::ImageExporter()
+{
+    if (!mImageExport)
+        mImageExport = std::make_unique<ImageExport>(mState, *mScene, *mView, mLegend, mPrompts);
+    return *mImageExport;
+}
+
+void MainWindow::ExportImage()
+{
+    ImageExporter().Run(this);
 }
 
 void MainWindow::ShowStatistics()

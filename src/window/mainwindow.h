@@ -13,6 +13,7 @@
 
 class Clock;
 class StatisticsDialog;
+class ImageExport;
 class LegendPanel;
 struct RecognitionResult;
 class MapScene;
@@ -66,6 +67,9 @@ public:
     // after every redraw.
     void ShowStatistics();
     StatisticsDialog *Statistics() const { return mStatistics; }
+    // "Экспорт изображения…": the map, or the part shown, as PNG or SVG.
+    void ExportImage();
+    ImageExport &ImageExporter();
     void Centre();
     void Autosave();
 
@@ -171,6 +175,7 @@ private:
     StatisticsDialog *mStatistics = nullptr;
     // The rooms of the archived files, kept between recognitions.
     std::unique_ptr<RecognitionCache> mRecognitionCache;
+    std::unique_ptr<ImageExport> mImageExport;
 
     bool mEraseMode = false;
     int mSavedCursor = 0;
