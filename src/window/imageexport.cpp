@@ -59,6 +59,7 @@ Outcome ImageExport::Write(const ExportDialog::Choice &choice, const QString &pa
     MapExport request;
     request.area = choice.visibleOnly ? mView.VisibleClientRect() : MapExport::WholeMap(drawing);
     request.scale = choice.scalePercent / 100.0;
+    request.background = mView.backgroundBrush().color(); // as the map area
     if (choice.legend && mLegend)
         request.legend = mLegend->grab().toImage();
     request.progress = progress;

@@ -122,9 +122,9 @@ private slots:
         const QString path = mDir.filePath(QStringLiteral("legend.png"));
         QVERIFY(request.Write(drawing, path, MapExport::Png).ok());
         const QImage image(path);
-        // 3 x 2 rooms: 190 x 120 with the margins; the legend is wider.
-        QCOMPARE(image.size(), QSize(400, 120 + 30));
-        QCOMPARE(image.pixelColor(399, 149), QColor(Qt::red));
+        // 3 x 2 rooms: 230 x 160 with the margins; the legend is wider.
+        QCOMPARE(image.size(), QSize(400, 160 + 30));
+        QCOMPARE(image.pixelColor(399, 189), QColor(Qt::red));
         QCOMPARE(image.pixelColor(399, 0), request.background);
     }
 
@@ -146,8 +146,8 @@ private slots:
         std::map<QString, int> defined, used;
         int texts = 0;
         QString width;
-        while (!xml.atEnd()) {
-            if (!xml.readNextStartElement())
+        while (xml.readNext() != QXmlStreamReader::EndDocument && !xml.hasError()) {
+            if (!xml.isStartElement())
                 continue;
             const QXmlStreamAttributes a = xml.attributes();
             if (xml.name() == QLatin1String("svg"))
@@ -159,7 +159,7 @@ private slots:
             else if (xml.name() == QLatin1String("text"))
                 ++texts;
         }
-        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString() + QStringLiteral(" at line %1").arg(xml.lineNumber())));
         // 24 rooms, one deleted: 22 known and one unexplored.
         QCOMPARE(used[QStringLiteral("#room-known")], 22);
         QCOMPARE(used[QStringLiteral("#room-unexplored")], 1);

@@ -52,7 +52,9 @@ class ImageExportTest : public QObject
         grow(1, 2);
         for (int i = 0; i < Map().RoomCount(); ++i)
             Map().Rooms[size_t(i)].Number = QString::number(100 + i);
+        // Golems in room 0, as the room dialog puts them.
         Map().Rooms[0].Golems = 2;
+        mWindow->Scene()->SetRoomIcon(Map(), 0, GolemIconCode(2));
         mWindow->Scene()->RedrawMap(Map());
     }
 
@@ -97,9 +99,12 @@ private slots:
         QCOMPARE(image.size(), visible.size().toSize());
         // Room 0 and its surroundings, as the map area paints them.
         const QImage screen = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPointF room0 = QPointF(Map().Rooms[0].X, Map().Rooms[0].Y) - visible.topLeft();
-        const QRect around = QRect(room0.toPoint() - QPoint(30, 30), QSize(130, 60));
-        QCOMPARE(image.copy(around), screen.copy(around));
+        const QPointF room0(Map().Rooms[0].X, Map().Rooms[0].Y);
+        const QPoint inImage = (room0 - visible.topLeft()).toPoint();
+        const QPoint onScreen = view->AreaPosOf(room0).toPoint();
+        const QSize size(130, 60);
+        QCOMPARE(image.copy(QRect(inImage - QPoint(30, 30), size)),
+                 screen.copy(QRect(onScreen - QPoint(30, 30), size)));
     }
 
     void wholeMap_atAScale_withTheLegend()
