@@ -89,8 +89,8 @@ private slots:
     {
         // A map of every kind of room, icon, corridor and number length,
         // and the picture velmar-cli drew of it through the window's scene.
-        const QString map = QFINDTESTDATA("data/rendered.map");
-        const QImage before(QFINDTESTDATA("data/rendered.png"));
+        const QString map = QFINDTESTDATA("cli/data/rendered.map");
+        const QImage before(QFINDTESTDATA("cli/data/rendered.png"));
         QVERIFY(!map.isEmpty() && !before.isNull());
         const QString out = mDir.filePath("rendered.png");
         const Run run = Cli({"render", map, "-o", out});
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, svg);
         const QString out = mDir.filePath(name);
-        const Run run = Cli(QStringList{"render", QFINDTESTDATA("data/rendered.map"), "-o", out} + options);
+        const Run run = Cli(QStringList{"render", QFINDTESTDATA("cli/data/rendered.map"), "-o", out} + options);
         QCOMPARE(run.status, 0);
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
