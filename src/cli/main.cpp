@@ -4,7 +4,7 @@
 #include "model/filereason.h"
 #include "settings/datafolders.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <memory>
 #include <QDir>
@@ -163,14 +163,14 @@ int main(int argc, char *argv[])
 {
     KeepFreedMemoryForReuse();
     qInstallMessageHandler(QuietMessages);
-    // Drawing a map needs the widget classes of the map scene; it never needs
-    // a screen. Every other command runs without any GUI at all.
+    // Drawing a map needs Qt's painting and fonts, never a screen. Every
+    // other command runs without any GUI at all.
     const bool drawing = argc > 1 && qstrcmp(argv[1], "render") == 0;
     std::unique_ptr<QCoreApplication> app;
     if (drawing) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "window/programfont.h"
+#include "render/programfont.h"
 
 // Small helpers the dialogs share: the dialog font, navy texts, labels that
 // size themselves to their text, and single-choice groups.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/mappictures.h"
+
 #include "mapitemtag.h"
 #include "model/room.h"
 
@@ -20,7 +22,7 @@ class CorridorTile : public QGraphicsItem
 public:
     enum { Type = MapItemTag::CorridorTileType };
     // The box a corridor picture is centred in.
-    static constexpr int BoxSize = 50;
+    static constexpr int BoxSize = MapPictures::CorridorBoxSize;
 
     struct Picture
     {

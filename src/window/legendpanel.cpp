@@ -1,6 +1,6 @@
 #include "legendpanel.h"
 
-#include "programfont.h"
+#include "render/programfont.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "imageexport.h"
 
 #include "cursorfile.h"
 #include "findpanel.h"
@@ -6,8 +7,8 @@
 #include "mapscene.h"
 #include "mapundo.h"
 #include "mapwidget.h"
-#include "picturecache.h"
-#include "programfont.h"
+#include "render/picturecache.h"
+#include "render/programfont.h"
 #include "viewmenu.h"
 #include "routeoverlay.h"
 
@@ -190,6 +191,7 @@ void MainWindow::BuildMenu()
         &MainWindow::ShowStatistics);
     add(file, "NArchive", QStringLiteral("Архив карт"), QKeySequence(), &MainWindow::ShowArchive);
     add(file, "NFind", QStringLiteral("Найти комнату"), QKeySequence::Find, &MainWindow::ShowFind);
+    add(file, "NExportImage", QStringLiteral("Экспорт изображения…"), QKeySequence(), &MainWindow::ExportImage);
     QAction *quit = file->addAction(QStringLiteral("Закрыть"));
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);

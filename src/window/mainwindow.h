@@ -15,6 +15,7 @@ class Clock;
 class FindPanel;
 class RouteOverlay;
 class StatisticsDialog;
+class ImageExport;
 class LegendPanel;
 class MapHistory;
 struct RecognitionResult;
@@ -77,6 +78,9 @@ public:
     FindPanel *Find() const { return mFind; }
     // The route drawn over the map, from the room menu.
     RouteOverlay *Routes() const { return mRoutes; }
+    // "Экспорт изображения…": the map, or the part shown, as PNG or SVG.
+    void ExportImage();
+    ImageExport &ImageExporter();
     void Centre();
     void Autosave();
 
@@ -185,6 +189,7 @@ private:
     MapHistory *mHistory = nullptr;
     FindPanel *mFind = nullptr;
     RouteOverlay *mRoutes = nullptr;
+    std::unique_ptr<ImageExport> mImageExport;
 
     bool mEraseMode = false;
     int mSavedCursor = 0;

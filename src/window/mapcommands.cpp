@@ -6,6 +6,8 @@
 // a step of the history.
 
 #include "findpanel.h"
+#include "imageexport.h"
+#include "legendpanel.h"
 #include "mapscene.h"
 #include "mapundo.h"
 #include "mapwidget.h"
@@ -119,6 +121,18 @@ void MainWindow::ShowArchive()
     // The window closes as accepted after it opened or merged a map.
     mHistory->WholeMap(QStringLiteral("Карта из архива"), [&] { return window.exec() == QDialog::Accepted; });
     mAnalyse->setEnabled(CanRecognise(mState));
+}
+
+ImageExport &MainWindow::ImageExporter()
+{
+    if (!mImageExport)
+        mImageExport = std::make_unique<ImageExport>(mState, *mScene, *mView, mLegend, mPrompts);
+    return *mImageExport;
+}
+
+void MainWindow::ExportImage()
+{
+    ImageExporter().Run(this);
 }
 
 void MainWindow::ShowStatistics()

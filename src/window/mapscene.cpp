@@ -1,8 +1,8 @@
 #include "mapscene.h"
-#include "programfont.h"
+#include "render/programfont.h"
 
 #include "holderitem.h"
-#include "iconplacement.h"
+#include "render/iconplacement.h"
 #include "model/tmap.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "model/mapview.h"
 #include "corridorlayer.h"
-#include "mappictures.h"
+#include "render/mappictures.h"
 #include "mappixmapitem.h"
 #include "maptextitem.h"
 #include "roomtile.h"
@@ -102,6 +102,7 @@ public:
 
     // The window's font (labels of 0..2 or more than 200 characters).
     void SetWindowFont(const QFont &font);
+    const QFont &WindowFont() const { return mWindowFont; }
 
     const QString &DataDir() const { return mPictures.DataDir(); }
 

@@ -85,6 +85,54 @@ private slots:
         QVERIFY(image.pixelColor(80, 45) != image.pixelColor(2, 2));
     }
 
+    void render_atScaleOne_drawsWhatItAlwaysDrew()
+    {
+        // A map of every kind of room, icon, corridor and number length,
+        // and the picture velmar-cli drew of it through the window's scene.
+        const QString map = QFINDTESTDATA("cli/data/rendered.map");
+        const QImage before(QFINDTESTDATA("cli/data/rendered.png"));
+        QVERIFY(!map.isEmpty() && !before.isNull());
+        const QString out = mDir.filePath("rendered.png");
+        const Run run = Cli({"render", map, "-o", out});
+        QCOMPARE(run.status, 0);
+        const QImage now(out);
+        QCOMPARE(now.convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void render_scaleAndFormat_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("svg");
+        // The fixture is 440 x 300 at 100 %.
+        QTest::newRow("half") << QStringList{"--scale", "0.5"} << "half.png" << QSize(220, 150) << false;
+        QTest::newRow("double") << QStringList{"--scale", "2"} << "double.png" << QSize(880, 600) << false;
+        QTest::newRow("plain squares") << QStringList{"--scale", "0.02"} << "tiny.png" << QSize(9, 6) << false;
+        QTest::newRow("svg by name") << QStringList{} << "map.svg" << QSize(440, 300) << true;
+        QTest::newRow("svg by switch") << QStringList{"--svg", "--scale", "0.5"} << "svg.png" << QSize(220, 150)
+                                       << true;
+    }
+    void render_scaleAndFormat()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(bool, svg);
+        const QString out = mDir.filePath(name);
+        const Run run = Cli(QStringList{"render", QFINDTESTDATA("cli/data/rendered.map"), "-o", out} + options);
+        QCOMPARE(run.status, 0);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(400);
+        QCOMPARE(head.startsWith("<?xml"), svg);
+        if (svg) {
+            QVERIFY(head.contains(QStringLiteral("width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()).toLatin1()));
+        } else {
+            QCOMPARE(QImage(out).size(), size);
+        }
+    }
+
     void render_reportsErrors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -94,7 +142,18 @@ private slots:
         QTest::newRow("missing map") << QStringList{"render", "нет.map", "-o", "x.png"} << 1;
         QTest::newRow("rooms at both ends of the coordinates")
             << QStringList{"render", "both-ends.map", "-o", "x.png"} << 1;
+        QTest::newRow("scale not a number") << QStringList{"render", "both-ends.map", "-o", "x.png", "--scale", "x"}
+                                            << 2;
+        QTest::newRow("scale too large") << QStringList{"render", "both-ends.map", "-o", "x.png", "--scale", "5"}
+                                         << 2;
     }
+    void render_sideBeyondPng_isRefusedInRussian()
+    {
+        const Run run = Cli({"render", mDir.filePath("both-ends.map"), "-o", mDir.filePath("x.png")});
+        QCOMPARE(run.status, 1);
+        QVERIFY(QString::fromUtf8(run.err).contains(QStringLiteral("Не удалось создать рисунок размером 4294967385 × 90 точек")));
+    }
+
     void render_reportsErrors()
     {
         QFETCH(QStringList, args);
@@ -107,6 +166,7 @@ private slots:
         QVERIFY(run.err.startsWith("velmar-cli: "));
         if (status == 1)
             QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY(!QFile::exists(mDir.filePath("x.png")));
     }
 };
 

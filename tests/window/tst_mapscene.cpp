@@ -1,6 +1,6 @@
 #include "model/appstate.h"
 #include "model/tmap.h"
-#include "window/iconplacement.h"
+#include "render/iconplacement.h"
 #include "window/mapscene.h"
 
 #include <QPainter>

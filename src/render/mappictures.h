@@ -23,6 +23,8 @@ public:
     using ErrorReport = std::function<void(const QString &error)>;
     // The side of a room picture, in pixels.
     static constexpr int RoomSize = 50;
+    // The side of the box a corridor picture is centred in and cut to.
+    static constexpr int CorridorBoxSize = 50;
 
     MapPictures(const QString &dataDir, ErrorReport report);
 

@@ -1,7 +1,5 @@
 #include "mappictures.h"
 
-#include "corridortile.h"
-
 #include <utility>
 
 MapPictures::MapPictures(const QString &dataDir, ErrorReport report)
@@ -46,8 +44,8 @@ qint32 MapPictures::CutAgain(int pair, qint64 now)
         // Natural size, centred in its box and cut off at its edges;
         // every corridor of a direction pair shares one cut picture. The
         // pictures made before keep the cut they were made with.
-        const int w = qMin(CorridorTile::BoxSize, picture.width());
-        const int h = qMin(CorridorTile::BoxSize, picture.height());
+        const int w = qMin(CorridorBoxSize, picture.width());
+        const int h = qMin(CorridorBoxSize, picture.height());
         const QRect box((picture.width() - w) / 2, (picture.height() - h) / 2, w, h);
         mCorridorPixmaps.push_back(picture.copy(box));
         cut = qint32(mCorridorPixmaps.size() - 1);

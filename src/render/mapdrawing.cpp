@@ -1,0 +1,282 @@
+#include "mapdrawing.h"
+
+#include "iconplacement.h"
+#include "model/growth.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 CellSide = 256;
+// How far a room's picture, icons or a label of a few lines may reach from
+// its centre, and a corridor picture from the centre of its box.
+constexpr qreal RoomReach = 128;
+constexpr qreal CorridorReach = MapPictures::CorridorBoxSize;
+
+qint64 FloorDiv(qint64 a, qint64 b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Lays a text out one line under the other, as the map's labels do; the
+// width of the widest line and the height of all.
+QSizeF LayOut(QTextLayout &layout)
+{
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    qreal width = 0;
+    qreal height = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        width = qMax(width, line.naturalTextWidth());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    return {width, height};
+}
+
+} // namespace
+
+MapDrawing::MapDrawing(const TMap &map, const MapView *view, MapPictures &pictures, const QFont &windowFont,
+                       const QColor &text)
+    : mMap(map), mPictures(pictures), mWindowFont(windowFont), mFont8(windowFont), mFont7(windowFont),
+      mText(text), mView(view)
+{
+    mFont8.setPointSize(8);
+    mFont7.setPointSize(7);
+    qint64 left = 0, top = 0, right = 0, bottom = 0;
+    bool first = true;
+    ForEachRoom([&](int i) {
+        const TRoom &r = map.Rooms[size_t(i)];
+        left = first ? r.X : std::min<qint64>(left, r.X);
+        right = first ? r.X : std::max<qint64>(right, r.X);
+        top = first ? r.Y : std::min<qint64>(top, r.Y);
+        bottom = first ? r.Y : std::max<qint64>(bottom, r.Y);
+        first = false;
+    });
+    if (first)
+        return;
+    const qint64 half = MapPictures::RoomSize / 2;
+    mBounds = QRectF(qreal(left - half), qreal(top - half), qreal(right - left + 2 * half),
+                     qreal(bottom - top + 2 * half));
+    // Corridor boxes lie between two rooms, so within the rooms' extent.
+    mLeft = left - CellSide;
+    mTop = top - CellSide;
+
+    ForEachRoom([&](int i) {
+        const TRoom &r = map.Rooms[size_t(i)];
+        mRooms.push_back({CellOf(r.X, r.Y), quint32(i)});
+    });
+    auto byCell = [](const Entry &a, const Entry &b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.index < b.index;
+    };
+    std::sort(mRooms.begin(), mRooms.end(), byCell);
+
+    const TPerexod &perexod = map.Perexod;
+    mCorridorPairs.assign(size_t(perexod.size()), -1);
+    for (int p = perexod.size(); p-- > 0;) {
+        const ViewHandle handle = perexod.Pictures[size_t(p)];
+        if (mView && !mView->IsShown(handle))
+            continue;
+        const qint32 a = perexod.RoomA[size_t(p)], b = perexod.RoomB[size_t(p)];
+        if (a < 0 || b < 0 || a >= map.RoomCount() || b >= map.RoomCount())
+            continue;
+        // The picture of the direction the corridor leaves room a in.
+        for (int d = 1; d <= DirectionCount; ++d)
+            if (map.Link(a, d) == b) {
+                mCorridorPairs[size_t(p)] = qint8((d - 1) % 4);
+                break;
+            }
+        if (mCorridorPairs[size_t(p)] < 0)
+            continue;
+        const Corridor c = CorridorOf(quint32(p));
+        const qint64 half = MapPictures::CorridorBoxSize / 2;
+        // The later a picture was made, the further back it is painted.
+        mCorridors.push_back({CellOf(c.left + half, c.top + half), quint32(perexod.size() - 1 - p)});
+    }
+    std::sort(mCorridors.begin(), mCorridors.end(), byCell);
+}
+
+quint64 MapDrawing::CellOf(qint64 x, qint64 y) const
+{
+    const qint64 cx = std::max<qint64>(0, FloorDiv(x - mLeft, CellSide));
+    const qint64 cy = std::max<qint64>(0, FloorDiv(y - mTop, CellSide));
+    return (quint64(cy) << 32) | quint64(cx);
+}
+
+MapDrawing::Corridor MapDrawing::CorridorOf(quint32 p) const
+{
+    const TRoom &a = mMap.Rooms[size_t(mMap.Perexod.RoomA[p])];
+    const TRoom &b = mMap.Rooms[size_t(mMap.Perexod.RoomB[p])];
+    // Truncating halves, as the screen places them.
+    const qint64 mx = (qint64(a.X) + b.X) / 2;
+    const qint64 my = (qint64(a.Y) + b.Y) / 2;
+    const qint64 half = MapPictures::CorridorBoxSize / 2;
+    return {mx - half, my - half, mCorridorPairs[p]};
+}
+
+template <class Visit>
+void MapDrawing::ForEachNear(const std::vector<Entry> &entries, const QRectF &area, Visit visit) const
+{
+    if (entries.empty() || !area.intersects(mBounds.adjusted(-RoomReach, -RoomReach, RoomReach, RoomReach)))
+        return;
+    const QRectF shown = area.intersected(mBounds.adjusted(-RoomReach, -RoomReach, RoomReach, RoomReach));
+    const quint64 first = CellOf(qint64(std::floor(shown.left())), qint64(std::floor(shown.top())));
+    const quint64 last = CellOf(qint64(std::floor(shown.right())), qint64(std::floor(shown.bottom())));
+    const quint64 cx0 = first & 0xFFFFFFFFu, cx1 = last & 0xFFFFFFFFu;
+    for (quint64 cy = first >> 32; cy <= last >> 32; ++cy) {
+        auto it = std::lower_bound(entries.begin(), entries.end(), (cy << 32) | cx0,
+                                   [](const Entry &e, quint64 key) { return e.cell < key; });
+        for (; it != entries.end() && it->cell <= ((cy << 32) | cx1); ++it)
+            visit(it->index);
+    }
+}
+
+const QFont &MapDrawing::LabelFont(int length) const
+{
+    return length >= 3 && length <= 5 ? mFont8 : length >= 6 && length <= 200 ? mFont7 : mWindowFont;
+}
+
+void MapDrawing::ForEachIcon(const TRoom &r, const std::function<void(const IconPicture &)> &visit)
+{
+    // The order a freshly loaded map stacks them in: the exit and the mark,
+    // then the fountain, the golems and the treasure, each in front.
+    const int codes[] = {ExitIconCode(r.HasExit), MarkIconCode(r.Mark), FountainIconCode(r.Fountain),
+                         GolemIconCode(r.Golems), TreasureIconCode(r.Treasure)};
+    for (const int code : codes) {
+        const IconPlacement *placement = code > 0 ? IconPlacement::ForCode(code) : nullptr;
+        if (!placement)
+            continue;
+        if (!mIconRead[code]) {
+            mIcons[code] = mPictures.Transparent(QString::fromLatin1(placement->file));
+            mIconRead[code] = true;
+        }
+        const QPixmap &picture = mIcons[code];
+        if (picture.isNull())
+            continue;
+        const IconPlacement::Corner corner = placement->TopLeft(r.X, r.Y, picture.width(), picture.height());
+        visit({placement->file, &picture, corner.left, corner.top});
+    }
+}
+
+void MapDrawing::ReadPictures()
+{
+    bool kinds[3] = {false, false, false};
+    ForEachRoom([&](int i) {
+        const TRoom &r = mMap.Rooms[size_t(i)];
+        kinds[MapPictures::RoomPictureKind(r)] = true;
+        ForEachIcon(r, [](const IconPicture &) {});
+    });
+    for (int kind = 0; kind < 3; ++kind)
+        if (kinds[kind])
+            mPictures.RoomPicture(kind);
+    bool pairs[4] = {false, false, false, false};
+    for (const qint8 pair : mCorridorPairs)
+        if (pair >= 0 && !pairs[pair]) {
+            pairs[pair] = true;
+            mPictures.CorridorCut(pair);
+        }
+}
+
+void MapDrawing::ForEachCorridor(const std::function<void(const Corridor &)> &visit) const
+{
+    for (size_t p = mCorridorPairs.size(); p-- > 0;)
+        if (mCorridorPairs[p] >= 0)
+            visit(CorridorOf(quint32(p)));
+}
+
+void MapDrawing::Paint(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale)
+{
+    if (scale < DetailScale)
+        PaintPlain(painter, target, topLeft, scale);
+    else
+        PaintDetail(painter, target, topLeft, scale);
+}
+
+void MapDrawing::PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale)
+{
+    if (mRooms.empty())
+        return;
+    // The sketch counts from a room's centre, which lies within 32 bits.
+    const QPoint origin(int(mBounds.left()) + MapPictures::RoomSize / 2,
+                        int(mBounds.top()) + MapPictures::RoomSize / 2);
+    if (!mSketchMade) {
+        mSketch = MapSketch(mMap, mView, origin);
+        mSketchMade = true;
+    }
+    mPlain.Paint(painter, mSketch, target, topLeft - QPointF(origin), scale);
+}
+
+void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale)
+{
+    const QRectF area(topLeft, QSizeF(target.width() / scale, target.height() / scale));
+    // Map points are drawn as their distance from the area's corner, so the
+    // painter never sees the map's large coordinates.
+    const qint64 ox = qint64(std::floor(topLeft.x())), oy = qint64(std::floor(topLeft.y()));
+    painter.save();
+    painter.setClipRect(target);
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    painter.translate(-(topLeft.x() - qreal(ox)), -(topLeft.y() - qreal(oy)));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    auto at = [&](qint64 x, qint64 y) { return QPointF(qreal(x - ox), qreal(y - oy)); };
+
+    const std::vector<QPixmap> &cuts = mPictures.CorridorPixmaps();
+    const QRectF corridorArea = area.adjusted(-CorridorReach, -CorridorReach, CorridorReach, CorridorReach);
+    std::vector<quint32> order;
+    ForEachNear(mCorridors, corridorArea, [&](quint32 k) { order.push_back(k); });
+    std::sort(order.begin(), order.end());
+    for (const quint32 k : order) {
+        const Corridor c = CorridorOf(quint32(mMap.Perexod.size() - 1) - k);
+        const qint32 cut = mPictures.CorridorCut(c.pair);
+        if (cut < 0)
+            continue;
+        const QPixmap &pixmap = cuts[size_t(cut)];
+        const int box = MapPictures::CorridorBoxSize;
+        painter.drawPixmap(at(c.left + (box - pixmap.width()) / 2, c.top + (box - pixmap.height()) / 2), pixmap);
+    }
+
+    const QRectF roomArea = area.adjusted(-RoomReach, -RoomReach, RoomReach, RoomReach);
+    order.clear();
+    ForEachNear(mRooms, roomArea, [&](quint32 i) { order.push_back(i); });
+    std::sort(order.begin(), order.end());
+    const qint64 half = MapPictures::RoomSize / 2;
+    // Room pictures with the first room in front, then the icons, then
+    // every number in front of all, the later ones in front.
+    for (size_t k = order.size(); k-- > 0;) {
+        const TRoom &r = mMap.Rooms[order[k]];
+        painter.drawPixmap(at(r.X - half, r.Y - half), mPictures.RoomPicture(MapPictures::RoomPictureKind(r)));
+    }
+    for (const quint32 i : order) {
+        const TRoom &r = mMap.Rooms[i];
+        ForEachIcon(r, [&](const IconPicture &icon) {
+            painter.drawPixmap(at(icon.left, icon.top), *icon.pixmap);
+        });
+    }
+    QPen pen;
+    pen.setBrush(QBrush(mText));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const quint32 i : order) {
+        const TRoom &r = mMap.Rooms[i];
+        QString text = LabelText(r);
+        if (text.isEmpty())
+            continue;
+        const QFont &font = LabelFont(int(r.Number.size()));
+        text.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(text, font);
+        const QSizeF size = LayOut(layout);
+        painter.setFont(font);
+        // Centred on the room, the corner in whole pixels.
+        const QPointF corner(-qreal(int(size.width()) / 2), -qreal(int(size.height()) / 2));
+        layout.draw(&painter, at(r.X, r.Y) + corner);
+    }
+    painter.restore();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "mappictures.h"
+#include "mapsketch.h"
+#include "maprenderer.h"
+#include "model/mapview.h"
+#include "model/tmap.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+// A map drawn in full, straight from the model: corridor pictures at the
+// back, then each room's picture, its icons and its number in front, with
+// the pictures of the data folder and the labels' fonts, as the map area
+// shows them at 100 %. Below DetailScale it draws the plain picture of
+// MapRenderer instead.
+//
+// What it keeps is an index of the present rooms and of the shown corridor
+// pictures by square cells (a few bytes each), so that drawing one tile
+// looks only at what lies in it. The map, the view and the pictures must
+// outlive it and stay unchanged while it is used.
+//
+// Places are the map's own coordinates, taken in 64 bits and drawn as
+// doubles: rooms may lie anywhere in 32 bits.
+class MapDrawing
+{
+public:
+    static constexpr qreal DetailScale = 0.3;
+
+    // `view` decides which rooms are deleted and which corridor pictures
+    // are hidden; with none, everything is drawn. `windowFont` is the font
+    // of short and very long numbers (the others take it at 8 and 7
+    // points), `text` the colour of the numbers.
+    MapDrawing(const TMap &map, const MapView *view, MapPictures &pictures, const QFont &windowFont,
+               const QColor &text);
+
+    int RoomCount() const { return int(mRooms.size()); }
+    // The smallest rectangle holding every present room's square, in map
+    // coordinates; empty for a map of no present rooms.
+    QRectF Bounds() const { return mBounds; }
+
+    // Paints into the device rectangle `target` of the painter the part of
+    // the map whose top-left corner is the map point `topLeft`, at `scale`
+    // device pixels per map pixel. Paints no background.
+    void Paint(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
+
+    // Reads every picture the map shows, so that a file that cannot be read
+    // is reported before anything is drawn.
+    void ReadPictures();
+
+    // The font of a number of `length` characters.
+    const QFont &LabelFont(int length) const;
+    // The text a room's label shows.
+    static QString LabelText(const TRoom &room) { return room.Number.left(10); }
+
+    // Where an icon of a room stands, in map coordinates: what each of the
+    // room's five fields shows, in the order they are painted.
+    struct IconPicture
+    {
+        const char *file;
+        const QPixmap *pixmap;
+        qint64 left;
+        qint64 top;
+    };
+    // Calls visit(const IconPicture &) for each icon the room shows whose
+    // picture can be read.
+    void ForEachIcon(const TRoom &room, const std::function<void(const IconPicture &)> &visit);
+
+    // A shown corridor picture: where its box's top-left corner is and
+    // which direction pair (0..3) it pictures; -1 for no picture.
+    struct Corridor
+    {
+        qint64 left;
+        qint64 top;
+        int pair;
+    };
+    // Calls visit(int room) for every present room, in index order.
+    template <class Visit>
+    void ForEachRoom(Visit visit) const
+    {
+        for (int i = 0; i < mMap.RoomCount(); ++i)
+            if (!mView || RoomIsPresent(mMap.Rooms[size_t(i)], *mView))
+                visit(i);
+    }
+    // Calls visit(const Corridor &) for every shown corridor picture, in the
+    // order they are painted (the first made last, in front).
+    void ForEachCorridor(const std::function<void(const Corridor &)> &visit) const;
+
+    const TMap &Map() const { return mMap; }
+    const QColor &TextColour() const { return mText; }
+    MapPictures &Pictures() { return mPictures; }
+
+private:
+    struct Entry
+    {
+        quint64 cell; // row in the high half, column in the low half
+        quint32 index;
+    };
+    // Calls visit(index) for the entries of the cells `area` touches, cell
+    // row after cell row.
+    template <class Visit>
+    void ForEachNear(const std::vector<Entry> &entries, const QRectF &area, Visit visit) const;
+    quint64 CellOf(qint64 x, qint64 y) const;
+    Corridor CorridorOf(quint32 perexod) const;
+    void PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
+    void PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
+
+    const TMap &mMap;
+    MapPictures &mPictures;
+    QFont mWindowFont;
+    QFont mFont8;
+    QFont mFont7;
+    QColor mText;
+    QRectF mBounds;
+    qint64 mLeft = 0; // the cells' grid starts here
+    qint64 mTop = 0;
+    std::vector<Entry> mRooms;         // by cell
+    std::vector<Entry> mCorridors;     // by cell, later pictures first
+    std::vector<qint8> mCorridorPairs; // by Perexod entry, -1: not shown
+    // Made when a plain picture is first asked for.
+    MapSketch mSketch;
+    bool mSketchMade = false;
+    const MapView *mView;
+    // The icons' pictures by code, read once for the drawing.
+    QPixmap mIcons[16];
+    bool mIconRead[16] = {};
+    MapRenderer mPlain;
+};
