@@ -1,9 +1,26 @@
 #include "mapmarks.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+#include <algorithm>
+
 namespace {
+
+// Every mark there is, for painting them where the scene's items are not
+// painted (a map drawn plain at a small scale). There are a few at most.
+std::vector<QGraphicsItem *> &LiveMarks()
+{
+    static std::vector<QGraphicsItem *> marks;
+    return marks;
+}
+
+void Forget(QGraphicsItem *mark)
+{
+    auto &marks = LiveMarks();
+    marks.erase(std::remove(marks.begin(), marks.end(), mark), marks.end());
+}
 
 // Above every map item: the map hangs from one root at z 0.
 constexpr qreal MarksZ = 10;
@@ -20,6 +37,12 @@ RoomRingsItem::RoomRingsItem()
     setAcceptHoverEvents(false);
     setFlag(ItemUsesExtendedStyleOption);
     setZValue(MarksZ);
+    LiveMarks().push_back(this);
+}
+
+RoomRingsItem::~RoomRingsItem()
+{
+    Forget(this);
 }
 
 void RoomRingsItem::SetCentres(std::vector<QPointF> centres)
@@ -69,6 +92,12 @@ RouteLineItem::RouteLineItem()
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     setZValue(MarksZ + 1);
+    LiveMarks().push_back(this);
+}
+
+RouteLineItem::~RouteLineItem()
+{
+    Forget(this);
 }
 
 void RouteLineItem::SetPoints(const QPolygonF &points)
@@ -101,4 +130,41 @@ void RouteLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     painter->setPen(QPen(blue, 4));
     painter->drawEllipse(mPoints.back(), 18, 18);
     painter->drawEllipse(mPoints.back(), 26, 26);
+}
+
+void PaintMarksSmall(QPainter &painter, const QGraphicsScene *scene, const QPointF &topLeft, qreal scale)
+{
+    constexpr qreal Least = 5; // px: the smallest ring that still shows
+    auto at = [&](const QPointF &p) { return (p - topLeft) * scale; };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    for (QGraphicsItem *mark : LiveMarks()) {
+        if (mark->scene() != scene || !mark->isVisible())
+            continue;
+        if (const auto *rings = dynamic_cast<const RoomRingsItem *>(mark)) {
+            const qreal r = std::max(RingRadius * scale, Least);
+            painter.setPen(QPen(QColor(255, 140, 0, 220), 2));
+            for (const QPointF &c : rings->Centres())
+                painter.drawEllipse(at(c), r, r);
+            if (rings->Current() >= 0) {
+                painter.setPen(QPen(QColor(200, 0, 0), 3));
+                painter.drawEllipse(at(rings->Centres()[size_t(rings->Current())]), r + 2, r + 2);
+            }
+        } else if (const auto *route = dynamic_cast<const RouteLineItem *>(mark)) {
+            const QPolygonF &points = route->Points();
+            if (points.isEmpty())
+                continue;
+            QPolygonF line;
+            line.reserve(points.size());
+            for (const QPointF &p : points)
+                line << at(p);
+            painter.setPen(QPen(QColor(30, 90, 220, 220), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPolyline(line);
+            const qreal r = std::max(18 * scale, Least);
+            painter.drawEllipse(line.front(), r, r);
+            painter.drawEllipse(line.back(), r + 2, r + 2);
+        }
+    }
+    painter.restore();
 }

@@ -22,6 +22,7 @@ class RoomRingsItem : public QGraphicsItem
 {
 public:
     RoomRingsItem();
+    ~RoomRingsItem() override;
 
     void SetCentres(std::vector<QPointF> centres);
     // The ring painted stronger: the room a step through the hits is on
@@ -45,6 +46,7 @@ class RouteLineItem : public QGraphicsItem
 {
 public:
     RouteLineItem();
+    ~RouteLineItem() override;
 
     void SetPoints(const QPolygonF &points);
     const QPolygonF &Points() const { return mPoints; }
@@ -56,6 +58,11 @@ private:
     QPolygonF mPoints;
     QRectF mBox;
 };
+
+// Paints the marks of `scene` where the map is drawn plain, at `scale`
+// with scene point `topLeft` at the painter's origin: rings and the route's
+// line keep a size that can be seen however small the rooms are.
+void PaintMarksSmall(QPainter &painter, const QGraphicsScene *scene, const QPointF &topLeft, qreal scale);
 
 // A panel beside the map: as wide as it must be unless the player drags it
 // wider, so that a larger window widens the map, not the panel.

@@ -1,5 +1,6 @@
 #include "mapwidget.h"
 
+#include "mapmarks.h"
 #include "mapscene.h"
 #include "model/appstate.h"
 
@@ -380,4 +381,7 @@ void MapWidget::PaintPlain()
     }
     QPainter widget(viewport());
     widget.drawImage(0, 0, mPlain);
+    // Found rooms and a route are drawn over it, not kept in it: they change
+    // without the map changing.
+    PaintMarksSmall(widget, mScene, topLeft, mScale);
 }

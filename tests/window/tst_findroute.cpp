@@ -157,6 +157,37 @@ private slots:
         QVERIFY(Find()->Rings()->scene() == Scene());
     }
 
+    // Drawn plain at a small scale, the map still shows the rings of what
+    // was found.
+    void rings_showWhereTheMapIsDrawnPlain()
+    {
+        MakeMap();
+        mWindow->ShowFind();
+        Find()->findChild<QLineEdit *>("FindText")->setText(QStringLiteral("ключ"));
+        QCOMPARE(Find()->Hits(), (std::vector<qint32>{1, 2, 4}));
+        MapWidget *view = mWindow->View();
+        view->ZoomTo(0.1, QPointF(view->viewport()->rect().center()));
+        QVERIFY(view->Scale() < MapWidget::DetailScale);
+        auto orange = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 100 && qGreen(c) < 190 && qBlue(c) < 90; };
+        auto ringed = [&](int room) {
+            const QImage shot = view->viewport()->grab().toImage();
+            const QPoint c = view->AreaPosOf(QPointF(At(room))).toPoint();
+            int hits = 0;
+            for (const QPoint d : {QPoint(5, 0), QPoint(-5, 0), QPoint(0, 5), QPoint(0, -5)})
+                for (int s = -1; s <= 1; ++s) // antialiased: one pixel either way
+                    if (orange(shot.pixel(c + d + QPoint(d.y() ? s : 0, d.x() ? s : 0)))) {
+                        ++hits;
+                        break;
+                    }
+            return hits >= 3;
+        };
+        QVERIFY(ringed(1));
+        QVERIFY(ringed(2));
+        QVERIFY(!ringed(0));
+        Find()->findChild<QLineEdit *>("FindText")->clear();
+        QVERIFY(!ringed(1));
+    }
+
     void describe_namesTheRoomAndWhatMatched()
     {
         TRoom room;
