@@ -1,6 +1,7 @@
 #include "mapdrawing.h"
 
 #include "iconplacement.h"
+#include "textlines.h"
 #include "model/growth.h"
 
 #include <QPainter>
@@ -20,25 +21,6 @@ constexpr qreal CorridorReach = MapPictures::CorridorBoxSize;
 qint64 FloorDiv(qint64 a, qint64 b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-// Lays a text out one line under the other, as the map's labels do; the
-// width of the widest line and the height of all.
-QSizeF LayOut(QTextLayout &layout)
-{
-    layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
-    layout.endLayout();
-    qreal width = 0;
-    qreal height = 0;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        QTextLine line = layout.lineAt(i);
-        width = qMax(width, line.naturalTextWidth());
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    return {width, height};
 }
 
 } // namespace
@@ -272,7 +254,7 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
         const QFont &font = LabelFont(int(r.Number.size()));
         text.replace(u'\n', QChar::LineSeparator);
         QTextLayout layout(text, font);
-        const QSizeF size = LayOut(layout);
+        const QSizeF size = LayOutLines(layout);
         painter.setFont(font);
         // Centred on the room, the corner in whole pixels.
         const QPointF corner(-qreal(int(size.width()) / 2), -qreal(int(size.height()) / 2));

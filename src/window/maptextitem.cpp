@@ -1,5 +1,7 @@
 #include "maptextitem.h"
 
+#include "render/textlines.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,26 +10,6 @@
 #include <array>
 
 namespace {
-
-// Lays a text out one line under the other, a line per line break; the
-// width of the widest line and the height of all.
-QSizeF LayOutLines(QTextLayout &layout)
-{
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
-    layout.endLayout();
-    qreal width = 0;
-    qreal height = 0;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        QTextLine line = layout.lineAt(i);
-        width = qMax(width, line.naturalTextWidth());
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    return {width, height};
-}
 
 // QFontMetricsF(font).height(), remembered for the last few fonts asked
 // about: the labels of a map share three fonts. The copies are kept on the
