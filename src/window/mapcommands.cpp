@@ -29,6 +29,35 @@
 
 #include <QToolButton>
 
+namespace {
+
+// Archiving and recognition centre the map as the centring button does;
+// when they have moved it, the view follows as it does after that button,
+// showing the centre point where the opening size shows it.
+class FollowCentring
+{
+public:
+    FollowCentring(const AppState &state, MapWidget &view) : mState(state), mView(view), mBefore(FirstRoom()) {}
+    ~FollowCentring()
+    {
+        if (FirstRoom() != mBefore)
+            mView.ShowCentrePoint();
+    }
+
+private:
+    QPoint FirstRoom() const
+    {
+        const TMap *map = mState.CurrentMap.get();
+        return map && map->RoomCount() > 0 ? QPoint(map->Rooms[0].X, map->Rooms[0].Y) : QPoint();
+    }
+
+    const AppState &mState;
+    MapWidget &mView;
+    QPoint mBefore;
+};
+
+} // namespace
+
 void MainWindow::NewMap()
 {
     if (mHistory->WholeMap(QStringLiteral("Новая карта"), [this] { return NewMapCommand(mState, *mScene, mPrompts); }))
@@ -73,6 +102,7 @@ QString MainWindow::ArchiveDir() const
 
 void MainWindow::ArchiveSave()
 {
+    const FollowCentring follow(mState, *mView);
     ArchiveSaveCommand(mState, *mScene, mPrompts, mClock, ArchiveDir(), mSettings);
     mHistory->Commit(QStringLiteral("Центрирование карты"));
 }
@@ -82,6 +112,7 @@ void MainWindow::Recognise()
     if (!mRecognitionCache)
         mRecognitionCache =
             std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveDir()));
+    const FollowCentring follow(mState, *mView);
     // A merge is one step with the centring before it, or the centring alone.
     mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [this] {
         RecognitionResult result;
@@ -118,6 +149,7 @@ bool MainWindow::ShowCandidates(const RecognitionResult &result)
 void MainWindow::ShowArchive()
 {
     ArchiveWindow window(mState, *mScene, mPrompts, mSettings, ArchiveDir(), this);
+    const FollowCentring follow(mState, *mView);
     // The window closes as accepted after it opened or merged a map.
     mHistory->WholeMap(QStringLiteral("Карта из архива"), [&] { return window.exec() == QDialog::Accepted; });
     mAnalyse->setEnabled(CanRecognise(mState));

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -333,6 +334,21 @@ private slots:
         const QPointF middle = QPointF(333, 275) + QPointF(client.width() - 661, client.height() - 503) / 2;
         QVERIFY(QLineF(View()->AreaPosOf(QPointF(333, 275)), middle).length() <= 1);
         QCOMPARE(View()->Scale(), scale);
+
+        // Archiving centres the map too, and the view follows it the same way.
+        QTemporaryDir archive;
+        mEditor->SettingsOwner.SetArchivePath(archive.path());
+        QTest::mousePress(Viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, QPoint(240, 330));
+        View()->ScrollBy(QPointF(200, -90));
+        QVERIFY(Centre(0) != QPointF(333, 275));
+        mPrompts.Answers = {true}; // archive it though it is not fully explored
+        mWindow->ArchiveSave();
+        QCOMPARE(QDir(archive.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(Centre(0), QPointF(333, 275));
+        QVERIFY(QLineF(View()->AreaPosOf(QPointF(333, 275)), middle).length() <= 1);
+        QCOMPARE(View()->Scale(), scale);
+        mEditor->SettingsOwner.SetArchivePath(QString());
     }
 
     // Small scales paint squares where the rooms are and nothing elsewhere;
