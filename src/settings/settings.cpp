@@ -133,48 +133,52 @@ bool SaveSettings(const Settings &settings)
     return store->status() == QSettings::NoError;
 }
 
-QByteArray LoadWindowGeometry()
+namespace {
+
+// A value kept in the store beside the ten settings, under a name of its
+// own: its text, empty when there is none or the store cannot be read.
+QString LoadOwnText(const char *name)
 {
     if (!StoreIsUsable())
-        return QByteArray();
+        return QString();
     const auto store = OpenStore();
     if (store->status() != QSettings::NoError)
-        return QByteArray();
-    const auto decoded = QByteArray::fromBase64Encoding(Text(*store, GeometryName).toLatin1(),
+        return QString();
+    return Text(*store, name);
+}
+
+bool SaveOwnText(const char *name, const QString &text)
+{
+    if (!StoreIsUsable())
+        return false;
+    const auto store = OpenStore();
+    if (store->status() != QSettings::NoError || !store->isWritable())
+        return false;
+    store->setValue(QLatin1String(name), text);
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+} // namespace
+
+QByteArray LoadWindowGeometry()
+{
+    const auto decoded = QByteArray::fromBase64Encoding(LoadOwnText(GeometryName).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? *decoded : QByteArray();
 }
 
 bool SaveWindowGeometry(const QByteArray &geometry)
 {
-    if (!StoreIsUsable())
-        return false;
-    const auto store = OpenStore();
-    if (store->status() != QSettings::NoError || !store->isWritable())
-        return false;
-    store->setValue(QLatin1String(GeometryName), QString::fromLatin1(geometry.toBase64()));
-    store->sync();
-    return store->status() == QSettings::NoError;
+    return SaveOwnText(GeometryName, QString::fromLatin1(geometry.toBase64()));
 }
 
 QString LoadArchivePath()
 {
-    if (!StoreIsUsable())
-        return QString();
-    const auto store = OpenStore();
-    if (store->status() != QSettings::NoError)
-        return QString();
-    return Text(*store, ArchivePathName);
+    return LoadOwnText(ArchivePathName);
 }
 
 bool SaveArchivePath(const QString &folder)
 {
-    if (!StoreIsUsable())
-        return false;
-    const auto store = OpenStore();
-    if (store->status() != QSettings::NoError || !store->isWritable())
-        return false;
-    store->setValue(QLatin1String(ArchivePathName), folder);
-    store->sync();
-    return store->status() == QSettings::NoError;
+    return SaveOwnText(ArchivePathName, folder);
 }

@@ -1,6 +1,5 @@
 #include "findpanel.h"
 
-#include "legendpanel.h"
 #include "mapmarks.h"
 #include "mapscene.h"
 #include "mapwidget.h"
@@ -91,7 +90,7 @@ QString Excerpt(const QString &text, const QString &part)
 
 } // namespace
 
-FindPanel::FindPanel(AppState &state, MapScene &scene, QWidget *mapArea, const Settings &settings,
+FindPanel::FindPanel(AppState &state, MapScene &scene, MapWidget *mapArea, const Settings &settings,
                      Prompts &prompts, std::function<QString()> archiveFolder,
                      std::function<void(const QString &)> openMap, QMainWindow &window)
     : SideDock(QStringLiteral("Поиск"), &window), mState(state), mScene(scene), mMapArea(mapArea),
@@ -343,20 +342,14 @@ void FindPanel::BringIntoView(int room)
 {
     // The part of the map area between the toolbar and the legend, less a
     // margin of half a room step.
-    QRect free = mMapArea->rect();
-    const QWidget *client = mMapArea->parentWidget();
-    if (const QWidget *toolbar = client ? client->findChild<QWidget *>(QStringLiteral("CoolBar1")) : nullptr)
-        free.setTop(toolbar->geometry().bottom() + 1);
-    if (const LegendPanel *legend = client ? client->findChild<LegendPanel *>() : nullptr)
-        free.setBottom(legend->geometry().top() - 1);
+    const QRect free = mMapArea->UncoveredRect();
     const QRect inner = free.adjusted(35, 35, -35, -35);
     const TRoom &r = mState.CurrentMap->Rooms[size_t(room)];
     const QPointF at(r.X, r.Y);
     // Only the view moves, as a scroll does: no room changes its place.
-    auto *view = static_cast<MapWidget *>(mMapArea);
-    if (inner.isValid() && inner.contains(view->AreaPosOf(at).toPoint()))
+    if (inner.isValid() && inner.contains(mMapArea->AreaPosOf(at).toPoint()))
         return;
-    view->ShowClientAt(at, QRectF(free).center());
+    mMapArea->ShowClientAt(at, QRectF(free).center());
 }
 
 void FindPanel::SearchArchive()

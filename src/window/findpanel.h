@@ -8,6 +8,7 @@
 #include <vector>
 
 class MapScene;
+class MapWidget;
 class Prompts;
 class QAction;
 class QCheckBox;
@@ -41,7 +42,7 @@ public:
     // Shift+F3. `archiveFolder` names the archive at the moment it is
     // searched; `openMap` opens an archived map the player chose (after the
     // panel has asked whether to lose the current one).
-    FindPanel(AppState &state, MapScene &scene, QWidget *mapArea, const Settings &settings, Prompts &prompts,
+    FindPanel(AppState &state, MapScene &scene, MapWidget *mapArea, const Settings &settings, Prompts &prompts,
               std::function<QString()> archiveFolder, std::function<void(const QString &path)> openMap,
               QMainWindow &window);
     // Shows the panel with the focus in its text.
@@ -99,7 +100,7 @@ private:
 
     AppState &mState;
     MapScene &mScene;
-    QWidget *mMapArea;
+    MapWidget *mMapArea;
     const Settings &mSettings;
     Prompts &mPrompts;
     std::function<QString()> mArchiveFolder;

@@ -1,8 +1,8 @@
 #include "mapscene.h"
-#include "render/programfont.h"
 
 #include "holderitem.h"
 #include "render/iconplacement.h"
+#include "render/programfont.h"
 #include "model/tmap.h"
 
 #include <QApplication>

@@ -168,7 +168,7 @@ void MapWidget::ShowWholeMap()
     const QRectF bounds = Sketch().Bounds().translated(mScene->Offset());
     if (bounds.isEmpty())
         return;
-    const QRectF free = QRectF(viewport()->rect()).marginsRemoved(mCovered).adjusted(FitMargin, FitMargin, -FitMargin, -FitMargin);
+    const QRectF free = QRectF(UncoveredRect()).adjusted(FitMargin, FitMargin, -FitMargin, -FitMargin);
     const qreal scale = std::min({free.width() / bounds.width(), free.height() / bounds.height(), 1.0});
     mScale = std::clamp(scale, MinScale, MaxScale);
     ShowClientAt(bounds.center(), free.center());

@@ -47,6 +47,9 @@ public:
     // the top, the legend at the bottom): the whole-map view fits the map
     // between them.
     void SetCoveredMargins(const QMargins &margins) { mCovered = margins; }
+    // The part of the map area those controls leave free, in its own
+    // coordinates.
+    QRect UncoveredRect() const { return viewport()->rect().marginsRemoved(mCovered); }
 
     qreal Scale() const { return mScale; }
     // The client point shown at a point of the map area (viewport
