@@ -10,6 +10,7 @@
 //   bench_window_open [rooms...]      (defaults 5000 50000 200000)
 //   bench_window_open --child model|open|empty FILE   (one measurement)
 
+#include "benchprompts.h"
 #include "meshmap.h"
 
 #include "mapfiles/mapfile.h"
@@ -34,16 +35,6 @@
 #include <vector>
 
 namespace {
-
-class BenchPrompts : public Prompts
-{
-public:
-    void Information(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool Question(const QString &) override { return true; }
-    QString OpenFileName(const QString &, const QString &) override { return {}; }
-    QString SaveFileName(const QString &, const QString &) override { return {}; }
-    QString Folder(const QString &) override { return {}; }
-};
 
 // A line of /proc/self/status in MB ("VmRSS", "VmHWM").
 double StatusMb(const char *field)

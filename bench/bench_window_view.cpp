@@ -21,6 +21,7 @@
 //   bench_window_view [rooms...]
 //   bench_window_view --save FILE ROOMS   (writes the mesh map and stops)
 
+#include "benchprompts.h"
 #include "meshmap.h"
 
 #include "mapfiles/mapfile.h"
@@ -47,16 +48,6 @@
 #include <vector>
 
 namespace {
-
-class BenchPrompts : public Prompts
-{
-public:
-    void Information(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool Question(const QString &) override { return true; }
-    QString OpenFileName(const QString &, const QString &) override { return {}; }
-    QString SaveFileName(const QString &, const QString &) override { return {}; }
-    QString Folder(const QString &) override { return {}; }
-};
 
 double MedianMs(int repeats, const std::function<void(int)> &work)
 {
