@@ -341,9 +341,10 @@ void FindPanel::Previous()
 void FindPanel::BringIntoView(int room)
 {
     // The part of the map area between the toolbar and the legend, less a
-    // margin of half a room step.
+    // margin of half a room step at the scale shown.
     const QRect free = mMapArea->UncoveredRect();
-    const QRect inner = free.adjusted(35, 35, -35, -35);
+    const int half = qRound(35 * mMapArea->Scale());
+    const QRect inner = free.adjusted(half, half, -half, -half);
     const TRoom &r = mState.CurrentMap->Rooms[size_t(room)];
     const QPointF at(r.X, r.Y);
     // Only the view moves, as a scroll does: no room changes its place.

@@ -188,6 +188,23 @@ private slots:
         QVERIFY(!ringed(1));
     }
 
+    // Zoomed in, a room brought into view is seen whole, clear of the
+    // toolbar and the legend.
+    void stepping_zoomedIn_showsTheWholeRoom()
+    {
+        MakeMap();
+        mWindow->ShowFind();
+        Find()->findChild<QLineEdit *>("FindText")->setText(QStringLiteral("ключ"));
+        MapWidget *view = mWindow->View();
+        view->ZoomTo(4.0, QPointF(view->viewport()->rect().center()));
+        for (int step = 0; step < 3; ++step) {
+            QTest::keyClick(mWindow, Qt::Key_F3);
+            const QPointF centre = view->AreaPosOf(QPointF(At(Framed())));
+            const QRectF room(centre - QPointF(100, 100), QSizeF(200, 200));
+            QVERIFY2(QRectF(view->UncoveredRect()).contains(room), qPrintable(QString::number(Framed())));
+        }
+    }
+
     void describe_namesTheRoomAndWhatMatched()
     {
         TRoom room;
