@@ -25,7 +25,7 @@ QString DataDir()
 
 // A grid of columns x rows rooms 70 pixels apart, each joined to its east
 // and south neighbours, numbered, with an icon in every few rooms; room 1
-// is deleted and room 2 unexplored.
+// is deleted and room 2 (in a grid that has one) unexplored.
 struct GridMap
 {
     TMap map;
@@ -44,7 +44,8 @@ struct GridMap
                 r.HasExit = k == 5;
             }
         map.NextId = map.RoomCount();
-        map.Rooms[2].Unexplored = true;
+        if (map.RoomCount() > 2)
+            map.Rooms[2].Unexplored = true;
         for (int j = 0; j < rows; ++j)
             for (int i = 0; i < columns; ++i) {
                 const int k = j * columns + i;
