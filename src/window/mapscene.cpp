@@ -52,7 +52,8 @@ void MapScene::SetWindowFont(const QFont &font)
     mFont7 = font;
     mFont7.setPointSize(7);
     // Every label takes its font again at the next redraw.
-    mDrawn.clear();
+    for (DrawnRoom &drawn : mDrawn)
+        drawn.fresh = false;
 }
 
 // --- Tiles, handles and the stacking order --------------------------------
@@ -95,21 +96,44 @@ void MapScene::Adopt(QGraphicsItem *item, QPointF anchor)
     item->setPos(anchor - mOffset);
 }
 
-template <class TaggedItem>
-ViewHandle MapScene::Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor)
+ViewHandle MapScene::NewHandle(ItemKind kind, int room, bool hidden)
 {
-    item->setKind(int(kind));
-    item->setRoom(room);
-    Adopt(item, anchor);
-    mItems.push_back(item);
-    ToFront(item);
-    Touch(item);
-    return ViewHandle(mItems.size() - 1);
+    Handle h;
+    h.z = ++mFrontZ;
+    h.room = quint32(room < 0 ? 0 : room);
+    h.kind = quint32(kind);
+    h.hidden = hidden;
+    mHandles.push_back(h);
+    return ViewHandle(mHandles.size() - 1);
+}
+
+MapScene::Handle *MapScene::HandleOf(ViewHandle handle)
+{
+    return const_cast<Handle *>(std::as_const(*this).HandleOf(handle));
+}
+
+const MapScene::Handle *MapScene::HandleOf(ViewHandle handle) const
+{
+    return handle < mHandles.size() && mHandles[handle].kind != 0 ? &mHandles[handle] : nullptr;
+}
+
+void MapScene::TagMade(ViewHandle handle, QGraphicsItem *item)
+{
+    mHandles[handle].made = true;
+    mMade.insert(handle, item);
 }
 
 QGraphicsItem *MapScene::Item(ViewHandle handle) const
 {
-    return handle < mItems.size() ? mItems[handle] : nullptr;
+    const Handle *h = HandleOf(handle);
+    if (!h)
+        return nullptr;
+    if (!h->made && (h->kind == RoomPicture || h->kind == NumberLabel)) {
+        // Made on demand, as a paint or a click would make it: that changes
+        // nothing anyone can see.
+        const_cast<MapScene *>(this)->MakeRoomItems(int(h->room));
+    }
+    return MadeItem(handle);
 }
 
 int MapScene::KindOf(const QGraphicsItem *item)
@@ -191,36 +215,14 @@ MapPixmapItem *MapScene::SpareIcon()
     return item;
 }
 
-ViewHandle MapScene::NewEmptyIcon(bool hidden)
-{
-    mItems.push_back(nullptr);
-    const ViewHandle handle = ViewHandle(mItems.size() - 1);
-    // Stacked as a new item would be: in front of everything so far.
-    if (mEmptyIcons.size() <= handle)
-        mEmptyIcons.resize(mItems.capacity());
-    mEmptyIcons[handle] = EmptyIcon{++mFrontZ, hidden};
-    return handle;
-}
-
-const MapScene::EmptyIcon *MapScene::EmptyIconOf(ViewHandle handle) const
-{
-    return handle < mEmptyIcons.size() && mEmptyIcons[handle].z != 0 ? &mEmptyIcons[handle] : nullptr;
-}
-
-MapScene::EmptyIcon *MapScene::EmptyIconOf(ViewHandle handle)
-{
-    return const_cast<EmptyIcon *>(std::as_const(*this).EmptyIconOf(handle));
-}
-
 MapPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anchor)
 {
-    if (QGraphicsItem *item = Item(handle))
-        return static_cast<MapPixmapItem *>(item);
-    EmptyIcon *empty = EmptyIconOf(handle);
-    if (!empty)
+    const Handle *empty = HandleOf(handle);
+    if (!empty || empty->kind != Icon)
         return nullptr;
-    const EmptyIcon was = *empty;
-    *empty = EmptyIcon();
+    if (empty->made)
+        return static_cast<MapPixmapItem *>(MadeItem(handle));
+    const Handle was = *empty;
     MapPixmapItem *icon = SpareIcon();
     if (!icon) {
         icon = new MapPixmapItem;
@@ -232,7 +234,7 @@ MapPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anchor)
     icon->setZValue(was.z);
     if (was.hidden)
         icon->hide();
-    mItems[handle] = icon;
+    TagMade(handle, icon);
     return icon;
 }
 
@@ -257,7 +259,7 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
     const QPixmap picture = mPictures.Transparent(QString::fromLatin1(placement->file));
     const ViewHandle handle = *IconField(r, placement->slot);
     // An empty icon whose picture could not be read stays empty.
-    MapPixmapItem *icon = picture.isNull() && !Item(handle) ? nullptr : IconItem(handle, room, QPointF(r.X, r.Y));
+    MapPixmapItem *icon = picture.isNull() && !MadeItem(handle) ? nullptr : IconItem(handle, room, QPointF(r.X, r.Y));
     if (!icon)
         return;
     icon->setPixmap(picture);
@@ -309,16 +311,23 @@ MapScene::CorridorPictureInfo MapScene::CorridorPicture(ViewHandle handle) const
 void MapScene::CreateRoomVisuals(TMap &map, int index)
 {
     TRoom &r = map.Rooms[index];
-    if (size_t(index) < mDrawn.size())
-        mDrawn[size_t(index)] = DrawnRoom();
-    auto *picture = new MapPixmapItem;
-    r.RoomImage = Register(picture, RoomPicture, index, QPointF(r.X, r.Y));
-    auto *label = new MapTextItem;
-    const QColor text = QApplication::palette().color(QPalette::WindowText);
-    if (mLabelBrush.color() != text || mLabelBrush.style() != Qt::SolidPattern)
-        mLabelBrush = QBrush(text);
-    label->setBrush(mLabelBrush); // shared by every label
-    r.NumberLabel = Register(label, NumberLabel, index, QPointF(r.X, r.Y));
+    // The picture and then the label, each in front of every item so far;
+    // made when their tile is first painted or searched.
+    RoomTile *tile = TileAt(QPointF(r.X, r.Y));
+    r.RoomImage = NewHandle(RoomPicture, index, false);
+    r.NumberLabel = NewHandle(NumberLabel, index, false);
+    if (mDrawn.size() <= size_t(index))
+        mDrawn.resize(size_t(index) + 1);
+    DrawnRoom &drawn = mDrawn[size_t(index)];
+    drawn = DrawnRoom();
+    drawn.tile = tile;
+    drawn.picture = r.RoomImage;
+    drawn.waiting = true;
+    tile->addWaiting(index);
+    if (!tile->restacks()) {
+        tile->setRestacks(true);
+        mRestackTiles.push_back(tile);
+    }
 }
 
 void MapScene::RedrawMap(TMap &map)
@@ -329,7 +338,10 @@ void MapScene::RedrawMap(TMap &map)
     // since the last redraw are stacked again: in every other tile the
     // order is already the one this gives. New rooms' items join their
     // tiles first, and the frame the tile of the room it frames, where it
-    // belongs in front of the room pictures and behind the labels.
+    // belongs in front of the room pictures and behind the labels. Items
+    // not made yet are stacked by their handles' places.
+    if (mDrawn.size() < size_t(map.RoomCount()))
+        mDrawn.resize(size_t(map.RoomCount()));
     for (int i = 0; i < map.RoomCount(); ++i)
         if (map.Rooms[i].RoomImage == NoView)
             CreateRoomVisuals(map, i);
@@ -344,25 +356,43 @@ void MapScene::RedrawMap(TMap &map)
     // Corridor pictures need no restacking: each is painted behind those
     // made before it, in the order of the map's list of them.
     const bool restack = !mRestackTiles.empty();
-    if (mDrawn.size() < size_t(map.RoomCount()))
-        mDrawn.resize(size_t(map.RoomCount()));
     for (int i = 0; i < map.RoomCount(); ++i) {
         const TRoom &r = map.Rooms[i];
-        auto *label = static_cast<MapTextItem *>(Item(r.NumberLabel));
-        auto *picture = static_cast<MapPixmapItem *>(Item(r.RoomImage));
         // A room drawn from the same number, place and picture as last time
         // needs nothing set, and its items are not even looked at.
         DrawnRoom &drawn = mDrawn[size_t(i)];
         const qint64 x = qint64(r.X) - qint64(mOffset.x());
         const qint64 y = qint64(r.Y) - qint64(mOffset.y());
         const qint8 kind = qint8(MapPictures::RoomPictureKind(r));
-        const qint64 pictureKey = mPictures.RoomPicture(kind).cacheKey();
-        if (drawn.kind == kind && drawn.x == x && drawn.y == y && drawn.pictureKey == pictureKey
-            && (drawn.number.isSharedWith(r.Number) || drawn.number == r.Number)
-            && !(restack && ((label && Restacks(label)) || (picture && Restacks(picture)))))
+        const QPixmap &shown = mPictures.RoomPicture(kind);
+        const qint64 pictureKey = shown.cacheKey();
+        if (mShownRoomPicture[kind].cacheKey() != pictureKey)
+            mShownRoomPicture[kind] = shown;
+        const bool restacks = restack && drawn.tile && drawn.tile->restacks();
+        if (drawn.fresh && drawn.kind == kind && drawn.x == x && drawn.y == y && drawn.pictureKey == pictureKey
+            && (drawn.number.isSharedWith(r.Number) || drawn.number == r.Number) && !restacks)
             continue;
-        drawn = DrawnRoom{r.Number, x, y, pictureKey, kind};
-        DrawRoom(r, kind, restack, label, picture);
+        drawn.number = r.Number;
+        drawn.x = x;
+        drawn.y = y;
+        drawn.pictureKey = pictureKey;
+        drawn.kind = kind;
+        drawn.fresh = true;
+        drawn.labelCleared = false;
+        if (drawn.waiting) {
+            if (restacks) {
+                if (Handle *label = HandleOf(drawn.picture + 1); label && !label->made)
+                    label->z = ++mFrontZ;
+                if (Handle *picture = HandleOf(drawn.picture); picture && !picture->made)
+                    picture->z = --mBackZ;
+            }
+            if (IncludeWaiting(i))
+                continue;
+            MakeRoomItems(i); // shows the state just set
+            continue;
+        }
+        DrawRoom(r, kind, restack, static_cast<MapTextItem *>(MadeItem(r.NumberLabel)),
+                 static_cast<MapPixmapItem *>(MadeItem(r.RoomImage)));
     }
     for (RoomTile *tile : mRestackTiles)
         tile->setRestacks(false);
@@ -373,15 +403,17 @@ void MapScene::RedrawMap(TMap &map)
     update();
 }
 
+const QFont &MapScene::LabelFont(qsizetype length) const
+{
+    return length >= 3 && length <= 5 ? mFont8 : length >= 6 && length <= 200 ? mFont7 : mWindowFont;
+}
+
 void MapScene::DrawRoom(const TRoom &r, int kind, bool restack, MapTextItem *label, MapPixmapItem *picture)
 {
     if (label) {
         if (restack && Restacks(label))
             ToFront(label);
-        const int length = int(r.Number.size());
-        const QFont &font = length >= 3 && length <= 5 ? mFont8
-            : length >= 6 && length <= 200             ? mFont7
-                                                       : mWindowFont;
+        const QFont &font = LabelFont(r.Number.size());
         // Only what changed is set: each change makes the view redo the
         // item's geometry.
         bool changed = false;
@@ -416,12 +448,19 @@ void MapScene::DrawRoom(const TRoom &r, int kind, bool restack, MapTextItem *lab
 
 void MapScene::ClearLabelText(ViewHandle label)
 {
-    if (auto *item = static_cast<MapTextItem *>(Item(label))) {
+    const Handle *h = HandleOf(label);
+    if (!h || h->kind != NumberLabel)
+        return;
+    auto *item = static_cast<MapTextItem *>(MadeItem(label));
+    if (item) {
         item->setText(QString());
         Touch(item);
-        // The next redraw sets the label again from the room's number.
-        if (item->room() >= 0 && size_t(item->room()) < mDrawn.size())
-            mDrawn[size_t(item->room())] = DrawnRoom();
+    }
+    // The next redraw sets the label again from the room's number.
+    const int room = item ? item->room() : int(h->room);
+    if (room >= 0 && size_t(room) < mDrawn.size() && mDrawn[size_t(room)].picture + 1 == label) {
+        mDrawn[size_t(room)].fresh = false;
+        mDrawn[size_t(room)].labelCleared = true;
     }
 }
 
@@ -429,21 +468,21 @@ void MapScene::ClearLabelText(ViewHandle label)
 
 void MapScene::HideItem(ViewHandle handle)
 {
-    if (QGraphicsItem *item = Item(handle))
+    if (QGraphicsItem *item = MadeItem(handle))
         item->hide();
-    else if (EmptyIcon *empty = EmptyIconOf(handle))
-        empty->hidden = true;
+    else if (Handle *h = HandleOf(handle))
+        h->hidden = true;
     else
         mCorridors.Hide(handle);
 }
 
 void MapScene::ShowItem(ViewHandle handle)
 {
-    if (QGraphicsItem *item = Item(handle)) {
+    if (QGraphicsItem *item = MadeItem(handle)) {
         item->show();
         Touch(item);
-    } else if (EmptyIcon *empty = EmptyIconOf(handle)) {
-        empty->hidden = false;
+    } else if (Handle *h = HandleOf(handle)) {
+        h->hidden = false;
     } else {
         mCorridors.Show(handle);
     }
@@ -451,15 +490,15 @@ void MapScene::ShowItem(ViewHandle handle)
 
 void MapScene::DestroyItem(ViewHandle handle)
 {
-    QGraphicsItem *item = Item(handle);
-    if (!item) {
-        if (EmptyIcon *empty = EmptyIconOf(handle))
-            *empty = EmptyIcon();
-        else
-            mCorridors.Destroy(handle);
+    Handle *h = HandleOf(handle);
+    if (!h) {
+        mCorridors.Destroy(handle);
         return;
     }
-    mItems[handle] = nullptr;
+    QGraphicsItem *item = h->made ? mMade.take(handle) : nullptr;
+    *h = Handle();
+    if (!item)
+        return;
     if (KindOf(item) == Icon) {
         // Emptied and hidden it shows nothing and takes no mouse input,
         // as if it were gone; the next new icon reuses it.
@@ -472,6 +511,7 @@ void MapScene::DestroyItem(ViewHandle handle)
         mSpareIcons.push_back(picture);
         return;
     }
+    --mMadeRoomItems;
     HitsChanged(item);
     delete item;
 }
@@ -487,26 +527,28 @@ void MapScene::DestroyMapItems(TMap &map)
     // otherwise stay as large as they were for the rest of the run.
     mFarReachingTile = false;
     mSpareIcons = {};
-    mEmptyIcons = {};
     mRestackTiles = {};
     mDrawn = {};
+    mMade = {};
+    mMadeRoomItems = 0;
     mSelection = nullptr;
     clear();
     // The map goes with its items, so no handle of it is left: the next
     // map's handles start again from the first.
-    mItems = {nullptr};
+    mHandles = {Handle()};
     NewRoot(); // empties the corridor pictures' table too
     emit MapItemsDestroyed(map.RoomCount());
 }
 
 bool MapScene::IsShown(ViewHandle handle) const
 {
-    if (const QGraphicsItem *item = Item(handle))
+    if (const QGraphicsItem *item = MadeItem(handle))
         return item->isVisible();
+    if (const Handle *h = HandleOf(handle))
+        return !h->hidden;
     if (const CorridorLayer::Ref ref = mCorridors.Find(handle); ref.tile)
         return ref.tile->picture(ref.index).shown;
-    const EmptyIcon *empty = EmptyIconOf(handle);
-    return !empty || !empty->hidden;
+    return true;
 }
 
 // --- Moving and the frame -------------------------------------------------------
@@ -579,6 +621,8 @@ QGraphicsItem *MapScene::ClickableItemAt(const QPointF &pos) const
     auto search = [&](RoomTile *tile) {
         if (!tile->boundingRect().contains(local))
             return;
+        if (tile->hasWaiting())
+            const_cast<MapScene *>(this)->MakeTileItems(tile);
         for (const RoomTile::Hit &hit : tile->hits(mSelection))
             if (hit.box.contains(local))
                 consider(hit.item, hit.box);

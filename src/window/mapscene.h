@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QGraphicsScene>
 #include <QHash>
+#include <deque>
 #include <vector>
 
 class QGraphicsItem;
@@ -23,7 +24,12 @@ class QGraphicsItem;
 //
 // Items hang from square room tiles (RoomTile), so painting skips
 // whatever is off the screen; corridor pictures are painted by the tiles of
-// their own layer (CorridorLayer). Finding the item at a point looks only
+// their own layer (CorridorLayer). A room's picture and label are made only
+// when their tile is first painted at full detail or searched by a click,
+// or when someone asks for them by handle (Item): until then a handle is a
+// small record of its kind, room, place in the stacking order and whether
+// it is hidden, and the room's last drawn state says what it shows. Opening
+// a big map then costs little more than reading it. Finding the item at a point looks only
 // at the children of the tiles around it, which a drag does not change. An
 // icon that is destroyed is emptied, hidden and kept for the next one:
 // taking a child out of a parent with many thousands of children costs
@@ -69,9 +75,20 @@ public:
     // the room's Selected mark.
     void ShowSelectionMarker(TMap &map, int index);
 
-    // The item of a handle; null for none, an empty icon and a corridor
-    // picture (corridor pictures are painted by the tiles of their layer).
+    // The item of a handle, made first if it waits to be made; null for
+    // none, an empty icon and a corridor picture (corridor pictures are
+    // painted by the tiles of their layer).
     QGraphicsItem *Item(ViewHandle handle) const;
+    // Makes the items of every tile that may show something in a rectangle
+    // of the scene. A view calls it before it paints that rectangle.
+    void MakeItemsIn(const QRectF &sceneRect) const;
+    // How many room pictures and labels are made, and how many wait.
+    struct ItemCounts
+    {
+        qsizetype made = 0;
+        qsizetype waiting = 0;
+    };
+    ItemCounts RoomItemCounts() const;
     // A corridor picture: the item that paints it (null when the handle is
     // not one), the top-left corner of its 50 x 50 box and where its
     // picture is painted (client coordinates), the picture, whether it is
@@ -131,16 +148,13 @@ private:
     // item stood before (or to the origin): a tile whose box reaches into
     // the screen has all its children tested at every paint.
     void Adopt(QGraphicsItem *item, QPointF anchor);
-    // Tags a new item with its kind and room, hangs it from its tile at
-    // `anchor`, in front of every item so far, and gives it a handle.
-    template <class TaggedItem>
-    ViewHandle Register(TaggedItem *item, ItemKind kind, int room, QPointF anchor);
-
+    // A handle of a kind with no item yet, in front of every item so far.
+    ViewHandle NewHandle(ItemKind kind, int room, bool hidden);
     // An empty icon is a handle with no item: it shows nothing and takes
     // no mouse input, and most icon slots of a map stay empty. It keeps the
     // place in the stacking order it was given when made; an item is made
     // for it, at that place, when it first gets a picture.
-    ViewHandle NewEmptyIcon(bool hidden);
+    ViewHandle NewEmptyIcon(bool hidden) { return NewHandle(Icon, -1, hidden); }
     MapPixmapItem *IconItem(ViewHandle handle, int room, QPointF anchor);
     // An emptied, hidden icon to use again, shown; null when there is none.
     MapPixmapItem *SpareIcon();
@@ -166,6 +180,22 @@ private:
     // Sets a room's label and picture from the room; `restack`: some tile
     // is marked by NoteStacking.
     void DrawRoom(const TRoom &r, int kind, bool restack, MapTextItem *label, MapPixmapItem *picture);
+    // The font of a label showing a number of `length` characters.
+    const QFont &LabelFont(qsizetype length) const;
+
+    // Makes the picture and label of a room that waits for them, from what
+    // the last redraw set it from; nothing for any other room.
+    void MakeRoomItems(int room);
+    // Makes the items of every room a tile lists as waiting.
+    void MakeTileItems(RoomTile *tile);
+    // A room that waits: its tile's box grows to hold what its items will
+    // show. False when its label's box cannot be told before its text is
+    // laid out.
+    bool IncludeWaiting(int room);
+    // The item made for a handle; null when none is (it waits, it is an
+    // empty icon, or it is not there).
+    QGraphicsItem *MadeItem(ViewHandle handle) const { return mMade.value(handle); }
+    void TagMade(ViewHandle handle, QGraphicsItem *item);
 
     MapPictures mPictures;
     CorridorLayer mCorridors;
@@ -186,40 +216,61 @@ private:
     QGraphicsItem *mFrameHolder = nullptr;
     MapPixmapItem *mSelection = nullptr;
 
-    // The handles: items by handle (0 is NoView), empty icons by handle up
-    // to the last one made, and corridor pictures apart (from
+    // The handles of room pictures, labels and icons, from 1 (0 is NoView):
+    // 8 bytes each, as a map has seven of them a room and few are ever made
+    // into items. Corridor pictures have handles of their own (from
     // CorridorLayer::FirstHandle).
-    std::vector<QGraphicsItem *> mItems{nullptr};
-    struct EmptyIcon
+    struct Handle
     {
-        qreal z = 0; // 0: not an empty icon (front z-values start at 1)
-        bool hidden = false;
+        // The stacking place while no item is made; an item keeps its own.
+        qint32 z = 0;
+        quint32 room : 27;   // of a room picture or label
+        quint32 kind : 3;    // ItemKind; 0: no item, or destroyed
+        quint32 hidden : 1;  // while no item is made
+        quint32 made : 1;    // its item is in mMade
+        Handle() : room(0), kind(0), hidden(0), made(0) {}
     };
-    std::vector<EmptyIcon> mEmptyIcons;
-    const EmptyIcon *EmptyIconOf(ViewHandle handle) const; // null: not an empty icon
-    EmptyIcon *EmptyIconOf(ViewHandle handle);
+    std::deque<Handle> mHandles{Handle()};
+    // The handle's record while it has one (not destroyed); null otherwise.
+    Handle *HandleOf(ViewHandle handle);
+    const Handle *HandleOf(ViewHandle handle) const;
+    QHash<ViewHandle, QGraphicsItem *> mMade;
+    qsizetype mMadeRoomItems = 0;
     // Emptied, hidden icons waiting to be used again.
     std::vector<MapPixmapItem *> mSpareIcons;
 
-    qreal mFrontZ = 0;
-    qreal mBackZ = 0;
+    // Stacking places: a new or restacked item in front of every other is
+    // given the next front one, one sent behind every other the next back
+    // one. A handle keeps its place in 32 bits, far more than the places
+    // handed out by any session of editing.
+    qint32 mFrontZ = 0;
+    qint32 mBackZ = 0;
     // The room tiles marked by NoteStacking since the last redraw; every
     // other tile's children are in the order the last redraw left.
     std::vector<RoomTile *> mRestackTiles;
     // What the last redraw set each room's label and picture from, by room
-    // index. A room whose number (compared first by its storage, which
-    // this copy shares), place relative to the offset and picture are
-    // unchanged is skipped; anything else that changes a label or a room
-    // picture clears its entry.
+    // index: what they show, made or not. A room whose number (compared
+    // first by its storage, which this copy shares), place relative to the
+    // offset and picture are unchanged is skipped, while its entry is
+    // fresh; anything else that changes a label or a room picture makes
+    // it stale.
     struct DrawnRoom
     {
         QString number;
-        qint64 x = 0;
+        qint64 x = 0; // the room's centre in the scene
         qint64 y = 0;
         qint64 pictureKey = 0;
-        qint8 kind = -1; // the room picture's kind; -1: to be set in full
+        RoomTile *tile = nullptr;   // its items hang (or will hang) from it
+        ViewHandle picture = NoView; // its label's handle is the next one
+        qint8 kind = -1;             // the room picture's kind; -1: none yet
+        bool fresh = false;          // the items show exactly this
+        bool labelCleared = false;   // the label shows no text until redrawn
+        bool waiting = false;        // its items are not made yet
     };
     std::vector<DrawnRoom> mDrawn;
+    // The room pictures the last redraw showed, by kind: every room of a
+    // kind shows the same one after a redraw.
+    QPixmap mShownRoomPicture[3];
 
     // Some room tile holds a child reaching beyond the tiles next to its
     // own: a click then searches every tile.

@@ -68,29 +68,31 @@ void MapTextItem::setBrush(const QBrush &brush)
     update();
 }
 
+std::optional<QRectF> MapTextItem::GuessBox(const QString &text, const QFont &font)
+{
+    if (text.isEmpty())
+        return QRectF();
+    // Letters, digits and signs of the Latin, Greek and Cyrillic scripts
+    // are narrower than two lines are high, and no fallback font for them
+    // has lines twice as high. Anything else (a tab, a control character,
+    // a wide ligature) has no guess: it is laid out and boxed exactly.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u != u'\n' && (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0x4FF))
+            return std::nullopt;
+    }
+    const qreal line = LineHeight(font);
+    const qreal width = 2 * line * qreal(text.size()) + 2;
+    const qreal height = 2 * line * qreal(1 + text.count(u'\n')) + 2;
+    return QRectF(-width / 2, -height / 2, width, height);
+}
+
 void MapTextItem::changed()
 {
     prepareGeometryChange();
     mLaidOut = false;
-    if (mText.isEmpty()) {
-        mGuess = QRectF();
-        return;
-    }
-    // Letters, digits and signs of the Latin, Greek and Cyrillic scripts
-    // are narrower than two lines are high, and no fallback font for them
-    // has lines twice as high. Anything else (a tab, a control character,
-    // a wide ligature) is laid out at once and boxed exactly.
-    for (const QChar c : std::as_const(mText)) {
-        const char16_t u = c.unicode();
-        if (u != u'\n' && (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0x4FF)) {
-            mGuess = textRect();
-            return;
-        }
-    }
-    const qreal line = LineHeight(mFont);
-    const qreal width = 2 * line * qreal(mText.size()) + 2;
-    const qreal height = 2 * line * qreal(1 + mText.count(u'\n')) + 2;
-    mGuess = QRectF(-width / 2, -height / 2, width, height);
+    const std::optional<QRectF> guess = GuessBox(mText, mFont);
+    mGuess = guess ? *guess : textRect();
 }
 
 void MapTextItem::remember(const QSizeF &size) const

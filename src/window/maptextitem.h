@@ -7,6 +7,8 @@
 #include <QGraphicsItem>
 #include <QString>
 
+#include <optional>
+
 // A room's number, centred on the item's place. Its text is laid out only
 // when it is painted or a point is tested against it: a window shows a
 // few dozen labels of a map at a time, and laying text out was half the
@@ -31,6 +33,9 @@ public:
     // its corner half of that (in whole pixels) above and left of the
     // item's place. Empty for an empty text.
     QRectF textRect() const;
+    // The box a label of this text and font is given before its text is
+    // laid out, around its place; none for text that is laid out at once.
+    static std::optional<QRectF> GuessBox(const QString &text, const QFont &font);
 
     QRectF boundingRect() const override { return mGuess; }
     QPainterPath shape() const override;

@@ -349,6 +349,8 @@ bool MapWidget::viewportEvent(QEvent *event)
 void MapWidget::paintEvent(QPaintEvent *event)
 {
     if (mScale >= DetailScale) {
+        // Rooms get their items when they are first shown in detail.
+        mScene->MakeItemsIn(mapToScene(event->rect()).boundingRect());
         QGraphicsView::paintEvent(event);
         return;
     }

@@ -6,14 +6,16 @@
 #include <QRectF>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 // A square region of the map whose room items (pictures, labels, icons,
 // and the frame once a redraw has put it with its room) hang from it. It
-// paints nothing; its box grows to hold every visible child, which lets the
-// scene skip the whole tile when the box is off the screen. It keeps the
-// list a click searches, and a mark for the next redraw to stack its
-// children again.
+// paints nothing; its box grows to hold every visible child, and the rooms
+// whose pictures and labels are not made yet, which lets the scene skip the
+// whole tile when the box is off the screen. It keeps the list a click
+// searches, the rooms whose items wait to be made, and a mark for the next
+// redraw to stack its children again.
 class RoomTile : public QGraphicsItem
 {
 public:
@@ -58,10 +60,18 @@ public:
     // The box `hits` gives an item.
     static QRectF hitBox(const QGraphicsItem *item);
 
+    // Rooms (by index) whose picture and label are to be made when the tile
+    // is first painted or searched. A room may stay listed after its items
+    // were made or the room went: the scene checks each one it takes.
+    void addWaiting(int room) { mWaiting.push_back(room); }
+    bool hasWaiting() const { return !mWaiting.empty(); }
+    std::vector<int> takeWaiting() { return std::exchange(mWaiting, {}); }
+
 private:
     const int mCx, mCy; // its square, in tiles
     QRectF mBox;
     bool mRestack = false;
     std::vector<Hit> mHits;
     bool mHitsStale = true;
+    std::vector<int> mWaiting;
 };

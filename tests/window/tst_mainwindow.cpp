@@ -78,8 +78,13 @@ class MainWindowTest : public QObject
 
     // Every item's place from the back, in the order the scene paints: a
     // parent before its children, siblings in their stacking order.
+    // Makes the items of every room, which the scene otherwise makes only
+    // where it paints or a click searches.
+    void MakeAllItems() { Scene()->MakeItemsIn(QRectF(-1e12, -1e12, 2e12, 2e12)); }
+
     QHash<const QGraphicsItem *, int> StackPlaces()
     {
+        MakeAllItems();
         QHash<const QGraphicsItem *, int> places;
         std::function<void(const QList<QGraphicsItem *> &)> walk = [&](const QList<QGraphicsItem *> &items) {
             for (QGraphicsItem *item : items) {
@@ -576,6 +581,7 @@ private slots:
             return best;
         };
         auto sweep = [&](const char *step) {
+            MakeAllItems(); // for the search of every item
             QRectF area;
             for (QGraphicsItem *item : Scene()->items())
                 if (MapScene::KindOf(item) != 0 && item->isVisible())
@@ -649,6 +655,7 @@ private slots:
         ApplyCorridors(State(), *Scene(), 0);
         Scene()->RedrawMap(Map());
         auto order = [this] {
+            MakeAllItems();
             QList<QGraphicsItem *> items = Scene()->items();
             std::sort(items.begin(), items.end(),
                       [](QGraphicsItem *a, QGraphicsItem *b) { return a->zValue() < b->zValue(); });
@@ -1033,6 +1040,7 @@ private slots:
         };
         // Every box holds what is shown in its region (it may keep the place
         // of a picture since moved or hidden: room 0 began at the centre).
+        MakeAllItems();
         QGraphicsItem *root = Scene()->Item(map.Rooms[0].RoomImage)->topLevelItem();
         int regions = 0;
         int corridorRegions = 0;
@@ -1242,6 +1250,7 @@ private slots:
         Viewport()->repaint();
         const double before = residentMb();
         QVERIFY(LoadMap(State(), *Scene(), big, LoadMode::Replace, mEditor->CurrentSettings).ok());
+        MakeAllItems(); // as if the player had looked over all of it
         Viewport()->repaint();
         const double loaded = residentMb();
         mWindow->MemoryTimer()->setInterval(1); // no waiting for the player to pause

@@ -23,6 +23,7 @@ QImage Painted(MapScene &scene)
     QImage image(client, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    scene.MakeItemsIn(QRectF(-scene.Offset(), client));
     scene.render(&painter, QRectF(QPointF(0, 0), client), QRectF(-scene.Offset(), client));
     return image;
 }
