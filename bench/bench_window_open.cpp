@@ -9,7 +9,6 @@
 //
 //   bench_window_open [rooms...]      (defaults 5000 50000 200000)
 //   bench_window_open --child model|open|empty FILE   (one measurement)
-//   bench_window_open --write ROOMS FILE   (the mesh map alone, to profile)
 
 #include "benchprompts.h"
 #include "meshmap.h"
@@ -146,16 +145,6 @@ int main(int argc, char *argv[])
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         QApplication app(argc, argv);
         return Child(what, file);
-    }
-    if (argc == 4 && QByteArray(argv[1]) == "--write") {
-        QCoreApplication app(argc, argv);
-        AppState state;
-        BuildMesh(state, QByteArray(argv[2]).toInt(), 0);
-        NullMapView view;
-        const Outcome saved = SaveMap(state, view, QString::fromLocal8Bit(argv[3]), Settings());
-        if (!saved.ok())
-            std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
-        return saved.ok() ? 0 : 1;
     }
     QApplication app(argc, argv);
     QTemporaryDir dir;

@@ -17,6 +17,14 @@
 //   overview      a pan with the overview open: the map area and the
 //                 overview painted (the overview's picture kept)
 // ms, and µs per room for those that grow with the map.
+// A second table, at 100 % on the same map, before the whole map is shown:
+//   drag          a hand-mode drag of (40, -20) pixels, there and back, with
+//                 the paint
+//   click         a click on a room (press and release)
+//   hover         the pointer moved over a room (the room under it looked
+//                 for, its hint made)
+//   new ground    the view moved by the area's width onto a part of the map
+//                 not shown before (its rooms' items made), with the paint
 //
 //   bench_window_view [rooms...]
 //   bench_window_view --save FILE ROOMS   (writes the mesh map and stops)
@@ -38,6 +46,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -45,6 +55,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -61,6 +72,19 @@ double MedianMs(int repeats, const std::function<void(int)> &work)
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+void Send(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+struct AtFullSize
+{
+    int rooms = 0;
+    double drag = 0, click = 0, hover = 0, newGround = 0;
+};
 
 } // namespace
 
@@ -94,6 +118,7 @@ int main(int argc, char *argv[])
     std::printf("whole map in view, offscreen, map area 1280 x 860; median of %d; ms (µs per room)\n", Repeats);
     std::printf("%7s %7s | %10s | %19s %10s %10s %10s %10s | %19s %19s %10s\n", "rooms", "scale", "paint 100%",
                 "whole map", "repaint", "render", "zoom step", "pan", "sketch", "overview 1st", "overview");
+    std::vector<AtFullSize> atFullSize;
     for (int rooms : sizes) {
         const QString file = config.filePath(QStringLiteral("mesh%1.map").arg(rooms));
         {
@@ -119,6 +144,54 @@ int main(int argc, char *argv[])
         viewport->repaint();
 
         const double paint100 = MedianMs(Repeats, [&](int) { viewport->repaint(); });
+
+        // At 100 %: a room near the middle of the area.
+        const TMap &map = *editor.State.CurrentMap;
+        const QRectF area = QRectF(viewport->rect()).adjusted(200, 150, -200, -150);
+        QPoint room(-1, -1);
+        for (int i = 0; i < map.RoomCount() && room.x() < 0; ++i) {
+            const QPointF at = view->AreaPosOf(QPointF(map.Rooms[size_t(i)].X, map.Rooms[size_t(i)].Y));
+            if (area.contains(at))
+                room = at.toPoint();
+        }
+        if (room.x() < 0) {
+            std::fprintf(stderr, "no room in the middle of the area\n");
+            return 1;
+        }
+        AtFullSize full;
+        full.rooms = rooms;
+        auto *hand = window->findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
+        hand->setChecked(true);
+        full.drag = MedianMs(Repeats, [&](int k) {
+            const int sign = k % 2 ? -1 : 1;
+            Send(viewport, QEvent::MouseButtonPress, room, Qt::LeftButton);
+            Send(viewport, QEvent::MouseButtonRelease, room + QPoint(40 * sign, -20 * sign), Qt::LeftButton);
+            viewport->repaint();
+        });
+        hand->setChecked(false);
+        QCoreApplication::processEvents();
+        full.click = MedianMs(Repeats, [&](int) {
+            Send(viewport, QEvent::MouseButtonPress, room, Qt::LeftButton);
+            Send(viewport, QEvent::MouseButtonRelease, room, Qt::LeftButton);
+        });
+        full.hover = MedianMs(Repeats, [&](int k) {
+            Send(viewport, QEvent::MouseMove, room + QPoint(k % 2, 0), Qt::NoButton);
+            QHelpEvent help(QEvent::ToolTip, room, viewport->mapToGlobal(room));
+            QCoreApplication::sendEvent(viewport, &help);
+        });
+        // From the map's west edge eastwards, an area's width at a time.
+        qint64 west = std::numeric_limits<qint64>::max(), sumY = 0;
+        for (const TRoom &r : map.Rooms) {
+            west = std::min<qint64>(west, r.X);
+            sumY += r.Y;
+        }
+        view->ShowClientAt(QPointF(qreal(west), qreal(sumY / std::max(1, map.RoomCount()))), QPointF(0, 430));
+        viewport->repaint();
+        full.newGround = MedianMs(Repeats, [&](int) {
+            view->ScrollBy(QPointF(viewport->width(), 0));
+            viewport->repaint();
+        });
+        atFullSize.push_back(full);
         std::vector<double> wholeTimes;
         double whole = 0;
         whole = MedianMs(Repeats, [&](int) {
@@ -176,5 +249,9 @@ int main(int argc, char *argv[])
                     perRoom(overviewFirst).constData(), overviewPan);
         std::fflush(stdout);
     }
+    std::printf("\nat 100 %% on the same map, map area 1280 x 860; median of %d; ms\n", Repeats);
+    std::printf("%7s | %10s %10s %10s %10s\n", "rooms", "drag", "click", "hover", "new ground");
+    for (const AtFullSize &f : atFullSize)
+        std::printf("%7d | %10.3f %10.3f %10.3f %10.3f\n", f.rooms, f.drag, f.click, f.hover, f.newGround);
     return 0;
 }
