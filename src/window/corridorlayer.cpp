@@ -1,34 +1,39 @@
 #include "corridorlayer.h"
 
-#include "roomtile.h"
-
 void CorridorLayer::Reset(QGraphicsItem *root)
 {
     mRoot = root;
     mTiles.clear();
-    mRefs = {};
+    mTileList = {};
+    mBlocks = decltype(mBlocks)();
+    mCount = 0;
 }
 
-CorridorTile *CorridorLayer::TileAt(QPointF scenePoint)
+qint32 CorridorLayer::TileAt(QPointF scenePoint)
 {
-    const int cx = RoomTile::cellOf(scenePoint.x());
-    const int cy = RoomTile::cellOf(scenePoint.y());
-    CorridorTile *&tile = mTiles[RoomTile::keyOf(cx, cy)];
-    if (!tile) {
-        tile = new CorridorTile(mPixmaps);
+    const int cx = CorridorTile::cellOf(scenePoint.x());
+    const int cy = CorridorTile::cellOf(scenePoint.y());
+    qint32 &number = mTiles[(quint64(quint32(cx)) << 32) | quint32(cy)];
+    if (number == 0) {
+        auto *tile = new CorridorTile(mPixmaps, cx, cy);
         tile->setParentItem(mRoot);
         tile->setZValue(-1); // under every room tile
+        mTileList.push_back(tile);
+        number = qint32(mTileList.size()); // kept one above, so that 0 is none
     }
-    return tile;
+    return number - 1;
 }
 
 ViewHandle CorridorLayer::Add(QPointF pos, qint32 pixmap)
 {
-    const ViewHandle handle = FirstHandle + ViewHandle(mRefs.size());
+    const ViewHandle handle = FirstHandle + ViewHandle(mCount);
     const qreal half = CorridorTile::BoxSize / 2;
-    CorridorTile *tile = TileAt(pos + QPointF(half, half));
-    const int index = tile->add({pos, handle, pixmap, true});
-    mRefs.push_back(Ref{tile, index});
+    const qint32 tile = TileAt(pos + QPointF(half, half));
+    const int index = mTileList[size_t(tile)]->add(pos, handle, pixmap);
+    if (mCount % BlockSize == 0)
+        mBlocks.emplace_back(new Place[BlockSize]);
+    mBlocks.back()[mCount % BlockSize] = Place{tile, index};
+    ++mCount;
     return handle;
 }
 
@@ -55,12 +60,12 @@ bool CorridorLayer::Destroy(ViewHandle handle)
     const Ref ref = Find(handle);
     if (!ref.tile)
         return false;
-    mRefs[handle - FirstHandle] = Ref();
+    *PlaceOf(handle) = Place{-1, -1};
     if (ref.tile->destroy(ref.index)) {
         ref.tile->closeUp();
         const std::vector<CorridorTile::Picture> &kept = ref.tile->pictures();
         for (size_t i = 0; i < kept.size(); ++i)
-            mRefs[kept[i].handle - FirstHandle].index = int(i);
+            PlaceOf(kept[i].handle)->index = int(i);
     }
     return true;
 }

@@ -4,11 +4,15 @@
 
 #include <QHash>
 
+#include <memory>
+
 // Every corridor picture of the map, by handle, in the corridor tiles that
 // paint them. The tiles lie under every room tile. Corridor pictures have
 // handles of their own, numbered from FirstHandle in the order they are
 // made: their table then holds only them, and the scene's tables of items
-// and empty icons only the others.
+// and empty icons only the others. The table keeps 8 bytes per picture, in
+// blocks of a fixed size: it grows without copying what it holds and
+// without a large empty end.
 class CorridorLayer
 {
 public:
@@ -21,7 +25,8 @@ public:
     void Reset(QGraphicsItem *root);
 
     // A new picture whose box has its top-left corner at `pos` (scene
-    // coordinates), showing the pixmap of that index (-1: none); its handle.
+    // coordinates, whole pixels), showing the pixmap of that index (-1:
+    // none); its handle.
     ViewHandle Add(QPointF pos, qint32 pixmap);
 
     // The tile and index of a picture; a null tile when the handle is not
@@ -33,10 +38,8 @@ public:
     };
     Ref Find(ViewHandle handle) const
     {
-        if (handle < FirstHandle)
-            return {};
-        const size_t n = handle - FirstHandle;
-        return n < mRefs.size() ? mRefs[n] : Ref();
+        const Place *place = PlaceOf(handle);
+        return place && place->tile >= 0 ? Ref{mTileList[size_t(place->tile)], place->index} : Ref();
     }
     // False when the handle is not a corridor picture's.
     bool Hide(ViewHandle handle);
@@ -44,11 +47,35 @@ public:
     bool Destroy(ViewHandle handle);
 
 private:
-    CorridorTile *TileAt(QPointF scenePoint);
+    // Where a picture is: its tile's number in mTileList (-1: destroyed)
+    // and its index in the tile's pictures.
+    struct Place
+    {
+        qint32 tile;
+        qint32 index;
+    };
+    static constexpr int BlockBits = 12; // 4096 places, 32 KB a block
+    static constexpr size_t BlockSize = size_t(1) << BlockBits;
+
+    const Place *PlaceOf(ViewHandle handle) const
+    {
+        if (handle < FirstHandle)
+            return nullptr;
+        const size_t n = handle - FirstHandle;
+        return n < mCount ? &mBlocks[n >> BlockBits][n & (BlockSize - 1)] : nullptr;
+    }
+    Place *PlaceOf(ViewHandle handle)
+    {
+        return const_cast<Place *>(static_cast<const CorridorLayer *>(this)->PlaceOf(handle));
+    }
+    qint32 TileAt(QPointF scenePoint);
 
     const std::vector<QPixmap> &mPixmaps;
     QGraphicsItem *mRoot = nullptr;
-    QHash<quint64, CorridorTile *> mTiles;
+    // The tiles in the order they were made, and their numbers by square.
+    std::vector<CorridorTile *> mTileList;
+    QHash<quint64, qint32> mTiles;
     // Where each picture is, in the order they were made.
-    std::vector<Ref> mRefs;
+    std::vector<std::unique_ptr<Place[]>> mBlocks;
+    size_t mCount = 0;
 };

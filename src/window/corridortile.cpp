@@ -3,7 +3,10 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
-CorridorTile::CorridorTile(const std::vector<QPixmap> &pixmaps) : mPixmaps(pixmaps)
+#include <algorithm>
+
+CorridorTile::CorridorTile(const std::vector<QPixmap> &pixmaps, int cx, int cy)
+    : mPixmaps(pixmaps), mCorner(qreal(cx) * Size, qreal(cy) * Size)
 {
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     setAcceptedMouseButtons(Qt::NoButton);
@@ -25,15 +28,26 @@ void CorridorTile::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
 QRectF CorridorTile::box(const Picture &p) const
 {
     if (p.pixmap < 0)
-        return QRectF(p.pos, QSizeF(0, 0));
+        return QRectF(pos(p), QSizeF(0, 0));
     const QPixmap &pixmap = pixmapOf(p);
     const int w = pixmap.width();
     const int h = pixmap.height();
-    return QRectF(p.pos + QPointF((BoxSize - w) / 2, (BoxSize - h) / 2), QSizeF(w, h));
+    return QRectF(pos(p) + QPointF((BoxSize - w) / 2, (BoxSize - h) / 2), QSizeF(w, h));
 }
 
-int CorridorTile::add(const Picture &p)
+int CorridorTile::add(QPointF pos, ViewHandle handle, qint32 pixmap)
 {
+    // A tile holds a few hundred pictures as a rule, and a map has a few per
+    // room: the table grows by a quarter, not twice over, so that little
+    // of it stands empty; the copies stay small.
+    if (mPictures.size() == mPictures.capacity())
+        mPictures.reserve(mPictures.size() + std::max<size_t>(8, mPictures.size() / 4));
+    Picture p;
+    p.x = qint16(qRound(pos.x() - mCorner.x()));
+    p.y = qint16(qRound(pos.y() - mCorner.y()));
+    p.handle = handle;
+    p.pixmap = pixmap;
+    p.shown = true;
     mPictures.push_back(p);
     repaint(p);
     return int(mPictures.size() - 1);

@@ -8,6 +8,7 @@
 #include <QGraphicsItem>
 #include <QPixmap>
 
+#include <cmath>
 #include <vector>
 
 // The corridor pictures of one square region of the map, painted by one
@@ -16,7 +17,7 @@
 // among its siblings and its removal. A picture is a place and one of the
 // cut corridor pictures the tile is given. They are painted in the order
 // they were made, each behind those before it, so the first made is in
-// front.
+// front. A picture is kept in 12 bytes: a map holds a few for each room.
 class CorridorTile : public QGraphicsItem
 {
 public:
@@ -24,15 +25,26 @@ public:
     // The box a corridor picture is centred in.
     static constexpr int BoxSize = MapPictures::CorridorBoxSize;
 
+    // The side of the square of the map a tile holds the pictures of: a
+    // picture belongs to the tile whose square holds its box's centre.
+    static constexpr int Size = 1024;
+
     struct Picture
     {
-        QPointF pos;       // top-left corner of its box
-        ViewHandle handle; // NoView: destroyed
-        qint32 pixmap;     // index in the tile's table of pixmaps; -1: none
-        bool shown;
+        // The top-left corner of its box, from the corner of the tile's
+        // square (see pos()): between -BoxSize / 2 and Size - BoxSize / 2.
+        qint16 x;
+        qint16 y;
+        ViewHandle handle;    // NoView: destroyed
+        qint32 pixmap : 31;   // index in the tile's table of pixmaps; -1: none
+        bool shown : 1;
     };
+    static_assert(sizeof(Picture) <= 12, "a map holds a few corridor pictures per room");
+    static_assert(Size - BoxSize / 2 <= 32767, "a picture's corner must fit its 16 bits");
 
-    explicit CorridorTile(const std::vector<QPixmap> &pixmaps);
+    // The tile of the square in column cx and row cy (the square's corner
+    // is at cx * Size, cy * Size).
+    CorridorTile(const std::vector<QPixmap> &pixmaps, int cx, int cy);
     int type() const override { return Type; }
     QRectF boundingRect() const override { return mBox; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override;
@@ -40,11 +52,17 @@ public:
     const std::vector<Picture> &pictures() const { return mPictures; }
     const Picture &picture(int index) const { return mPictures[size_t(index)]; }
     const QPixmap &pixmapOf(const Picture &p) const { return mPixmaps[size_t(p.pixmap)]; }
+    // The top-left corner of a picture's box in the scene.
+    QPointF pos(const Picture &p) const { return QPointF(mCorner.x() + p.x, mCorner.y() + p.y); }
+    // The square's column or row of a scene coordinate.
+    static int cellOf(qreal v) { return int(std::floor(v / Size)); }
     // Where a picture paints: its natural size centred in its box.
     QRectF box(const Picture &p) const;
 
-    // Adds a picture, painted behind the others; its index.
-    int add(const Picture &p);
+    // Adds a picture whose box has its top-left corner at `pos` (in the
+    // scene, whole pixels, its centre in the tile's square), painted behind
+    // the others; its index.
+    int add(QPointF pos, ViewHandle handle, qint32 pixmap);
     void hide(int index);
     void show(int index);
     // Hides a picture for good. True when most of the tile's pictures are
@@ -61,5 +79,6 @@ private:
     std::vector<Picture> mPictures;
     int mDestroyed = 0;
     const std::vector<QPixmap> &mPixmaps;
+    const QPointF mCorner; // of the tile's square, in the scene
     QRectF mBox;
 };

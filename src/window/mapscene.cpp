@@ -297,7 +297,7 @@ MapScene::CorridorPictureInfo MapScene::CorridorPicture(ViewHandle handle) const
         return info;
     const CorridorTile::Picture &p = ref.tile->picture(ref.index);
     info.layer = ref.tile;
-    info.clientPos = p.pos + mOffset;
+    info.clientPos = ref.tile->pos(p) + mOffset;
     info.clientBox = ref.tile->box(p).translated(mOffset);
     if (p.pixmap >= 0)
         info.pixmap = ref.tile->pixmapOf(p);
