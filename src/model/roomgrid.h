@@ -44,6 +44,14 @@ public:
     // (x, y) on both axes, or -1.
     int FindNear(qint32 x, qint32 y) const;
 
+    struct Position
+    {
+        qint32 x;
+        qint32 y;
+    };
+    // Where a room stands, from the packed table the search compares.
+    Position PositionOf(int room) const { return mPositions[size_t(room)]; }
+
 private:
     // Cells are as wide as the grid step, and placed so that the first room
     // the grid takes in sits in the middle of its cell. Every room on that
@@ -115,11 +123,6 @@ private:
     // Every room's position, packed: the search compares positions here,
     // in a small array that stays in the cache, instead of reaching into
     // each candidate's large record.
-    struct Position
-    {
-        qint32 x;
-        qint32 y;
-    };
     std::vector<Position> mPositions;
     std::vector<bool> mForgotten;
 };

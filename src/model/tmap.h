@@ -96,6 +96,10 @@ public:
     int FindRoomNear(qint32 x, qint32 y) const { return mGrid.FindNear(x, y); }
 
     bool IsForgotten(int room) const { return mGrid.IsForgotten(room); }
+    // Where a room stands, as Rooms[room].X and .Y say, read from the grid's
+    // packed table: eight bytes a room, which a pass over the map's
+    // corridors reaches far faster than the rooms' records.
+    RoomGrid::Position PositionOf(int room) const { return mGrid.PositionOf(room); }
     // Puts a forgotten room back into the neighbour search (undoing a
     // deletion).
     void Remember(int room);

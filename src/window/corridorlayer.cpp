@@ -7,13 +7,17 @@ void CorridorLayer::Reset(QGraphicsItem *root)
     mTileList = {};
     mBlocks = decltype(mBlocks)();
     mCount = 0;
+    mLastTile = -1;
 }
 
 qint32 CorridorLayer::TileAt(QPointF scenePoint)
 {
     const int cx = CorridorTile::cellOf(scenePoint.x());
     const int cy = CorridorTile::cellOf(scenePoint.y());
-    qint32 &number = mTiles[(quint64(quint32(cx)) << 32) | quint32(cy)];
+    const quint64 key = (quint64(quint32(cx)) << 32) | quint32(cy);
+    if (mLastTile >= 0 && key == mLastKey)
+        return mLastTile;
+    qint32 &number = mTiles[key];
     if (number == 0) {
         auto *tile = new CorridorTile(mPixmaps, cx, cy);
         tile->setParentItem(mRoot);
@@ -21,7 +25,9 @@ qint32 CorridorLayer::TileAt(QPointF scenePoint)
         mTileList.push_back(tile);
         number = qint32(mTileList.size()); // kept one above, so that 0 is none
     }
-    return number - 1;
+    mLastKey = key;
+    mLastTile = number - 1;
+    return mLastTile;
 }
 
 ViewHandle CorridorLayer::Add(QPointF pos, qint32 pixmap)

@@ -75,6 +75,10 @@ private:
     // The tiles in the order they were made, and their numbers by square.
     std::vector<CorridorTile *> mTileList;
     QHash<quint64, qint32> mTiles;
+    // The tile of the last picture added: the corridors of one room, and
+    // of the rooms a load takes one after another, mostly share a tile.
+    quint64 mLastKey = 0;
+    qint32 mLastTile = -1;
     // Where each picture is, in the order they were made.
     std::vector<std::unique_ptr<Place[]>> mBlocks;
     size_t mCount = 0;

@@ -277,16 +277,19 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
 
 void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction)
 {
-    const TRoom &a = map.Rooms[roomA];
-    const TRoom &b = map.Rooms[roomB];
+    // The rooms' records are not read: a room's Id is its index, and the
+    // grid knows where each stands. The neighbours of a large map's rooms
+    // lie anywhere in the array of records.
+    const RoomGrid::Position a = map.PositionOf(roomA);
+    const RoomGrid::Position b = map.PositionOf(roomB);
     // Truncating halves, as in integer division toward zero; summed in 64
     // bits, as a file may place rooms anywhere in 32.
-    const qint64 mx = (qint64(a.X) + b.X) / 2;
-    const qint64 my = (qint64(a.Y) + b.Y) / 2;
+    const qint64 mx = (qint64(a.x) + b.x) / 2;
+    const qint64 my = (qint64(a.y) + b.y) / 2;
     const qint32 pixmap = direction >= 1 && direction <= 8 ? mPictures.CorridorCut((direction - 1) % 4) : -1;
     const qreal half = CorridorTile::BoxSize / 2;
     const ViewHandle handle = mCorridors.Add(QPointF(mx - half, my - half) - mOffset, pixmap);
-    map.Perexod.append(handle, a.Id, b.Id);
+    map.Perexod.append(handle, qint32(roomA), qint32(roomB));
 }
 
 MapScene::CorridorPictureInfo MapScene::CorridorPicture(ViewHandle handle) const
