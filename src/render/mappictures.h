@@ -43,9 +43,13 @@ public:
     // as its place in CorridorPixmaps(); -1 when its file cannot be read.
     // Between looks at the disk the picture cache would hand back the same
     // picture: a map of many corridors asks for it once in a while, not
-    // once per corridor.
+    // once per corridor. Within a burst (until EndBurst) even the clock is
+    // read only at every 64th ask: a load asks hundreds of thousands of
+    // times within a few milliseconds.
     qint32 CorridorCut(int pair)
     {
+        if (mCut[pair] >= 0 && (mAskedInBurst++ & 63) != 0)
+            return mCut[pair];
         if (!mClock.isValid())
             mClock.start();
         const qint64 now = mClock.elapsed();
@@ -62,7 +66,11 @@ public:
     QPixmap Transparent(const QString &file);
 
     // The next failing file is reported even if it was the last one.
-    void EndBurst() { mLastError.clear(); }
+    void EndBurst()
+    {
+        mLastError.clear();
+        mAskedInBurst = 0;
+    }
 
 private:
     const QPixmap &ReadRoomPicture(int kind);
@@ -82,5 +90,6 @@ private:
     qint32 mCut[4] = {-1, -1, -1, -1};
     qint64 mCutSource[4] = {0, 0, 0, 0};
     qint64 mCheckedAt[4] = {0, 0, 0, 0}; // by mClock
+    quint32 mAskedInBurst = 0;
     QElapsedTimer mClock;
 };

@@ -69,7 +69,7 @@ bool CorridorLayer::Destroy(ViewHandle handle)
     *PlaceOf(handle) = Place{-1, -1};
     if (ref.tile->destroy(ref.index)) {
         ref.tile->closeUp();
-        const std::vector<CorridorTile::Picture> &kept = ref.tile->pictures();
+        const CorridorTile::PictureList &kept = ref.tile->pictures();
         for (size_t i = 0; i < kept.size(); ++i)
             PlaceOf(kept[i].handle)->index = int(i);
     }

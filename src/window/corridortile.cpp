@@ -37,11 +37,6 @@ QRectF CorridorTile::box(const Picture &p) const
 
 int CorridorTile::add(QPointF pos, ViewHandle handle, qint32 pixmap)
 {
-    // A tile holds a few hundred pictures as a rule, and a map has a few per
-    // room: the table grows by a quarter, not twice over, so that little
-    // of it stands empty; the copies stay small.
-    if (mPictures.size() == mPictures.capacity())
-        mPictures.reserve(mPictures.size() + std::max<size_t>(8, mPictures.size() / 4));
     Picture p;
     p.x = qint16(qRound(pos.x() - mCorner.x()));
     p.y = qint16(qRound(pos.y() - mCorner.y()));
@@ -83,10 +78,10 @@ bool CorridorTile::destroy(int index)
 void CorridorTile::closeUp()
 {
     size_t kept = 0;
-    for (const Picture &q : mPictures)
-        if (q.handle != NoView)
-            mPictures[kept++] = q;
-    mPictures.resize(kept);
+    for (size_t i = 0; i < mPictures.size(); ++i)
+        if (mPictures[i].handle != NoView)
+            mPictures[kept++] = mPictures[i];
+    mPictures.shrink(kept);
     mDestroyed = 0;
 }
 

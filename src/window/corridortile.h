@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 // The corridor pictures of one square region of the map, painted by one
@@ -42,6 +43,35 @@ public:
     static_assert(sizeof(Picture) <= 12, "a map holds a few corridor pictures per room");
     static_assert(Size - BoxSize / 2 <= 32767, "a picture's corner must fit its 16 bits");
 
+    // A tile's pictures in blocks of 256: the list grows without copying
+    // what it holds, and stands at most one block short of full.
+    class PictureList
+    {
+    public:
+        size_t size() const { return mSize; }
+        const Picture &operator[](size_t i) const { return mBlocks[i >> Shift][i & Mask]; }
+        Picture &operator[](size_t i) { return mBlocks[i >> Shift][i & Mask]; }
+        void push_back(const Picture &p)
+        {
+            if ((mSize >> Shift) == mBlocks.size())
+                mBlocks.emplace_back(new Picture[BlockSize]);
+            (*this)[mSize++] = p;
+        }
+        // Keeps the first `count` pictures.
+        void shrink(size_t count)
+        {
+            mSize = count;
+            mBlocks.resize((count + Mask) >> Shift);
+        }
+
+    private:
+        static constexpr size_t Shift = 8;
+        static constexpr size_t BlockSize = size_t(1) << Shift;
+        static constexpr size_t Mask = BlockSize - 1;
+        std::vector<std::unique_ptr<Picture[]>> mBlocks;
+        size_t mSize = 0;
+    };
+
     // The tile of the square in column cx and row cy (the square's corner
     // is at cx * Size, cy * Size).
     CorridorTile(const std::vector<QPixmap> &pixmaps, int cx, int cy);
@@ -49,7 +79,7 @@ public:
     QRectF boundingRect() const override { return mBox; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override;
 
-    const std::vector<Picture> &pictures() const { return mPictures; }
+    const PictureList &pictures() const { return mPictures; }
     const Picture &picture(int index) const { return mPictures[size_t(index)]; }
     const QPixmap &pixmapOf(const Picture &p) const { return mPixmaps[size_t(p.pixmap)]; }
     // The top-left corner of a picture's box in the scene.
@@ -76,7 +106,7 @@ private:
     // Shows what changed in a picture: the box grows to hold it.
     void repaint(const Picture &p);
 
-    std::vector<Picture> mPictures;
+    PictureList mPictures;
     int mDestroyed = 0;
     const std::vector<QPixmap> &mPixmaps;
     const QPointF mCorner; // of the tile's square, in the scene

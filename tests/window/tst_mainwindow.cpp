@@ -1166,7 +1166,8 @@ private slots:
 
     // Corridors of a direction pair share one picture while its file stays
     // as it is; a file replaced while the editor runs shows on the corridors
-    // made once the editor has looked at the disk again.
+    // made once the editor has looked at the disk again: at the first
+    // corridor after a redraw, and every so often during a long burst.
     void corridorPictures_followTheirFileOnDisk()
     {
         QTemporaryDir data;
@@ -1198,6 +1199,7 @@ private slots:
 
         paint(Qt::blue);
         QTest::qWait(400);
+        scene.RedrawMap(map); // a redraw ends every edit
         const QPixmap later = add(2);
         QCOMPARE(later.toImage().pixelColor(10, 10), QColor(Qt::blue));
         QCOMPARE(later.toImage().pixelColor(0, 19).alpha(), 0);
