@@ -331,6 +331,10 @@ void MapScene::CreateRoomVisuals(TMap &map, int index)
         tile->setRestacks(true);
         mRestackTiles.push_back(tile);
     }
+    // A handle names its room in 27 bits; the items of a room beyond them
+    // are made at once, and the redraw sets them as any made item.
+    if (index > MaxWaitingRoom)
+        MakeRoomItems(index);
 }
 
 void MapScene::RedrawMap(TMap &map)

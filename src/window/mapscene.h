@@ -231,6 +231,7 @@ private:
         Handle() : room(0), kind(0), hidden(0), made(0) {}
     };
     std::deque<Handle> mHandles{Handle()};
+    static constexpr int MaxWaitingRoom = (1 << 27) - 1;
     // The handle's record while it has one (not destroyed); null otherwise.
     Handle *HandleOf(ViewHandle handle);
     const Handle *HandleOf(ViewHandle handle) const;
