@@ -534,6 +534,8 @@ void MapScene::DestroyMapItems(TMap &map)
     // otherwise stay as large as they were for the rest of the run.
     mFarReachingTile = false;
     mSpareIcons = {};
+    mSparePictures = {};
+    mSpareLabels = {};
     mRestackTiles = {};
     mDrawn = {};
     mMade = {};

@@ -89,6 +89,12 @@ public:
         qsizetype waiting = 0;
     };
     ItemCounts RoomItemCounts() const;
+    qsizetype MadeRoomItems() const { return mMadeRoomItems; }
+    // Takes back the pictures and labels of the rooms of every tile whose
+    // box lies wholly outside `keep` (scene coordinates): they wait again,
+    // as if never made, and are made anew when next needed. Icons and the
+    // frame stay. How many items it took back.
+    qsizetype ReleaseRoomItems(const QRectF &keep);
     // A corridor picture: the item that paints it (null when the handle is
     // not one), the top-left corner of its 50 x 50 box and where its
     // picture is painted (client coordinates), the picture, whether it is
@@ -239,6 +245,10 @@ private:
     qsizetype mMadeRoomItems = 0;
     // Emptied, hidden icons waiting to be used again.
     std::vector<MapPixmapItem *> mSpareIcons;
+    // Room pictures and labels taken back from rooms far from the view,
+    // hidden, waiting to be used again.
+    std::vector<MapPixmapItem *> mSparePictures;
+    std::vector<MapTextItem *> mSpareLabels;
 
     // Stacking places: a new or restacked item in front of every other is
     // given the next front one, one sent behind every other the next back

@@ -5,11 +5,13 @@
 #include "model/appstate.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -349,12 +351,31 @@ bool MapWidget::viewportEvent(QEvent *event)
 void MapWidget::paintEvent(QPaintEvent *event)
 {
     if (mScale >= DetailScale) {
-        // Rooms get their items when they are first shown in detail.
+        // Rooms get their items when they are first shown in detail, and
+        // give them back when many are made and the rooms are far away.
         mScene->MakeItemsIn(mapToScene(event->rect()).boundingRect());
         QGraphicsView::paintEvent(event);
+        if (mScene->MadeRoomItems() > mRoomItemLimit && !mReleaseQueued) {
+            mReleaseQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                mReleaseQueued = false;
+                ReleaseFarItems();
+            });
+        }
         return;
     }
     PaintPlain();
+}
+
+void MapWidget::ReleaseFarItems()
+{
+    // Never between a press and its release: the click compares the item
+    // under the pointer with the one pressed.
+    if (mLeftDown || mPanning || QGuiApplication::mouseButtons() != Qt::NoButton
+        || mScene->MadeRoomItems() <= mRoomItemLimit)
+        return;
+    const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
+    mScene->ReleaseRoomItems(shown.adjusted(-shown.width(), -shown.height(), shown.width(), shown.height()));
 }
 
 void MapWidget::PaintPlain()

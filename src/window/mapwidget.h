@@ -51,6 +51,12 @@ public:
     // coordinates.
     QRect UncoveredRect() const { return viewport()->rect().marginsRemoved(mCovered); }
 
+    // How many room pictures and labels may be made before those of rooms
+    // well away from the view are taken back (after a paint, with no
+    // button held).
+    static constexpr qsizetype DefaultRoomItemLimit = 40000;
+    void SetRoomItemLimit(qsizetype limit) { mRoomItemLimit = limit; }
+
     qreal Scale() const { return mScale; }
     // The client point shown at a point of the map area (viewport
     // coordinates), and the other way round.
@@ -123,6 +129,9 @@ private:
     // Paints the map with squares and lines (below DetailScale).
     void PaintPlain();
     void SketchIsStale();
+    // Takes back the room items of tiles more than a view's size away from
+    // the part shown.
+    void ReleaseFarItems();
 
     MapScene *mScene;
     qreal mScale = 1;
@@ -143,6 +152,8 @@ private:
     QPoint mPanFrom;
     bool mPanning = false;
     int mWheelZoom = 0; // wheel angle towards the next zoom step
+    qsizetype mRoomItemLimit = DefaultRoomItemLimit;
+    bool mReleaseQueued = false;
 
     std::function<QString(int)> mHint;
     std::function<const TMap *()> mMap;

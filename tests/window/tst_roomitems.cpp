@@ -169,8 +169,9 @@ private slots:
             }
             eager.scene.MakeItemsIn(Everywhere);
             // The late side makes some items now and then: a part painted,
-            // a click, a look by handle.
-            const quint32 poke = rng.bounded(10u);
+            // a click, a look by handle; and takes them back from the rooms
+            // away from a part, or from every room.
+            const quint32 poke = rng.bounded(12u);
             const TRoom &r = late.Map().Rooms[size_t(room)];
             const QPointF near(r.X + dx, r.Y + dy);
             if (poke == 0)
@@ -179,10 +180,17 @@ private slots:
                 late.scene.ClickableItemAt(near);
             else if (poke == 2)
                 late.scene.Item(r.NumberLabel);
+            else if (poke == 3)
+                late.scene.ReleaseRoomItems(QRectF(near - late.scene.Offset(), QSizeF(500, 400)));
+            else if (poke == 4)
+                late.scene.ReleaseRoomItems(QRectF());
         }
 
         // The last rooms made unexplored wait for a redraw to show it: their
-        // labels are emptied at once all the same.
+        // labels are emptied at once all the same. Then rooms deleted while
+        // their items are made, and every item taken back: what the items
+        // showed stays with the rooms.
+        late.scene.MakeItemsIn(Everywhere);
         for (int k = 0; k < 5; ++k) {
             const int room = liveRoom();
             for (Side *s : sides) {
@@ -191,6 +199,16 @@ private slots:
                 ApplyCorridors(s->state, s->scene, room);
             }
         }
+        for (int k = 0; k < 3; ++k) {
+            const int room = liveRoom();
+            for (Side *s : sides) {
+                s->Map().Rooms[size_t(room)].Selected = true;
+                s->prompts.Answers = {true};
+                DeleteSelectedRoom(s->state, s->scene, s->prompts);
+            }
+        }
+        late.scene.ReleaseRoomItems(QRectF());
+        QCOMPARE(late.scene.MadeRoomItems(), 0);
         eager.scene.MakeItemsIn(Everywhere);
 
         TMap &map = eager.Map();
@@ -233,8 +251,10 @@ private slots:
 
     // A big map opened in the window makes the items of what is shown and
     // little else; what it paints is what a scene with every item made
-    // paints, at every scale and wherever the view goes; a click far away
-    // finds its room.
+    // paints, at every scale and wherever the view goes; once more items
+    // are made than the view allows, those far away are taken back after
+    // a paint, and what it paints stays the same; a click far away finds
+    // its room.
     void bigMap_makesItemsOnlyWhereItIsShown()
     {
         QTemporaryDir dir;
@@ -296,8 +316,15 @@ private slots:
         QVERIFY2(afterLooks < Side * Side, qPrintable(QStringLiteral("%1 room items made").arg(afterLooks)));
         scene->MakeItemsIn(Everywhere);
         QCOMPARE(scene->RoomItemCounts().waiting, 0);
-        for (int k = 0; k < looks.size(); ++k)
+        view->SetRoomItemLimit(2000);
+        for (int k = 0; k < looks.size(); ++k) {
             QVERIFY2(lookAt(looks[k]) == madeLate[k], qPrintable(QStringLiteral("look %1").arg(k)));
+            QCoreApplication::processEvents(); // the far rooms' items taken back
+            QVERIFY2(scene->MadeRoomItems() < 2 * Side * Side / 3,
+                     qPrintable(QStringLiteral("%1 room items made").arg(scene->MadeRoomItems())));
+        }
+        for (int k = looks.size(); k-- > 0;)
+            QVERIFY2(lookAt(looks[k]) == madeLate[k], qPrintable(QStringLiteral("look %1 again").arg(k)));
 
         // Clicks far from everything made so far: another window.
         Editor other(DataDir(), prompts, clock);
