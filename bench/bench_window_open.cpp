@@ -12,6 +12,7 @@
 
 #include "benchprompts.h"
 #include "meshmap.h"
+#include "procstatus.h"
 
 #include "mapfiles/mapfile.h"
 #include "model/allocator.h"
@@ -35,19 +36,6 @@
 #include <vector>
 
 namespace {
-
-// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
-double StatusMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 // One measurement; prints "ms rss hwm items".
 int Child(const QByteArray &what, const QString &file)

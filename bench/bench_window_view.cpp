@@ -25,12 +25,17 @@
 //                 for, its hint made)
 //   new ground    the view moved by the area's width onto a part of the map
 //                 not shown before (its rooms' items made), with the paint
+//   tour          the view moved over 300 areas of the map, row by row,
+//                 each painted with the events that follow: the median
+//                 step, then the room items made and the resident memory
+//                 at the end (items of rooms far away are taken back)
 //
 //   bench_window_view [rooms...]
 //   bench_window_view --save FILE ROOMS   (writes the mesh map and stops)
 
 #include "benchprompts.h"
 #include "meshmap.h"
+#include "procstatus.h"
 
 #include "mapfiles/mapfile.h"
 #include "model/allocator.h"
@@ -83,7 +88,8 @@ void Send(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton
 struct AtFullSize
 {
     int rooms = 0;
-    double drag = 0, click = 0, hover = 0, newGround = 0;
+    double drag = 0, click = 0, hover = 0, newGround = 0, tour = 0, tourRss = 0;
+    qsizetype tourItems = 0;
 };
 
 } // namespace
@@ -191,6 +197,17 @@ int main(int argc, char *argv[])
             view->ScrollBy(QPointF(viewport->width(), 0));
             viewport->repaint();
         });
+        // Row by row over the map, 20 areas a row, westwards and back.
+        view->ShowClientAt(QPointF(qreal(west), qreal(sumY / std::max(1, map.RoomCount()))), QPointF(0, 0));
+        full.tour = MedianMs(300, [&](int k) {
+            const int column = k % 40;
+            view->ScrollBy(column == 19 || column == 39 ? QPointF(0, viewport->height())
+                                                        : QPointF(column < 20 ? viewport->width() : -viewport->width(), 0));
+            viewport->repaint();
+            QCoreApplication::processEvents();
+        });
+        full.tourItems = window->Scene()->MadeRoomItems();
+        full.tourRss = StatusMb("VmRSS");
         atFullSize.push_back(full);
         std::vector<double> wholeTimes;
         double whole = 0;
@@ -250,8 +267,10 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     }
     std::printf("\nat 100 %% on the same map, map area 1280 x 860; median of %d; ms\n", Repeats);
-    std::printf("%7s | %10s %10s %10s %10s\n", "rooms", "drag", "click", "hover", "new ground");
+    std::printf("%7s | %10s %10s %10s %10s | %10s %10s %10s\n", "rooms", "drag", "click", "hover", "new ground",
+                "tour step", "items", "RSS MB");
     for (const AtFullSize &f : atFullSize)
-        std::printf("%7d | %10.3f %10.3f %10.3f %10.3f\n", f.rooms, f.drag, f.click, f.hover, f.newGround);
+        std::printf("%7d | %10.3f %10.3f %10.3f %10.3f | %10.3f %10lld %10.1f\n", f.rooms, f.drag, f.click, f.hover,
+                    f.newGround, f.tour, (long long)f.tourItems, f.tourRss);
     return 0;
 }

@@ -54,7 +54,7 @@ public:
     // How many room pictures and labels may be made before those of rooms
     // well away from the view are taken back (after a paint, with no
     // button held).
-    static constexpr qsizetype DefaultRoomItemLimit = 40000;
+    static constexpr qsizetype DefaultRoomItemLimit = 20000;
     void SetRoomItemLimit(qsizetype limit) { mRoomItemLimit = limit; }
 
     qreal Scale() const { return mScale; }
