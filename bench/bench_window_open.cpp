@@ -151,16 +151,8 @@ int main(int argc, char *argv[])
                 "MB", "open ms", "µs/room", "x mdl", "RSS MB", "peak MB", "KB/room", "mdl RSS", "mdl peak", "items");
     for (int rooms : sizes) {
         const QString file = dir.filePath(QStringLiteral("mesh%1.map").arg(rooms));
-        {
-            AppState state;
-            BuildMesh(state, rooms, 0);
-            NullMapView view;
-            const Outcome saved = SaveMap(state, view, file, Settings());
-            if (!saved.ok()) {
-                std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
-                return 1;
-            }
-        }
+        if (!SaveMesh(file, rooms))
+            return 1;
         const Run model = Median5(QStringLiteral("model"), file);
         const Run open = Median5(QStringLiteral("open"), file);
         std::printf("%7d | %9.2f %9.3f %9.1f | %9.2f %9.3f %6.2f | %8.1f %8.1f %8.2f | %8.1f %8.1f %9.0f\n", rooms,

@@ -106,13 +106,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     if (argc == 4 && QByteArray(argv[1]) == "--save") {
-        AppState state;
-        BuildMesh(state, QByteArray(argv[3]).toInt(), 0);
-        NullMapView view;
-        const Outcome saved = SaveMap(state, view, QString::fromLocal8Bit(argv[2]), Settings());
-        if (!saved.ok())
-            std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
-        return saved.ok() ? 0 : 1;
+        return SaveMesh(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt()) ? 0 : 1;
     }
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
@@ -127,16 +121,8 @@ int main(int argc, char *argv[])
     std::vector<AtFullSize> atFullSize;
     for (int rooms : sizes) {
         const QString file = config.filePath(QStringLiteral("mesh%1.map").arg(rooms));
-        {
-            AppState state;
-            BuildMesh(state, rooms, 0);
-            NullMapView view;
-            const Outcome saved = SaveMap(state, view, file, Settings());
-            if (!saved.ok()) {
-                std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
-                return 1;
-            }
-        }
+        if (!SaveMesh(file, rooms))
+            return 1;
         BenchPrompts prompts;
         SystemClock clock;
         Editor editor(QCoreApplication::applicationDirPath() + QStringLiteral("/data/"), prompts, clock);

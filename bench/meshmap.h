@@ -2,12 +2,17 @@
 
 // A map shape the benchmarks share.
 
+#include "mapfiles/mapfile.h"
 #include "model/appstate.h"
+#include "model/nullmapview.h"
+#include "settings/settings.h"
 
 #include <QPoint>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QVector>
+
+#include <cstdio>
 
 // Rooms grown by a random walk: each new room is the free neighbour, in a
 // random direction, of a random room already there; every room has a
@@ -42,4 +47,17 @@ inline void BuildMesh(AppState &state, int rooms, qint32 offsetX)
                 r.Corridors |= DirectionBit(d);
     }
     map.NextId = rooms;
+}
+
+// Writes the mesh map of `rooms` rooms to `file`; false, with the reason on
+// standard error, when it cannot.
+inline bool SaveMesh(const QString &file, int rooms)
+{
+    AppState state;
+    BuildMesh(state, rooms, 0);
+    NullMapView view;
+    const Outcome saved = SaveMap(state, view, file, Settings());
+    if (!saved.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
+    return saved.ok();
 }
