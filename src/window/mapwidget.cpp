@@ -350,21 +350,22 @@ bool MapWidget::viewportEvent(QEvent *event)
 
 void MapWidget::paintEvent(QPaintEvent *event)
 {
+    // Rooms get their items when they are first shown in detail (or hit by
+    // a click), and give them back when many are made and the rooms are
+    // far away.
     if (mScale >= DetailScale) {
-        // Rooms get their items when they are first shown in detail, and
-        // give them back when many are made and the rooms are far away.
         mScene->MakeItemsIn(mapToScene(event->rect()).boundingRect());
         QGraphicsView::paintEvent(event);
-        if (mScene->MadeRoomItems() > mRoomItemLimit && !mReleaseQueued) {
-            mReleaseQueued = true;
-            QTimer::singleShot(0, this, [this] {
-                mReleaseQueued = false;
-                ReleaseFarItems();
-            });
-        }
-        return;
+    } else {
+        PaintPlain();
     }
-    PaintPlain();
+    if (mScene->MadeRoomItems() > mRoomItemLimit && !mReleaseQueued) {
+        mReleaseQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            mReleaseQueued = false;
+            ReleaseFarItems();
+        });
+    }
 }
 
 void MapWidget::ReleaseFarItems()
@@ -374,8 +375,13 @@ void MapWidget::ReleaseFarItems()
     if (mLeftDown || mPanning || QGuiApplication::mouseButtons() != Qt::NoButton
         || mScene->MadeRoomItems() <= mRoomItemLimit)
         return;
-    const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
-    mScene->ReleaseRoomItems(shown.adjusted(-shown.width(), -shown.height(), shown.width(), shown.height()));
+    // Below the detail scale no item is painted, and every one can go.
+    QRectF keep;
+    if (mScale >= DetailScale) {
+        const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
+        keep = shown.adjusted(-shown.width(), -shown.height(), shown.width(), shown.height());
+    }
+    mScene->ReleaseRoomItems(keep);
 }
 
 void MapWidget::PaintPlain()

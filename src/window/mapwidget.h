@@ -52,8 +52,8 @@ public:
     QRect UncoveredRect() const { return viewport()->rect().marginsRemoved(mCovered); }
 
     // How many room pictures and labels may be made before those of rooms
-    // well away from the view are taken back (after a paint, with no
-    // button held).
+    // well away from the view, or below the detail scale all of them, are
+    // taken back (after a paint, with no button held).
     static constexpr qsizetype DefaultRoomItemLimit = 20000;
     void SetRoomItemLimit(qsizetype limit) { mRoomItemLimit = limit; }
 
@@ -130,7 +130,7 @@ private:
     void PaintPlain();
     void SketchIsStale();
     // Takes back the room items of tiles more than a view's size away from
-    // the part shown.
+    // the part shown; below the detail scale, all of them.
     void ReleaseFarItems();
 
     MapScene *mScene;

@@ -325,6 +325,12 @@ private slots:
         }
         for (int k = looks.size(); k-- > 0;)
             QVERIFY2(lookAt(looks[k]) == madeLate[k], qPrintable(QStringLiteral("look %1 again").arg(k)));
+        // Below the detail scale no item is painted: all of them go.
+        scene->MakeItemsIn(Everywhere);
+        lookAt({0.1, {0, 0}});
+        QCoreApplication::processEvents();
+        QCOMPARE(scene->MadeRoomItems(), qsizetype(0));
+        QVERIFY2(lookAt(looks[0]) == madeLate[0], "look 0 after all were taken back");
 
         // Clicks far from everything made so far: another window.
         Editor other(DataDir(), prompts, clock);
