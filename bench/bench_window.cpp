@@ -15,6 +15,8 @@
 //
 //   bench_window [rooms...]
 
+#include "benchinput.h"
+
 #include "mapfiles/mapfile.h"
 #include "model/allocator.h"
 #include "model/clock.h"
@@ -99,13 +101,6 @@ void Grow(AppState &state, MapView &view, int target)
         state.PendingCorridors = qint32(rng.bounded(256));
         ApplyCorridors(state, view, i);
     }
-}
-
-void Send(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
 }
 
 struct Row

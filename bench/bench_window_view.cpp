@@ -33,6 +33,7 @@
 //   bench_window_view [rooms...]
 //   bench_window_view --save FILE ROOMS   (writes the mesh map and stops)
 
+#include "benchinput.h"
 #include "benchprompts.h"
 #include "meshmap.h"
 #include "procstatus.h"
@@ -76,13 +77,6 @@ double MedianMs(int repeats, const std::function<void(int)> &work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-void Send(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
 }
 
 struct AtFullSize

@@ -115,20 +115,20 @@ qsizetype MapScene::ReleaseRoomItems(const QRectF &keep)
     for (RoomTile *tile : std::as_const(mRoomTiles)) {
         if (tile->boundingRect().intersects(keep))
             continue;
-        // Each made room of the tile once, by its picture or its label.
+        // The rooms of the tile's pictures and labels; a room met twice
+        // waits already the second time.
         std::vector<int> rooms;
         for (const QGraphicsItem *child : tile->childItems()) {
             const int kind = KindOf(child);
             const int room = RoomOf(child);
             if ((kind == RoomPicture || kind == NumberLabel) && room >= 0 && size_t(room) < mDrawn.size()
-                && mDrawn[size_t(room)].tile == tile && !mDrawn[size_t(room)].waiting
-                && (rooms.empty() || rooms.back() != room))
+                && mDrawn[size_t(room)].tile == tile)
                 rooms.push_back(room);
         }
         for (int room : rooms) {
             DrawnRoom &drawn = mDrawn[size_t(room)];
             if (drawn.waiting)
-                continue; // listed twice: its picture and label apart
+                continue;
             // The records take back what the items kept: their places in
             // the stacking order and whether they are hidden. Everything
             // else they show is the room's drawn state.
@@ -159,8 +159,6 @@ qsizetype MapScene::ReleaseRoomItems(const QRectF &keep)
             drawn.waiting = true;
             tile->addWaiting(room);
         }
-        if (!rooms.empty())
-            tile->hitsChanged();
     }
     return before - mMadeRoomItems;
 }
