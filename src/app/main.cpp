@@ -7,6 +7,7 @@
 #include "window/startoptions.h"
 
 #include <QApplication>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -50,7 +51,11 @@ int main(int argc, char *argv[])
     SystemClock clock;
     Editor editor(ChooseDataFolders(QApplication::applicationDirPath()), prompts, clock);
     prompts.SetParent(editor.Window());
-    editor.StartRecovery(RecoveryFile::DefaultFolder());
+    editor.OpenRecoveredElsewhere = [](const QString &mapPath) {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                       {QStringLiteral("--recovered"), mapPath});
+    };
+    editor.StartRecovery(RecoveryFile::DefaultFolder(), options.Recovered);
     if (!options.MapFile.isEmpty())
         editor.Window()->OpenMap(options.MapFile);
     return app.exec();

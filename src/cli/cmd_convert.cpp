@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include "mapfiles/mapfile.h"
+#include "model/interruptedsaves.h"
 #include "model/nullmapview.h"
 
 namespace {
@@ -28,8 +29,16 @@ int RunConvert(const QStringList &args)
     AppState state;
     NullMapView view;
     Outcome outcome = LoadMap(state, view, files.at(0), LoadMode::Replace, settings);
-    if (outcome.ok())
-        outcome = SaveMap(state, view, files.at(1), settings);
+    if (outcome.ok()) {
+        // A save of the same file cut short before is put right first, so
+        // that its copies do not stay in the journal for ever.
+        SaveJournal journal;
+        const QString &out = files.at(1);
+        for (const QString &notice :
+             SettleInterruptedSaves(journal, [&](const SaveJournal::Entry &entry) { return WasWriting(entry, out); }))
+            CliError(notice);
+        outcome = SaveMap(state, view, out, settings);
+    }
     if (!outcome.ok()) {
         CliError(outcome.Error);
         return 1;

@@ -38,7 +38,10 @@ int RunIngredients(const QStringList &args)
     // A catalogue that cannot be read leaves it empty, as in the editor:
     // the message goes to stderr and the built-in names are still found.
     Catalogue catalogue;
-    const Outcome loaded = LoadCatalogue(catalogue, dataDir);
+    QStringList settled;
+    const Outcome loaded = LoadCatalogue(catalogue, dataDir, &settled);
+    for (const QString &notice : settled)
+        CliError(notice);
     if (!loaded.ok())
         CliError(loaded.Error);
 

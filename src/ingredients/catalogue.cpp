@@ -1,12 +1,13 @@
 #include "catalogue.h"
 
 #include "model/filereason.h"
+#include "model/interruptedsaves.h"
+#include "model/safefilewriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -151,31 +152,10 @@ QByteArray EncodeCatalogueText(const QString &text)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-Outcome WriteLines(const QString &path, const QStringList &lines)
+// The interrupted catalogue saves of the files in `dir`.
+bool WritesCatalogueIn(const SaveJournal::Entry &entry, const QDir &dir)
 {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": на месте файла находится папка.")
-                                    .arg(ShownPath(path)));
-    }
-    if (!info.absoluteDir().exists()) {
-        return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": папка не найдена.")
-                                    .arg(ShownPath(path)));
-    }
-    QSaveFile file(path);
-    // A writable file in a folder where no new file can be made is written
-    // in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": нет доступа (%2).")
-                                    .arg(ShownPath(path), file.errorString()));
-    }
-    const QByteArray bytes = CatalogueFileBytes(lines);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": ошибка записи (%2).")
-                                    .arg(ShownPath(path), file.errorString()));
-    }
-    return Outcome::Success();
+    return WasWriting(entry, dir.filePath(IngredientsFileName)) || WasWriting(entry, dir.filePath(PricesFileName));
 }
 
 } // namespace
@@ -215,10 +195,24 @@ QStringList Catalogue::Names() const
     return names;
 }
 
-Outcome LoadCatalogue(Catalogue &catalogue, const QString &dataDir)
+QString CatalogueJournalFolder()
+{
+    return SaveJournal::DefaultFolder() + QStringLiteral("/catalogue");
+}
+
+Outcome LoadCatalogue(Catalogue &catalogue, const QString &dataDir, QStringList *notices,
+                      const QString &journalFolder)
 {
     catalogue.Entries.clear();
     const QDir dir(dataDir);
+    // A save cut short is put right before either file is read: both files
+    // get the contents that were being saved, or, when the journal cannot
+    // vouch for them, both stay as they are and the copies are kept.
+    SaveJournal journal(journalFolder);
+    const QStringList settled =
+        SettleInterruptedSaves(journal, [&](const SaveJournal::Entry &entry) { return WritesCatalogueIn(entry, dir); });
+    if (notices)
+        *notices += settled;
     QStringList names;
     QStringList prices;
     Outcome outcome = ReadLines(dir.filePath(IngredientsFileName), names);
@@ -234,33 +228,48 @@ Outcome LoadCatalogue(Catalogue &catalogue, const QString &dataDir)
     return Outcome::Success();
 }
 
-Outcome SaveCatalogue(const Catalogue &catalogue, const QString &dataDir)
+Outcome SaveCatalogue(const Catalogue &catalogue, const QString &dataDir, const QString &journalFolder)
 {
     const QDir dir(dataDir);
+    const QString names = dir.filePath(IngredientsFileName);
+    const QString prices = dir.filePath(PricesFileName);
     // Saving over a device, a pipe or a socket would put a file in its
     // place; neither file is written then.
-    for (const QString &name : {IngredientsFileName, PricesFileName}) {
-        const QString path = dir.filePath(name);
-        if (IsSpecialFile(path)) {
-            return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": %2.")
-                                        .arg(ShownPath(path), SpecialFileReason()));
-        }
+    for (const QString &path : {names, prices}) {
+        QString why;
+        if (IsSpecialFile(path))
+            why = SpecialFileReason();
+        else if (QFileInfo(path).isDir())
+            why = QStringLiteral("на месте файла находится папка");
+        else if (!QFileInfo(path).absoluteDir().exists())
+            why = QStringLiteral("папка не найдена");
+        if (!why.isEmpty())
+            return Outcome::Failure(QStringLiteral("Не удалось записать файл \"%1\": %2.").arg(ShownPath(path), why));
     }
-    Outcome outcome = WriteLines(dir.filePath(IngredientsFileName), catalogue.Names());
-    if (!outcome.ok())
-        return outcome;
 
     // The price of each entry's first namesake, as PriceOf gives it, found
     // through one pass over the case-folded names.
     QHash<QString, QString> firstPrice;
-    QStringList prices;
-    prices.reserve(catalogue.Entries.size());
+    QStringList priceLines;
+    priceLines.reserve(catalogue.Entries.size());
     for (const CatalogueEntry &entry : catalogue.Entries) {
         const QString key = entry.Name.toCaseFolded();
         auto it = firstPrice.constFind(key);
         if (it == firstPrice.constEnd())
             it = firstPrice.insert(key, entry.Price);
-        prices.append(*it);
+        priceLines.append(*it);
     }
-    return WriteLines(dir.filePath(PricesFileName), prices);
+    const QByteArray nameBytes = CatalogueFileBytes(catalogue.Names());
+    const QByteArray priceBytes = CatalogueFileBytes(priceLines);
+    auto bytes = [](const QByteArray &content) {
+        return [content](QIODevice &out) { return SafeFileWriter::WriteAll(out, content.constData(), content.size()); };
+    };
+
+    // The two files are one record: both are written through the journal,
+    // so that a failure or a kill leaves the old pair or the new one.
+    SaveJournal journal(journalFolder);
+    QString reason;
+    if (!journal.WriteTogether({{names, bytes(nameBytes)}, {prices, bytes(priceBytes)}}, &reason))
+        return Outcome::Failure(QStringLiteral("Не удалось сохранить каталог ингредиентов: %1.").arg(reason));
+    return Outcome::Success();
 }

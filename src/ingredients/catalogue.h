@@ -31,19 +31,29 @@ public:
 // larger is no catalogue: a device, a log or a picture put in its place.
 constexpr qint64 CatalogueFileLimit = 4 * 1024 * 1024;
 
+// Where catalogue saves keep their copies until both files are whole:
+// "catalogue" in the journal folder of map saves.
+QString CatalogueJournalFolder();
+
 // Reads "ingrs.txt" and "cast.txt" from the data folder, each through
 // CatalogueFileLines. One entry per line of "ingrs.txt"; "cast.txt" may be
 // shorter (empty prices) or longer (ignored). A device, a pipe or a socket in
 // place of a file is refused unread, and so is a file larger than
 // CatalogueFileLimit. On failure the catalogue is left empty and the error
 // names the file.
-Outcome LoadCatalogue(Catalogue &catalogue, const QString &dataDir);
+// A save of these two files that was cut short is put right first (see
+// SettleInterruptedSaves); what became of it is added to `notices`.
+Outcome LoadCatalogue(Catalogue &catalogue, const QString &dataDir, QStringList *notices = nullptr,
+                      const QString &journalFolder = CatalogueJournalFolder());
 
-// Writes both files anew through QSaveFile, each through CatalogueFileBytes,
-// each price through PriceOf. When "cast.txt" fails, "ingrs.txt" keeps its
-// new content; a device, a pipe or a socket in place of either file is
-// refused before anything is written.
-Outcome SaveCatalogue(const Catalogue &catalogue, const QString &dataDir);
+// Writes both files, each through CatalogueFileBytes, each price through
+// PriceOf, as one record: through the journal in `journalFolder`, so that
+// whatever happens both files hold their old contents or both their new
+// ones, never a mixture or a file cut short. Nothing is written unless both
+// can be (a device, a pipe, a socket or a folder in place of either, a file
+// that cannot be written); a failure leaves both as they were.
+Outcome SaveCatalogue(const Catalogue &catalogue, const QString &dataDir,
+                      const QString &journalFolder = CatalogueJournalFolder());
 
 // The lines of one catalogue file. The text is Windows-1251 unless it is
 // unmistakably something else:

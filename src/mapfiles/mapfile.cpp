@@ -100,8 +100,14 @@ Outcome LoadMap(AppState &state, MapView &view, const QString &path, LoadMode mo
     return LoadMapFromDevice(state, view, file, path, mode, settings);
 }
 
-Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
-                          const QString &name, LoadMode mode, const Settings &settings)
+namespace {
+
+// The load itself. `keepIds` >= 0 (replace mode only): each record goes to
+// the index of its stored Id where that lies past the rooms read so far and
+// below `keepIds`, the places between filled with deleted rooms, and the
+// map is filled up so to `keepIds` rooms.
+Outcome LoadRecords(AppState &state, MapView &view, QIODevice &device, const QString &name, LoadMode mode,
+                    const Settings &settings, int keepIds)
 {
     // A replacing load reads into a map of its own, and a merge remembers
     // where the map ended: a read that fails part-way leaves the current
@@ -145,6 +151,16 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     texts.Number = mode == LoadMode::Replace;
     texts.Ingredients = settings.loadinfoingrs;
     texts.Comment = settings.loadkomments;
+    // The places of deleted rooms when the Ids are kept: a record at (0, 0),
+    // unexplored and out of the neighbour search, as a deletion leaves it.
+    std::vector<int> deleted;
+    auto addDeleted = [&] {
+        const int index = map.AddRoomRecordAt(0, 0, false);
+        map.Rooms[size_t(index)].Id = index;
+        map.Rooms[size_t(index)].Unexplored = true;
+        map.Forget(index);
+        deleted.push_back(index);
+    };
     // The last record taken from the block being read, and its room.
     const char *lastIn = nullptr;
     int lastIndex = -1;
@@ -153,6 +169,11 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         const qint32 y = RecordInt(bytes, MapRecordOffset::Y);
         int index;
         if (mode == LoadMode::Replace) {
+            if (keepIds >= 0) {
+                const qint32 stored = RecordInt(bytes, MapRecordOffset::Id);
+                while (map.RoomCount() < stored && stored < keepIds)
+                    addDeleted();
+            }
             index = map.AddRoomRecordAt(x, y, false);
         } else {
             if (!deletedPlaces.empty() && deletedAt(x, y))
@@ -201,6 +222,8 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
         filled -= whole;
     }
 
+    while (keepIds >= 0 && map.RoomCount() < keepIds)
+        addDeleted();
     if (fresh) {
         DisposeMap(state, view);
         state.AdoptMap(std::move(fresh));
@@ -214,12 +237,44 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
     const int count = map.RoomCount();
     map.Perexod.reserve(int(qMin<qint64>(pictures, 1 << 26)));
     for (int i = 0; i < count; ++i) {
+        if (!deleted.empty() && map.IsForgotten(i))
+            continue;
         state.PendingCorridors = map.Rooms[i].Corridors;
         ApplyCorridors(state, view, i);
     }
     state.PendingCorridors = 0;
     view.RedrawMap(map);
+    for (int i : deleted) {
+        TRoom &room = map.Rooms[size_t(i)];
+        for (ViewHandle item : {room.RoomImage, room.NumberLabel, room.GolemIcon, room.FountainIcon, room.ExitIcon,
+                                room.MarkIcon, room.TreasureIcon})
+            if (item != NoView)
+                view.HideItem(item);
+    }
     return Outcome::Success();
+}
+
+} // namespace
+
+Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
+                          const QString &name, LoadMode mode, const Settings &settings)
+{
+    return LoadRecords(state, view, device, name, mode, settings, -1);
+}
+
+Outcome LoadMapKeepingIds(AppState &state, MapView &view, const QString &path, const Settings &settings,
+                          int roomCount)
+{
+    if (IsSpecialFile(path))
+        return Outcome::Failure(OpenError(path, SpecialFileReason()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::Failure(OpenError(path, FileErrorReason(file, path)));
+    // Deleted rooms cost memory of their own: a count far beyond what the
+    // file's rooms could have left behind is no count of this map.
+    const qint64 records = file.size() / MapRecordSize;
+    const int keep = int(qBound(qint64(0), qMin<qint64>(roomCount, records * 16 + 4096), qint64(1) << 24));
+    return LoadRecords(state, view, file, path, LoadMode::Replace, settings, roomCount < 0 ? -1 : keep);
 }
 
 QString SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings)

@@ -36,6 +36,15 @@ Outcome LoadMap(AppState &state, MapView &view, const QString &path, LoadMode mo
 Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
                           const QString &name, LoadMode mode, const Settings &settings);
 
+// Reads a map file written from a map with deleted rooms (a recovery
+// file) in replace mode so that every room gets back the Id stored in its
+// record: the places of the deleted rooms are filled with deleted rooms, and
+// the map gets `roomCount` rooms in all (-1: read as LoadMap does). A record
+// whose Id does not lie past the rooms read so far, or reaches `roomCount`,
+// takes the next index, as in LoadMap.
+Outcome LoadMapKeepingIds(AppState &state, MapView &view, const QString &path, const Settings &settings,
+                          int roomCount);
+
 // "Сохранить карту" and "Загрузить карту" with their file dialogs; errors
 // are shown through `prompts`. SaveMapCommand returns the path saved to
 // (empty when nothing was saved).

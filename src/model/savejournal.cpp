@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
@@ -116,12 +117,55 @@ QString SaveJournal::Path(const QString &id, const char *suffix) const
     return mFolder + QLatin1Char('/') + id + QLatin1String(suffix);
 }
 
+QString SaveJournal::CopyPath(const QString &id, int file, const char *suffix) const
+{
+    if (file == 0)
+        return Path(id, suffix);
+    return mFolder + QLatin1Char('/') + id + QLatin1Char('.') + QString::number(file) + QLatin1String(suffix);
+}
+
+bool SaveJournal::Entry::CanFinish() const
+{
+    return !Files.isEmpty() && std::all_of(Files.cbegin(), Files.cend(), [](const File &f) { return f.NewWhole; });
+}
+
+bool SaveJournal::Entry::CanUndo() const
+{
+    return !Files.isEmpty() && std::all_of(Files.cbegin(), Files.cend(), [](const File &f) { return f.OldWhole; });
+}
+
 bool SaveJournal::WriteInPlace(const QString &path, const Producer &produce, QString *reason)
 {
-    if (IsSpecialFile(path) || QFileInfo(path).isDir()) {
-        *reason = QFileInfo(path).isDir() ? QStringLiteral("на месте файла находится папка") : SpecialFileReason();
-        return false;
+    return WriteTogether({Part{path, produce}}, reason);
+}
+
+bool SaveJournal::WriteTogether(const QList<Part> &parts, QString *reason)
+{
+    // Nothing is touched unless every file can be written.
+    for (const Part &part : parts) {
+        const QFileInfo info(part.Path);
+        if (IsSpecialFile(part.Path) || info.isDir()) {
+            *reason = info.isDir() ? QStringLiteral("на месте файла находится папка") : SpecialFileReason();
+            if (parts.size() > 1)
+                *reason = QStringLiteral("«%1»: %2").arg(Shown(part.Path), *reason);
+            return false;
+        }
+        if (info.exists()) {
+            QFile probe(part.Path);
+            if (!probe.open(QIODevice::ReadWrite)) {
+                *reason = parts.size() == 1 ? FileErrorReason(probe, part.Path)
+                                            : QStringLiteral("«%1»: %2").arg(Shown(part.Path), FileErrorReason(probe, part.Path));
+                return false;
+            }
+        } else if (!QFileInfo(info.absolutePath()).isDir()) {
+            *reason = QStringLiteral("папка «%1» не найдена").arg(Shown(info.absolutePath()));
+            return false;
+        } else if (!QFileInfo(info.absolutePath()).isWritable()) {
+            *reason = QStringLiteral("нет доступа к папке «%1»").arg(Shown(info.absolutePath()));
+            return false;
+        }
     }
+
     auto copyFailed = [&](const QString &why) {
         *reason = QStringLiteral("не удалось сделать запасную копию в «%1»: %2").arg(Shown(mFolder), why);
         return false;
@@ -134,27 +178,40 @@ bool SaveJournal::WriteInPlace(const QString &path, const Producer &produce, QSt
     if (!lock.tryLock(0))
         return copyFailed(QStringLiteral("папка закрыта для записи"));
 
-    // The new content, whole on disk before the file is touched.
-    const QString newPath = Path(id, ".new");
-    QFile fresh(newPath);
+    // The new contents, whole on disk before any file is touched.
     QString why;
-    if (!fresh.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return copyFailed(FileErrorReason(fresh, newPath));
-    if (!produce(fresh)) {
-        why = FileErrorReason(fresh, newPath);
-        fresh.remove();
-        return copyFailed(why);
+    QList<qint64> newSizes;
+    for (int k = 0; k < parts.size(); ++k) {
+        const QString newPath = CopyPath(id, k, ".new");
+        QFile fresh(newPath);
+        if (!fresh.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            why = FileErrorReason(fresh, newPath);
+            Forget(id);
+            return copyFailed(why);
+        }
+        if (!parts[k].Produce(fresh)) {
+            why = FileErrorReason(fresh, newPath);
+            fresh.close();
+            Forget(id);
+            return copyFailed(why);
+        }
+        if (!SyncToDisk(fresh, newPath, &why)) {
+            fresh.close();
+            Forget(id);
+            return copyFailed(why);
+        }
+        newSizes.append(fresh.size());
     }
-    if (!SyncToDisk(fresh, newPath, &why)) {
-        fresh.remove();
-        return copyFailed(why);
-    }
-    fresh.close();
 
-    // The old content beside it.
-    const bool hadOld = QFileInfo::exists(path);
-    if (hadOld) {
-        const QString oldPath = Path(id, ".old");
+    // The old contents beside them.
+    QList<qint64> oldSizes;
+    for (int k = 0; k < parts.size(); ++k) {
+        const QString &path = parts[k].Path;
+        if (!QFileInfo::exists(path)) {
+            oldSizes.append(-1);
+            continue;
+        }
+        const QString oldPath = CopyPath(id, k, ".old");
         QFile source(path);
         QFile copy(oldPath);
         if (!source.open(QIODevice::ReadOnly)) {
@@ -166,18 +223,22 @@ bool SaveJournal::WriteInPlace(const QString &path, const Producer &produce, QSt
             || !SyncToDisk(copy, oldPath, &why)) {
             if (why.isEmpty())
                 why = FileErrorReason(copy, oldPath);
+            copy.close();
             Forget(id);
             return copyFailed(why);
         }
+        oldSizes.append(copy.size());
     }
 
     // The record: from here on the save can be finished or undone.
     {
+        QByteArray text = "velmar-journal 2\n";
+        for (int k = 0; k < parts.size(); ++k)
+            text += QFileInfo(parts[k].Path).absoluteFilePath().toUtf8() + '\n' + (oldSizes[k] >= 0 ? "old" : "none") + '\n'
+                + QByteArray::number(newSizes[k]) + ' ' + QByteArray::number(oldSizes[k]) + '\n';
         const QString recordPath = Path(id, ".save");
         QSaveFile record(recordPath);
-        if (!record.open(QIODevice::WriteOnly)
-            || record.write(path.toUtf8() + '\n' + (hadOld ? "old" : "none") + '\n') < 0
-            || !record.commit()) {
+        if (!record.open(QIODevice::WriteOnly) || record.write(text) != text.size() || !record.commit()) {
             why = FileErrorReason(record, recordPath);
             Forget(id);
             return copyFailed(why);
@@ -185,9 +246,19 @@ bool SaveJournal::WriteInPlace(const QString &path, const Producer &produce, QSt
         SyncFolder(mFolder);
     }
 
-    if (!Apply(newPath, path, reason)) {
-        QString ignored;
-        const bool putBack = hadOld ? Apply(Path(id, ".old"), path, &ignored) : QFile::remove(path);
+    for (int k = 0; k < parts.size(); ++k) {
+        if (Apply(CopyPath(id, k, ".new"), parts[k].Path, reason))
+            continue;
+        if (parts.size() > 1)
+            *reason = QStringLiteral("«%1»: %2").arg(Shown(parts[k].Path), *reason);
+        // Every file touched so far gets its old content back.
+        bool putBack = true;
+        for (int j = 0; j <= k; ++j) {
+            QString ignored;
+            putBack = (oldSizes[j] >= 0 ? Apply(CopyPath(id, j, ".old"), parts[j].Path, &ignored)
+                                        : QFile::remove(parts[j].Path))
+                && putBack;
+        }
         if (putBack)
             Forget(id);
         return false;
@@ -228,9 +299,70 @@ bool SaveJournal::Apply(const QString &source, const QString &target, QString *r
 
 void SaveJournal::Forget(const QString &id)
 {
+    // The record first: copies without it are never used.
     QFile::remove(Path(id, ".save"));
-    QFile::remove(Path(id, ".new"));
-    QFile::remove(Path(id, ".old"));
+    SyncFolder(mFolder);
+    const QDir dir(mFolder);
+    for (const QString &name : dir.entryList({id + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (!name.endsWith(QLatin1String(".lock")))
+            QFile::remove(dir.filePath(name));
+}
+
+QList<SaveJournal::File> SaveJournal::ReadRecord(const QString &id) const
+{
+    // A record is a few lines a file; anything larger is no record.
+    constexpr qint64 RecordLimit = 1 << 20;
+    QList<File> files;
+    const QString recordPath = Path(id, ".save");
+    if (!QFileInfo(recordPath).isFile() || QFileInfo(recordPath).size() > RecordLimit)
+        return files;
+    QFile record(recordPath);
+    if (!record.open(QIODevice::ReadOnly))
+        return files;
+    QList<QByteArray> lines = record.read(RecordLimit).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+
+    struct Line { QByteArray Path, Old; qint64 NewSize = -1, OldSize = -1; bool Vouched = true; };
+    QList<Line> parsed;
+    if (lines.size() == 2) {
+        parsed.append({lines[0], lines[1]});
+    } else if (!lines.isEmpty() && lines[0] == "velmar-journal 2" && lines.size() > 1 && (lines.size() - 1) % 3 == 0) {
+        for (int i = 1; i < lines.size(); i += 3) {
+            const QList<QByteArray> sizes = lines[i + 2].split(' ');
+            bool okNew = false;
+            bool okOld = false;
+            Line line{lines[i], lines[i + 1]};
+            if (sizes.size() == 2) {
+                line.NewSize = sizes[0].toLongLong(&okNew);
+                line.OldSize = sizes[1].toLongLong(&okOld);
+            }
+            // Sizes that cannot be read vouch for no copy; the file is
+            // still named.
+            line.Vouched = okNew && okOld && line.NewSize >= 0;
+            parsed.append(line);
+        }
+    } else {
+        return files;
+    }
+    for (int k = 0; k < parsed.size(); ++k) {
+        const Line &line = parsed[k];
+        if (line.Path.isEmpty() || (line.Old != "old" && line.Old != "none"))
+            return {};
+        File file;
+        file.Target = QString::fromUtf8(line.Path);
+        file.NewCopy = CopyPath(id, k, ".new");
+        file.OldCopy = CopyPath(id, k, ".old");
+        file.HadOld = line.Old == "old";
+        const QFileInfo fresh(file.NewCopy);
+        file.NewWhole = fresh.isFile() && (line.NewSize < 0 || fresh.size() == line.NewSize);
+        const QFileInfo old(file.OldCopy);
+        file.OldWhole = !file.HadOld || (old.isFile() && (line.OldSize < 0 || old.size() == line.OldSize));
+        file.NewWhole = file.NewWhole && line.Vouched;
+        file.OldWhole = file.OldWhole && line.Vouched;
+        files.append(file);
+    }
+    return files;
 }
 
 QList<SaveJournal::Entry> SaveJournal::Interrupted()
@@ -240,7 +372,7 @@ QList<SaveJournal::Entry> SaveJournal::Interrupted()
     if (mFolder.isEmpty() || !dir.exists())
         return entries;
     QSet<QString> ids;
-    for (const QString &name : dir.entryList({"*.new", "*.old", "*.save"}, QDir::Files | QDir::Hidden))
+    for (const QString &name : dir.entryList({"*.new", "*.old", "*.save"}, QDir::Files | QDir::Hidden | QDir::System))
         ids.insert(name.section(QLatin1Char('.'), 0, 0));
     QStringList sorted(ids.cbegin(), ids.cend());
     sorted.sort();
@@ -249,12 +381,23 @@ QList<SaveJournal::Entry> SaveJournal::Interrupted()
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0))
             continue;
-        QFile record(Path(id, ".save"));
-        const QList<QByteArray> lines =
-            record.open(QIODevice::ReadOnly) ? record.readAll().split('\n') : QList<QByteArray>();
-        Entry entry{id, lines.isEmpty() ? QString() : QString::fromUtf8(lines.first()), Path(id, ".new")};
-        if (lines.size() < 2 || entry.Target.isEmpty() || !QFileInfo::exists(entry.NewCopy)
-            || SameContent(entry.NewCopy, entry.Target)) {
+        // Copies without a record: the save stopped before any file was
+        // touched, so they are of no use.
+        if (!QFileInfo::exists(Path(id, ".save"))) {
+            Forget(id);
+            continue;
+        }
+        Entry entry;
+        entry.Id = id;
+        entry.Files = ReadRecord(id);
+        if (!entry.Files.isEmpty()) {
+            entry.Target = entry.Files.first().Target;
+            entry.NewCopy = entry.Files.first().NewCopy;
+        }
+        const bool done = entry.CanFinish()
+            && std::all_of(entry.Files.cbegin(), entry.Files.cend(),
+                           [](const File &f) { return SameContent(f.NewCopy, f.Target); });
+        if (done) {
             Forget(id);
             continue;
         }
@@ -271,8 +414,17 @@ bool SaveJournal::Finish(const Entry &entry, QString *reason)
         *reason = QStringLiteral("сохранение ещё идёт");
         return false;
     }
-    if (!Apply(entry.NewCopy, entry.Target, reason))
+    if (!entry.CanFinish()) {
+        *reason = QStringLiteral("сохранявшееся содержимое не сохранилось целиком");
         return false;
+    }
+    for (const File &file : entry.Files) {
+        if (!Apply(file.NewCopy, file.Target, reason)) {
+            if (entry.Files.size() > 1)
+                *reason = QStringLiteral("«%1»: %2").arg(Shown(file.Target), *reason);
+            return false;
+        }
+    }
     Forget(entry.Id);
     return true;
 }
@@ -285,17 +437,56 @@ bool SaveJournal::Undo(const Entry &entry, QString *reason)
         *reason = QStringLiteral("сохранение ещё идёт");
         return false;
     }
-    const QString oldPath = Path(entry.Id, ".old");
-    if (QFileInfo::exists(oldPath)) {
-        if (!Apply(oldPath, entry.Target, reason))
-            return false;
-    } else if (QFileInfo(entry.Target).isFile()) {
-        QFile file(entry.Target);
-        if (!file.remove()) {
-            *reason = FileErrorReason(file, entry.Target);
+    if (!entry.CanUndo()) {
+        *reason = QStringLiteral("прежнее содержимое не сохранилось целиком");
+        return false;
+    }
+    for (const File &file : entry.Files) {
+        bool ok = true;
+        if (file.HadOld) {
+            ok = Apply(file.OldCopy, file.Target, reason);
+        } else if (QFileInfo(file.Target).isFile()) {
+            QFile target(file.Target);
+            ok = target.remove();
+            if (!ok)
+                *reason = FileErrorReason(target, file.Target);
+        }
+        if (!ok) {
+            if (entry.Files.size() > 1)
+                *reason = QStringLiteral("«%1»: %2").arg(Shown(file.Target), *reason);
             return false;
         }
     }
     Forget(entry.Id);
+    return true;
+}
+
+bool SaveJournal::KeepAside(const Entry &entry, QString *where, QString *reason)
+{
+    QLockFile lock(Path(entry.Id, ".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        *reason = QStringLiteral("сохранение ещё идёт");
+        return false;
+    }
+    const QString aside = mFolder + QStringLiteral("/damaged/") + entry.Id;
+    if (!QDir().mkpath(aside)) {
+        *reason = QStringLiteral("папка «%1» не создаётся").arg(Shown(aside));
+        return false;
+    }
+    const QDir dir(mFolder);
+    // The copies first, the record last: until it goes, the save stays in
+    // the journal as it was.
+    QStringList names = dir.entryList({entry.Id + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    names.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".lock")); });
+    std::stable_partition(names.begin(), names.end(), [](const QString &name) { return !name.endsWith(QLatin1String(".save")); });
+    for (const QString &name : names) {
+        if (!QFile::rename(dir.filePath(name), aside + QLatin1Char('/') + name)) {
+            *reason = QStringLiteral("«%1» не переносится в «%2»").arg(Shown(dir.filePath(name)), Shown(aside));
+            return false;
+        }
+    }
+    SyncFolder(mFolder);
+    *where = aside;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "editor.h"
 
+#include <QDir>
+
 #include "mainwindow.h"
 #include "mapscene.h"
 #include "mapundo.h"
@@ -82,7 +84,10 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
     const Outcome prepared = PreparePlayerFolder(folders);
     if (!prepared.ok())
         prompts.Information(prepared.Error);
-    const Outcome loaded = LoadCatalogue(Ingredients, dataDir);
+    QStringList settled;
+    const Outcome loaded = LoadCatalogue(Ingredients, dataDir, &settled);
+    for (const QString &notice : settled)
+        prompts.Information(notice);
     if (!loaded.ok())
         prompts.Information(loaded.Error);
     mCatalogue = new CatalogueDialog(Ingredients, dataDir, prompts, main);
@@ -118,7 +123,7 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
 
 Editor::~Editor() = default;
 
-RecoveryWriter *Editor::StartRecovery(const QString &folder)
+RecoveryWriter *Editor::StartRecovery(const QString &folder, const QString &recovered)
 {
     if (mRecovery)
         return mRecovery;
@@ -126,6 +131,12 @@ RecoveryWriter *Editor::StartRecovery(const QString &folder)
     mRecovery = new RecoveryWriter(State, *main->Scene(), *main->History(), mPrompts, folder, main);
     // Closing asks nothing: what is unsaved is on disk before the end.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, mRecovery, &RecoveryWriter::Flush);
-    mRecovery->Offer();
+    mRecovery->SetOpenElsewhere(OpenRecoveredElsewhere);
+    if (recovered.isEmpty())
+        mRecovery->Offer();
+    else if (!mRecovery->OfferOne(recovered))
+        mPrompts.Information(QStringLiteral("Несохранённую карту «%1» не удалось восстановить: её уже открыло "
+                                            "другое окно или её нет.")
+                                 .arg(QDir::toNativeSeparators(recovered)));
     return mRecovery;
 }

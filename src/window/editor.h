@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "settings/settingsmodel.h"
 
+#include <functional>
 #include <memory>
 
 class AboutDialog;
@@ -54,7 +55,13 @@ public:
     // Offers a map a run left unsaved in `folder` (the player's recovery
     // folder when the program runs), then keeps this run's unsaved map
     // there. Until it is called nothing is offered or written.
-    RecoveryWriter *StartRecovery(const QString &folder);
+    // Given `recovered` (a map another editor's start handed over, see
+    // OpenRecoveredElsewhere), restores that one map instead of asking.
+    RecoveryWriter *StartRecovery(const QString &folder, const QString &recovered = QString());
+    // How a start that finds more than one map left unsaved opens each one
+    // after the first in another editor (given its recovery file); unset,
+    // those wait for the next start.
+    std::function<bool(const QString &)> OpenRecoveredElsewhere;
     RecoveryWriter *Recovery() const { return mRecovery; }
 
 private:

@@ -47,30 +47,71 @@ void RecoveryWriter::Flush()
 
 void RecoveryWriter::Offer()
 {
-    const RecoveryFile::Found current = mFile.Current();
-    if (current.Exists()) {
-        if (mPrompts.Question(RecoveryQuestion(current)))
-            Restore(current);
-        else
-            mFile.KeepAside();
-        return;
+    bool restoredHere = false;
+    for (const RecoveryFile::Found &found : mFile.Left()) {
+        if (restoredHere && !mOpenElsewhere) {
+            // Nowhere to show it in this run: it waits for the next start.
+            mFile.Release(found);
+            continue;
+        }
+        const bool taken = mPrompts.Question(restoredHere ? AnotherRecoveryQuestion(found) : RecoveryQuestion(found));
+        if (taken && !restoredHere) {
+            restoredHere = Restore(found);
+            if (restoredHere) {
+                Flush(); // the restored map is the unsaved one of this run now
+                mFile.Remove(found);
+            } else {
+                mFile.KeepAside(found);
+            }
+        } else if (taken) {
+            // Another editor takes it: the claim goes first, so that it can.
+            mFile.Release(found);
+            if (mOpenElsewhere(found.MapPath))
+                continue;
+            mPrompts.Information(QStringLiteral("Не удалось открыть новое окно; карта будет предложена при "
+                                                "следующем запуске."));
+            RecoveryFile::Found again;
+            if (mFile.Claim(found.MapPath, &again))
+                mFile.KeepAside(again);
+            mFile.Release(again);
+            continue;
+        } else if (found.Kept) {
+            mFile.Remove(found); // declined twice
+        } else {
+            mFile.KeepAside(found);
+        }
+        mFile.Release(found);
     }
-    const RecoveryFile::Found kept = mFile.Kept();
-    if (!kept.Exists())
-        return;
-    if (mPrompts.Question(RecoveryQuestion(kept)) && Restore(kept))
-        Flush(); // the restored map is the unsaved one of this run now
-    mFile.RemoveKept();
+}
+
+bool RecoveryWriter::OfferOne(const QString &mapPath)
+{
+    RecoveryFile::Found found;
+    if (!mFile.Claim(mapPath, &found))
+        return false;
+    const bool restored = Restore(found);
+    if (restored) {
+        Flush();
+        mFile.Remove(found);
+    }
+    mFile.Release(found);
+    return restored;
 }
 
 bool RecoveryWriter::Restore(const RecoveryFile::Found &found)
 {
-    // Every text the file holds is read back, whatever the settings say.
+    // Every text the file holds is read back, whatever the settings say,
+    // and every room gets its own Id back.
     Settings all;
     all.loadinfoingrs = true;
     all.loadkomments = true;
     const bool restored = mHistory.WholeMap(QStringLiteral("Восстановление карты"), [&] {
-        return OpenMapCommand(mState, mView, mPrompts, found.MapPath, all);
+        const Outcome outcome = WhileWorking(mPrompts, [&] {
+            return LoadMapKeepingIds(mState, mView, found.MapPath, all, found.RoomCount);
+        });
+        if (!outcome.ok())
+            mPrompts.Information(outcome.Error);
+        return outcome.ok();
     });
     if (restored)
         mHistory.SetFileName(found.Original);

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 class MapHistory;
 class MapView;
 class Prompts;
@@ -15,8 +17,9 @@ class Prompts;
 // burst lasts) the map goes to disk; once nothing is unsaved (the map was
 // saved, undone back to its file, or cleared) the file goes.
 //
-// At start, Offer() asks about a map a run left behind and restores it on
-// Yes; on No the map is kept aside for one more start.
+// At start, Offer() asks about the maps runs left behind (see RecoveryFile:
+// each running editor has a slot of its own, and only the slots of editors
+// that are gone are offered).
 class RecoveryWriter : public QObject
 {
     Q_OBJECT
@@ -27,7 +30,17 @@ public:
     RecoveryWriter(AppState &state, MapView &view, MapHistory &history, Prompts &prompts,
                    const QString &folder, QObject *parent = nullptr);
 
+    // Asks about each map that editors no longer running left unsaved,
+    // newest first. The first one taken is restored here; once one is, each
+    // further one taken goes to OpenElsewhere (when set). A map declined is
+    // kept aside for one more start.
     void Offer();
+    // Restores, without asking, the left map whose file is `mapPath` (handed
+    // over by another editor's Offer); false when it cannot be.
+    bool OfferOne(const QString &mapPath);
+    // Opens a left map in another editor (given its map file); true when
+    // that editor was started.
+    void SetOpenElsewhere(std::function<bool(const QString &)> open) { mOpenElsewhere = std::move(open); }
     // Writes now what is waiting (before the program ends).
     void Flush();
 
@@ -45,4 +58,5 @@ private:
     RecoveryFile mFile;
     QTimer *mTimer = nullptr;
     bool mToldFailure = false;
+    std::function<bool(const QString &)> mOpenElsewhere;
 };

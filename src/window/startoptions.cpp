@@ -20,14 +20,24 @@ StartOptions ParseStartArguments(const QStringList &args)
 {
     StartOptions options;
     bool optionsEnded = false;
+    bool recoveredNext = false;
     for (const QString &arg : args) {
+        if (recoveredNext) {
+            options.Recovered = arg;
+            recoveredNext = false;
+            continue;
+        }
         const bool isOption = !optionsEnded && arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-");
         if (isOption && arg == QLatin1String("--")) {
             optionsEnded = true;
         } else if (isOption && (arg == QLatin1String("--help") || arg == QLatin1String("-h"))) {
-            return {StartOptions::Action::Help, {}, {}};
+            return {StartOptions::Action::Help, {}, {}, {}};
         } else if (isOption && (arg == QLatin1String("--version") || arg == QLatin1String("-v"))) {
-            return {StartOptions::Action::Version, {}, {}};
+            return {StartOptions::Action::Version, {}, {}, {}};
+        } else if (isOption && arg == QLatin1String("--recovered")) {
+            // Not for the player: one editor's start hands a second
+            // unsaved map to a new editor this way.
+            recoveredNext = true;
         } else if (isOption) {
             options.Do = StartOptions::Action::UsageError;
             options.Error = QStringLiteral("unknown option %1").arg(arg);
@@ -41,8 +51,14 @@ StartOptions ParseStartArguments(const QStringList &args)
             options.MapFile = arg;
         }
     }
-    if (options.Do == StartOptions::Action::UsageError)
+    if (recoveredNext) {
+        options.Do = StartOptions::Action::UsageError;
+        options.Error = QStringLiteral("--recovered needs a FILE");
+    }
+    if (options.Do == StartOptions::Action::UsageError) {
         options.MapFile.clear();
+        options.Recovered.clear();
+    }
     return options;
 }
 

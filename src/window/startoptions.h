@@ -10,6 +10,7 @@ struct StartOptions
     enum class Action { Run, Help, Version, UsageError };
     Action Do = Action::Run;
     QString MapFile;    // Run: the map to open at start; empty for none
+    QString Recovered;  // Run: --recovered FILE, a recovery file another editor handed over
     QString Error;      // UsageError: one line saying what is wrong
 };
 

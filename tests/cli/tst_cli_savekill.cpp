@@ -3,7 +3,10 @@
 // file holds the old map or the new one whole, or the recovery journal
 // gives the new one back.
 
+#include "scriptedprompts.h"
 #include "unprivileged.h"
+
+#include "model/interruptedsaves.h"
 
 #include "model/savejournal.h"
 
@@ -178,6 +181,62 @@ private slots:
         QVERIFY(kills >= KillsWanted);
         QCOMPARE(QDir(shared.filePath("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"out.map"});
         QVERIFY(QFile::setPermissions(shared.filePath("locked"), open | enter));
+    }
+
+    // What a killed in-place convert leaves in the journal: the next
+    // convert onto the same file finishes that save first and says so, and
+    // tidies copies no record vouches for; a save of another file is left
+    // for the editor, whose start-up offer asks about it.
+    void interruptedConvert_settledByTheNextOne_andOfferedByTheEditor()
+    {
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(shared.filePath("home")));
+        QCoreApplication::setApplicationName(QStringLiteral("Вельмарь"));
+        SaveJournal journal;
+        QVERIFY(QDir().mkpath(journal.Folder()));
+        const QByteArray oldMap = Map(3, 0);
+        const QByteArray newMap = Map(5, 70);
+        const QByteArray nextMap = Map(4, 140);
+        auto leave = [&](const QString &id, const QString &target) {
+            QVERIFY(WriteBytes(target, newMap.left(RecordSize * 4 + 100)));
+            QVERIFY(WriteBytes(journal.Folder() + "/" + id + ".new", newMap));
+            QVERIFY(WriteBytes(journal.Folder() + "/" + id + ".old", oldMap));
+            QVERIFY(WriteBytes(journal.Folder() + "/" + id + ".save",
+                               "velmar-journal 2\n" + target.toUtf8() + "\nold\n"
+                                   + QByteArray::number(newMap.size()) + ' ' + QByteArray::number(oldMap.size()) + '\n'));
+        };
+        const QString converted = shared.filePath("конвертированная.map");
+        const QString edited = shared.filePath("редактор.map");
+        leave("aa", converted);
+        leave("bb", edited);
+        QVERIFY(WriteBytes(journal.Folder() + "/cc.new", "a copy cut before its record"));
+        const QString input = shared.filePath("in.map");
+        QVERIFY(WriteBytes(input, nextMap));
+
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", shared.filePath("home"));
+        cli.setProcessEnvironment(environment);
+        cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/velmar-cli"),
+                  {"convert", input, converted});
+        QVERIFY(cli.waitForFinished(60000));
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(err, QStringLiteral("velmar-cli: Сохранение файла «%1», прерванное раньше, закончено.\n")
+                          .arg(QDir::toNativeSeparators(converted)));
+        QCOMPARE(ReadBytes(converted), nextMap);
+        QCOMPARE(QDir(journal.Folder()).entryList(QDir::Files), (QStringList{"bb.new", "bb.old", "bb.save"}));
+
+        ScriptedPrompts prompts;
+        prompts.Answers = {false};
+        OfferInterruptedSaves(prompts, journal);
+        QCOMPARE(prompts.Asked.size(), 1);
+        QVERIFY2(prompts.Asked[0].startsWith(QStringLiteral("Сохранение файла «%1» было прервано")
+                                                 .arg(QDir::toNativeSeparators(edited))),
+                 qPrintable(prompts.Asked[0]));
+        QCOMPARE(ReadBytes(edited), oldMap);
+        QCOMPARE(QDir(journal.Folder()).entryList(QDir::Files), QStringList());
     }
 };
 

@@ -25,7 +25,7 @@ private slots:
     void save_thenLoad_givesTheSameCatalogue();
     void save_emptyCatalogue_writesEmptyFiles();
     void save_intoMissingFolder_failsAndWritesNothing();
-    void save_whenCastIsAFolder_keepsNewNamesAndReportsCast();
+    void save_whenCastIsAFolder_changesNothingAndReportsCast();
     void save_lineBreakInPrice_keepsLinesAligned();
     void save_textBeyondCp1251_isKeptAsUtf8();
     void shippedCatalogue_holdsTheBuiltInNamesWithWholePrices();
@@ -220,16 +220,17 @@ void TestCatalogue::save_intoMissingFolder_failsAndWritesNothing()
     QVERIFY(!QFile::exists(missing));
 }
 
-void TestCatalogue::save_whenCastIsAFolder_keepsNewNamesAndReportsCast()
+void TestCatalogue::save_whenCastIsAFolder_changesNothingAndReportsCast()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("cast.txt"));
+    WriteBytes(dir.filePath("ingrs.txt"), "old\r\n");
     Catalogue catalogue;
     catalogue.Entries = {{"хмель", "10"}};
     const Outcome outcome = SaveCatalogue(catalogue, dir.path());
     QVERIFY(!outcome.ok());
     QVERIFY2(outcome.Error.contains("cast.txt"), qPrintable(outcome.Error));
-    QCOMPARE(ReadBytes(dir.filePath("ingrs.txt")), Cp1251("хмель\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath("ingrs.txt")), QByteArray("old\r\n"));
 }
 
 void TestCatalogue::save_lineBreakInPrice_keepsLinesAligned()

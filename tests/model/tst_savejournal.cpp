@@ -10,6 +10,7 @@
 #include "model/savejournal.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -227,6 +228,150 @@ private slots:
         QVERIFY2(prompts.Shown[0].contains(QDir::toNativeSeparators(mJournal + "/e5.new")), qPrintable(prompts.Shown[0]));
         QCOMPARE(journal.Interrupted().size(), 1);
         QDir(mTarget).removeRecursively();
+    }
+
+    // A journal damaged after the save was cut short: whatever the answer,
+    // every whole copy of the map (the new one, the old one, and the file as
+    // it stands) is still there afterwards, and the player is told where.
+    void damagedJournal_noAnswerLosesAWholeCopy_data()
+    {
+        QTest::addColumn<QByteArray>("record");   // %T: the target's path
+        QTest::addColumn<QByteArray>("fresh");    // null: no new copy
+        QTest::addColumn<QByteArray>("old");      // null: no old copy
+        QTest::addColumn<QByteArray>("inPlace");  // null: no file
+        QTest::addColumn<bool>("asked");          // whether a question is fair
+        const QByteArray cut("NEW CONTENT CUT SHO");
+        const QList<std::tuple<const char *, QByteArray, QByteArray, QByteArray, QByteArray, bool>> cases = {
+            {"empty record", "", "NEW CONTENT", "OLD CONTENT", cut, false},
+            {"record of garbage", "\xff\xfe\x01garbage", "NEW CONTENT", "OLD CONTENT", cut, false},
+            {"record naming no file", "\nold\n", "NEW CONTENT", "OLD CONTENT", cut, false},
+            {"old copy missing", "%T\nold\n", "NEW CONTENT", QByteArray(), cut, false},
+            {"new copy missing", "%T\nold\n", QByteArray(), "OLD CONTENT", cut, false},
+            {"new copy missing, no file before", "%T\nnone\n", QByteArray(), QByteArray(), cut, false},
+            {"new copy cut short", "velmar-journal 2\n%T\nold\n11 11\n", "NEW CO", "OLD CONTENT", cut, false},
+            {"old copy cut short", "velmar-journal 2\n%T\nold\n11 11\n", "NEW CONTENT", "OLD", cut, false},
+            {"old copy missing, file untouched", "%T\nold\n", "NEW CONTENT", QByteArray(), "OLD CONTENT", false},
+            {"sizes of garbage", "velmar-journal 2\n%T\nold\nx y\n", "NEW CONTENT", "OLD CONTENT", cut, false},
+            {"whole", "velmar-journal 2\n%T\nold\n11 11\n", "NEW CONTENT", "OLD CONTENT", cut, true},
+        };
+        QTest::addColumn<bool>("answer");
+        for (const auto &[name, record, fresh, old, inPlace, asked] : cases)
+            for (bool answer : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(name), answer ? "yes" : "no")))
+                    << record << fresh << old << inPlace << asked << answer;
+    }
+    void damagedJournal_noAnswerLosesAWholeCopy()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QByteArray, fresh);
+        QFETCH(QByteArray, old);
+        QFETCH(QByteArray, inPlace);
+        QFETCH(bool, asked);
+        QFETCH(bool, answer);
+        QVERIFY(QDir().mkpath(mJournal));
+        if (!fresh.isNull())
+            QVERIFY(WriteBytes(mJournal + "/f7.new", fresh));
+        if (!old.isNull())
+            QVERIFY(WriteBytes(mJournal + "/f7.old", old));
+        QVERIFY(WriteBytes(mJournal + "/f7.save", QByteArray(record).replace("%T", mTarget.toUtf8())));
+        if (!inPlace.isNull())
+            QVERIFY(WriteBytes(mTarget, inPlace));
+        // The whole copies there are: the complete new and old contents,
+        // and whatever the file holds now.
+        QList<QByteArray> whole{inPlace};
+        if (fresh == "NEW CONTENT")
+            whole.append(fresh);
+        if (old == "OLD CONTENT")
+            whole.append(old);
+
+        ScriptedPrompts prompts;
+        prompts.Answers = {answer};
+        SaveJournal journal(mJournal);
+        OfferInterruptedSaves(prompts, journal);
+        QCOMPARE(prompts.Asked.size(), asked ? 1 : 0);
+        if (asked) {
+            // An intact journal: the answer chooses.
+            QCOMPARE(ReadBytes(mTarget), answer ? fresh : old);
+            return;
+        }
+
+        QList<QByteArray> left;
+        if (QFileInfo(mTarget).isFile())
+            left.append(ReadBytes(mTarget));
+        QDirIterator it(mJournal, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left.append(ReadBytes(it.next()));
+        for (const QByteArray &copy : whole)
+            if (!copy.isNull())
+                QVERIFY2(left.contains(copy), copy.constData());
+        // Nothing was written over the file, and the message says where the
+        // copies went; the next start asks nothing and says nothing.
+        QCOMPARE(inPlace.isNull() ? QByteArray("<missing>") : inPlace, ReadBytes(mTarget));
+        QCOMPARE(prompts.Shown.size(), 1);
+        QVERIFY2(prompts.Shown[0].contains(QDir::toNativeSeparators(mJournal + "/damaged/f7")), qPrintable(prompts.Shown[0]));
+        QVERIFY2(record.contains("%T") == prompts.Shown[0].contains(QDir::toNativeSeparators(mTarget)), qPrintable(prompts.Shown[0]));
+        ScriptedPrompts again;
+        OfferInterruptedSaves(again, journal);
+        QCOMPARE(again.Asked.size() + again.Shown.size(), 0);
+    }
+
+    // Two files written together: both new, or, when either cannot be
+    // written, both as they were.
+    void writeTogether_bothOrNeither()
+    {
+        const QString second = mDir.filePath("второй.txt");
+        QVERIFY(WriteBytes(mTarget, "old one"));
+        QVERIFY(WriteBytes(second, "old two"));
+        SaveJournal journal(mJournal);
+        auto bytes = [](const QByteArray &b) { return [b](QIODevice &out) { return out.write(b) == b.size(); }; };
+        QString reason;
+        QVERIFY2(journal.WriteTogether({{mTarget, bytes("new one!")}, {second, bytes("new two!")}}, &reason),
+                 qPrintable(reason));
+        QCOMPARE(ReadBytes(mTarget), QByteArray("new one!"));
+        QCOMPARE(ReadBytes(second), QByteArray("new two!"));
+        QCOMPARE(JournalFiles(), QStringList());
+
+        // The second file's place taken by a folder: the first stays too.
+        QVERIFY(QFile::remove(second));
+        QVERIFY(QDir().mkpath(second));
+        QVERIFY(!journal.WriteTogether({{mTarget, bytes("newer")}, {second, bytes("newer")}}, &reason));
+        QVERIFY2(reason.contains(QDir::toNativeSeparators(second)), qPrintable(reason));
+        QCOMPARE(ReadBytes(mTarget), QByteArray("new one!"));
+        QCOMPARE(JournalFiles(), QStringList());
+        QDir(second).removeRecursively();
+    }
+
+    // A record of two files cut short between them: finishing writes both,
+    // undoing puts both back, and the question names both.
+    void interruptedPair_finishedOrUndoneWhole_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void interruptedPair_finishedOrUndoneWhole()
+    {
+        QFETCH(bool, answer);
+        const QString second = mDir.filePath("второй.txt");
+        QVERIFY(QDir().mkpath(mJournal));
+        QVERIFY(WriteBytes(mJournal + "/g8.new", "NEW ONE"));
+        QVERIFY(WriteBytes(mJournal + "/g8.old", "old one"));
+        QVERIFY(WriteBytes(mJournal + "/g8.1.new", "NEW TWO"));
+        QVERIFY(WriteBytes(mJournal + "/g8.1.old", "old two"));
+        QVERIFY(WriteBytes(mJournal + "/g8.save", "velmar-journal 2\n" + mTarget.toUtf8() + "\nold\n7 7\n"
+                               + second.toUtf8() + "\nold\n7 7\n"));
+        QVERIFY(WriteBytes(mTarget, "NEW ONE"));
+        QVERIFY(WriteBytes(second, "old two"));
+        ScriptedPrompts prompts;
+        prompts.Answers = {answer};
+        SaveJournal journal(mJournal);
+        OfferInterruptedSaves(prompts, journal);
+        QCOMPARE(prompts.Asked.size(), 1);
+        QVERIFY2(prompts.Asked[0].contains(QDir::toNativeSeparators(second)), qPrintable(prompts.Asked[0]));
+        QCOMPARE(ReadBytes(mTarget), answer ? QByteArray("NEW ONE") : QByteArray("old one"));
+        QCOMPARE(ReadBytes(second), answer ? QByteArray("NEW TWO") : QByteArray("old two"));
+        QCOMPARE(JournalFiles(), QStringList());
+        QFile::remove(second);
     }
 
     void writer_refusesWhatIsNotAFile()

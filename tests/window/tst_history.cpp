@@ -117,6 +117,11 @@ class HistoryTest : public QObject
     MainWindow *mWindow = nullptr;
 
     AppState &State() { return mEditor->State; }
+    // How many maps declined once wait in the recovery folder.
+    static int KeptIn(const QString &folder)
+    {
+        return int(QDir(folder).entryList({QStringLiteral("*.kept.map")}, QDir::Files).size());
+    }
     MapHistory *History() { return mWindow->History(); }
     QUndoStack *Stack() { return History()->Stack(); }
     QAction *Action(const char *name) { return mWindow->findChild<QAction *>(QLatin1String(name)); }
@@ -534,7 +539,7 @@ private slots:
         const QByteArray unsaved = SavedFile();
         const int rooms = State().CurrentMap->RoomCount();
         QVERIFY(rooms > 1);
-        const QDateTime written = RecoveryFile(folder).Current().Written;
+        const QDateTime written = mEditor->Recovery()->File().Current().Written;
         mEditor.reset(); // the program ends without asking
 
         auto start = [&](bool answer) {
@@ -554,7 +559,8 @@ private slots:
                                            .arg(written.toString(QStringLiteral("dd.MM.yyyy HH:mm")))),
                  qPrintable(asked));
         QVERIFY(!State().CurrentMap);
-        QVERIFY(RecoveryFile(folder).Kept().Exists());
+        mEditor.reset();
+        QCOMPARE(KeptIn(folder), 1);
         mEditor.reset();
 
         start(true); // one more start: taken
@@ -564,8 +570,8 @@ private slots:
         QCOMPARE(History()->FileName(), original);
         QVERIFY(mWindow->isWindowModified());
         QVERIFY(mWindow->windowTitle().contains(QStringLiteral("моя.map")));
-        QVERIFY(!RecoveryFile(folder).Kept().Exists());
-        QVERIFY(RecoveryFile(folder).Current().Exists());
+        QCOMPARE(KeptIn(folder), 0);
+        QVERIFY(mEditor->Recovery()->File().Current().Exists());
         mEditor.reset();
 
         start(false); // the restored map was not saved: offered again
