@@ -96,7 +96,7 @@ RecoveryFile::Found RecoveryFile::Look(const QString &base, bool kept) const
 {
     Found found;
     const QFileInfo map(base + QStringLiteral(".map"));
-    if (!map.isFile())
+    if (!map.isFile() || IsSpecialFile(map.filePath()))
         return found;
     found.MapPath = map.filePath();
     found.Rooms = int(qMin<qint64>(map.size() / MapRecordSize, INT_MAX));

@@ -88,6 +88,9 @@ bool CopyInto(QFile &from, const QString &fromPath, QFileDevice &to, const QStri
 // Whether the two files hold the same bytes (a missing one holds none).
 bool SameContent(const QString &a, const QString &b)
 {
+    // A pipe or a device is never read: it could wait for ever.
+    if (!QFileInfo(a).isFile() || !QFileInfo(b).isFile() || IsSpecialFile(a) || IsSpecialFile(b))
+        return false;
     QFile fa(a);
     QFile fb(b);
     if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
@@ -314,7 +317,7 @@ QList<SaveJournal::File> SaveJournal::ReadRecord(const QString &id) const
     constexpr qint64 RecordLimit = 1 << 20;
     QList<File> files;
     const QString recordPath = Path(id, ".save");
-    if (!QFileInfo(recordPath).isFile() || QFileInfo(recordPath).size() > RecordLimit)
+    if (!QFileInfo(recordPath).isFile() || IsSpecialFile(recordPath) || QFileInfo(recordPath).size() > RecordLimit)
         return files;
     QFile record(recordPath);
     if (!record.open(QIODevice::ReadOnly))
@@ -355,9 +358,11 @@ QList<SaveJournal::File> SaveJournal::ReadRecord(const QString &id) const
         file.OldCopy = CopyPath(id, k, ".old");
         file.HadOld = line.Old == "old";
         const QFileInfo fresh(file.NewCopy);
-        file.NewWhole = fresh.isFile() && (line.NewSize < 0 || fresh.size() == line.NewSize);
+        file.NewWhole = fresh.isFile() && !IsSpecialFile(file.NewCopy)
+            && (line.NewSize < 0 || fresh.size() == line.NewSize);
         const QFileInfo old(file.OldCopy);
-        file.OldWhole = !file.HadOld || (old.isFile() && (line.OldSize < 0 || old.size() == line.OldSize));
+        file.OldWhole = !file.HadOld
+            || (old.isFile() && !IsSpecialFile(file.OldCopy) && (line.OldSize < 0 || old.size() == line.OldSize));
         file.NewWhole = file.NewWhole && line.Vouched;
         file.OldWhole = file.OldWhole && line.Vouched;
         files.append(file);
