@@ -3,6 +3,9 @@
 #include "mapfile.h"
 #include "maprecord.h"
 
+#include "model/filereason.h"
+#include "model/regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +16,13 @@ namespace {
 
 const QString UnsavedStem = QStringLiteral("unsaved");
 const QString KeptStem = QStringLiteral("kept");
+// The note holds one file name.
+constexpr qint64 NameSizeLimit = 64 * 1024;
+
+QString Refused(const QString &path, const QString &why)
+{
+    return QStringLiteral("Файл восстановления «%1» не прочитан: %2.").arg(QDir::toNativeSeparators(path), why);
+}
 
 QString RoomsText(int n)
 {
@@ -56,14 +66,24 @@ RecoveryFile::Found RecoveryFile::Look(const QString &stem) const
     Found found;
     const QString base = mFolder + QLatin1Char('/') + stem;
     const QFileInfo map(base + QStringLiteral(".map"));
-    if (!map.isFile())
+    if (!map.isFile()) {
+        if (map.exists())
+            found.Problem = Refused(map.filePath(), map.isDir() ? QStringLiteral("на месте файла находится папка")
+                                                                : SpecialFileReason());
         return found;
+    }
     found.MapPath = map.filePath();
     found.Rooms = int(map.size() / MapRecordSize);
     found.Written = map.lastModified();
-    QFile name(base + QStringLiteral(".name"));
-    if (name.open(QIODevice::ReadOnly))
-        found.Original = QString::fromUtf8(name.readAll()).section(QLatin1Char('\n'), 0, 0);
+    // Without its note the map is restored all the same, as a map with no
+    // file of its own yet.
+    const QString namePath = base + QStringLiteral(".name");
+    QByteArray name;
+    QString why;
+    if (ReadSmallFile(namePath, NameSizeLimit, &name, &why) == SmallFileRead::Refused)
+        found.Problem = Refused(namePath, why);
+    else
+        found.Original = QString::fromUtf8(name).section(QLatin1Char('\n'), 0, 0);
     return found;
 }
 

@@ -28,6 +28,9 @@ public:
         QString Original;     // the file the map belongs to; empty: none yet
         int Rooms = 0;
         QDateTime Written;
+        // What was there and refused, in Russian, naming the file: a map
+        // or a note that is not a regular file, a note too large.
+        QString Problem;
         bool Exists() const { return !MapPath.isEmpty(); }
     };
 

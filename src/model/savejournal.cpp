@@ -1,6 +1,7 @@
 #include "savejournal.h"
 
 #include "filereason.h"
+#include "regularfile.h"
 #include "safefilewriter.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr qint64 ChunkSize = 1 << 20;
+// A record holds one file name and a word.
+constexpr qint64 RecordSizeLimit = 64 * 1024;
 
 QString Shown(const QString &path)
 {
@@ -87,9 +90,10 @@ bool CopyInto(QFile &from, const QString &fromPath, QFileDevice &to, const QStri
 // Whether the two files hold the same bytes (a missing one holds none).
 bool SameContent(const QString &a, const QString &b)
 {
-    QFile fa(a);
-    QFile fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    QFile fa;
+    QFile fb;
+    QString ignored;
+    if (!OpenRegularFile(fa, a, &ignored) || !OpenRegularFile(fb, b, &ignored) || fa.size() != fb.size())
         return false;
     for (;;) {
         const QByteArray ca = fa.read(ChunkSize);
@@ -202,11 +206,9 @@ bool SaveJournal::Apply(const QString &source, const QString &target, QString *r
         *reason = SpecialFileReason();
         return false;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *reason = FileErrorReason(in, source);
+    QFile in;
+    if (!OpenRegularFile(in, source, reason))
         return false;
-    }
     // Opened for reading too, so that the file is not cut to nothing first:
     // the new bytes go over the old ones, and the length is set at the end.
     QFile out(target);
@@ -249,9 +251,12 @@ QList<SaveJournal::Entry> SaveJournal::Interrupted()
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0))
             continue;
-        QFile record(Path(id, ".save"));
+        QByteArray recordBytes;
+        QString ignored;
         const QList<QByteArray> lines =
-            record.open(QIODevice::ReadOnly) ? record.readAll().split('\n') : QList<QByteArray>();
+            ReadSmallFile(Path(id, ".save"), RecordSizeLimit, &recordBytes, &ignored) == SmallFileRead::Read
+            ? recordBytes.split('\n')
+            : QList<QByteArray>();
         Entry entry{id, lines.isEmpty() ? QString() : QString::fromUtf8(lines.first()), Path(id, ".new")};
         if (lines.size() < 2 || entry.Target.isEmpty() || !QFileInfo::exists(entry.NewCopy)
             || SameContent(entry.NewCopy, entry.Target)) {

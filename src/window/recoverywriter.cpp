@@ -48,6 +48,8 @@ void RecoveryWriter::Flush()
 void RecoveryWriter::Offer()
 {
     const RecoveryFile::Found current = mFile.Current();
+    if (!current.Problem.isEmpty())
+        mPrompts.Information(current.Problem);
     if (current.Exists()) {
         if (mPrompts.Question(RecoveryQuestion(current)))
             Restore(current);
@@ -56,6 +58,8 @@ void RecoveryWriter::Offer()
         return;
     }
     const RecoveryFile::Found kept = mFile.Kept();
+    if (!kept.Problem.isEmpty())
+        mPrompts.Information(kept.Problem);
     if (!kept.Exists())
         return;
     if (mPrompts.Question(RecoveryQuestion(kept)) && Restore(kept))
