@@ -235,7 +235,7 @@ void RecognitionCache::Load()
 
 void RecognitionCache::Save() const
 {
-    if (!mProblem.isEmpty())
+    if (!mProblem.isEmpty() || IsSpecialFile(mFile))
         return;
     QByteArray out;
     qsizetype size = qsizetype(sizeof Magic) + 8 + mFolder.size() * 3 + 16;

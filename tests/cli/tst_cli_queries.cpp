@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <set>
 
 #include <sys/stat.h>
@@ -415,7 +416,14 @@ private slots:
 
         QVERIFY(QDir(archive.path()).mkdir("4a-folder.map"));
         QVERIFY(mkfifo(QFile::encodeName(archive.filePath("5a-pipe.map")).constData(), 0600) == 0);
-        QVERIFY(WriteFile(QFile::decodeName(QFile::encodeName(archive.path()) + "/6a-\xff.map"), RandomMapFile(9)));
+        {
+            // A name not in UTF-8 can only be made from its bytes.
+            const QByteArray bytes = RandomMapFile(9);
+            FILE *odd = std::fopen((QFile::encodeName(archive.path()) + "/6a-\xff.map").constData(), "wb");
+            QVERIFY(odd);
+            QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), odd), size_t(bytes.size()));
+            std::fclose(odd);
+        }
         const Run r = Cli({"find", "--archive", archive.path(), "мандр"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, clean.out);
