@@ -69,8 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LoadArchivePath();
     if (!usable)
         return 0;
-    // Written back over what the input left, and read again the same.
-    Check(SaveSettings(read));
-    Check(Same(LoadSettings(DataDir), read));
+    // Written back over what the input left, and read again the same. A
+    // store QSettings cannot parse is not written over (SaveSettings says
+    // so), and is then read as the defaults again.
+    if (SaveSettings(read))
+        Check(Same(LoadSettings(DataDir), read));
+    else
+        Check(Same(LoadSettings(DataDir), DefaultSettings(DataDir)));
     return 0;
 }

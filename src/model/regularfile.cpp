@@ -92,8 +92,9 @@ SmallFileRead ReadSmallFile(const QString &path, qint64 limit, QByteArray *bytes
         *reason = TooLargeReason();
         return SmallFileRead::Refused;
     }
-    // At most one byte past the limit, in case the file grew since.
-    *bytes = file.read(limit + 1);
+    // As much as the file holds and one byte more, so that a file grown
+    // since past its limit is seen; never a buffer of the whole limit.
+    *bytes = file.read(file.size() + 1);
     if (file.error() != QFileDevice::NoError) {
         *reason = FileErrorReason(file, path);
         bytes->clear();

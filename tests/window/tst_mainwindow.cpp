@@ -1,5 +1,4 @@
 #include "fixedclock.h"
-#include "nonregularfiles.h"
 #include "scriptedprompts.h"
 
 #include "mapfiles/mapfile.h"
@@ -7,7 +6,6 @@
 #include "model/allocator.h"
 #include "model/growth.h"
 #include "model/nullmapview.h"
-#include "recognition/recognitioncache.h"
 #include "dialogs/roominfodialog.h"
 #include "dialogs/settingsdialog.h"
 #include "dialogs/statisticsdialog.h"
@@ -18,7 +16,6 @@
 #include "window/mapwidget.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QRadioButton>
@@ -836,34 +833,6 @@ private slots:
         State().ArchiveMerged = true;
         Scene()->RedrawMap(Map());
         QVERIFY(!Button("SpeedButton6")->isEnabled());
-    }
-
-    // A pipe where the recognition cache is kept: the analyse button
-    // answers as without a cache, and the pipe is told once a run.
-    void analyseButton_withACachePipe_answersAndTellsItOnce()
-    {
-        QTemporaryDir cache;
-        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-        const QString file = RecognitionCache::DefaultFile(mWindow->ArchiveDir());
-        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-        const QString skip = MakeFifo(file);
-        if (!skip.isEmpty())
-            QSKIP(qPrintable(skip));
-        MakeMap({{100, 100}, {170, 100}, {240, 100}});
-        QElapsedTimer clock;
-        clock.start();
-        Button("SpeedButton6")->click();
-        Button("SpeedButton6")->click();
-        QVERIFY2(clock.elapsed() < 20000, "the cache pipe was waited on");
-        qputenv("XDG_CACHE_HOME", oldCache);
-        QVERIFY(!mPrompts.Shown.isEmpty());
-        QVERIFY2(mPrompts.Shown[0].contains(QDir::toNativeSeparators(file))
-                     && mPrompts.Shown[0].contains(QStringLiteral("это не файл")),
-                 qPrintable(mPrompts.Shown[0]));
-        QCOMPARE(mPrompts.Shown.filter(QStringLiteral("кэша распознавания")).size(), 1);
-        QCOMPARE(mPrompts.Shown.filter(QStringLiteral("В архиве эта карта не найдена.")).size(), 2);
-        QVERIFY(QFileInfo::exists(file) && !QFileInfo(file).isFile());
     }
 
     void centring_putsRoomZeroAtTheFixedCentre()

@@ -13,6 +13,7 @@
 #include "dialogs/settingsdialog.h"
 #include "model/savejournal.h"
 #include "mapfiles/archive.h"
+#include "recognition/recognitioncache.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -356,6 +357,47 @@ private slots:
         if (kind == "fifo")
             QVERIFY(!QFileInfo(odd).isFile() && QFileInfo::exists(odd));
         QFile::remove(odd);
+    }
+
+    // A pipe where the recognition cache is kept: the analyse button
+    // answers as without a cache, and the pipe is told once a run.
+    void recognition_withACachePipe_answersAndTellsItOnce()
+    {
+        QTemporaryDir cache;
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        Editor editor(ShippedData(), mPrompts, mClock);
+        MainWindow *window = editor.Window();
+        const QString file = RecognitionCache::DefaultFile(window->ArchiveDir());
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        const QString skip = MakeFifo(file);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        mPrompts.Answers = {true};
+        window->NewMap();
+        TMap &map = *editor.State.CurrentMap;
+        for (int i = 1; i < 3; ++i) {
+            const int k = map.AddRoomRecord(false);
+            map.SetRoomPosition(k, map.Rooms[0].X + 70 * i, map.Rooms[0].Y);
+            map.Rooms[k].Id = k;
+        }
+        map.NextId = map.RoomCount();
+        window->Scene()->RedrawMap(map);
+        auto *analyse = window->findChild<QToolButton *>(QStringLiteral("SpeedButton6"));
+        QVERIFY(analyse && analyse->isEnabled());
+        QElapsedTimer clock;
+        clock.start();
+        analyse->click();
+        analyse->click();
+        QVERIFY2(clock.elapsed() < 20000, "the cache pipe was waited on");
+        qputenv("XDG_CACHE_HOME", oldCache);
+        QVERIFY(!mPrompts.Shown.isEmpty());
+        QVERIFY2(mPrompts.Shown[0].contains(QDir::toNativeSeparators(file))
+                     && mPrompts.Shown[0].contains(QStringLiteral("это не файл")),
+                 qPrintable(mPrompts.Shown[0]));
+        QCOMPARE(mPrompts.Shown.filter(QStringLiteral("кэша распознавания")).size(), 1);
+        QCOMPARE(mPrompts.Shown.filter(QStringLiteral("В архиве эта карта не найдена.")).size(), 2);
+        QVERIFY(QFileInfo::exists(file) && !QFileInfo(file).isFile());
     }
 };
 
