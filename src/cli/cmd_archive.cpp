@@ -9,25 +9,25 @@
 
 namespace {
 
-const char *const ArchiveUsage = "archive FILE --archive DIR   (archives FILE without asking whether it is fully explored)";
+const char *const ArchiveUsage = "archive FILE --archive DIR   (архивирует FILE, не спрашивая, вся ли карта исследована)";
 
 int RunArchive(const QStringList &args)
 {
     QStringList files;
     QString archive;
     const int status = CliArgs("archive", ArchiveUsage,
-                               "Loads FILE as a new map and saves it into the archive folder DIR as\n"
-                               "\"Сохранить карту в архив\" does: centred on its first room, named by the\n"
-                               "local time in seconds, \"<seconds>.map\", replacing a file of that name.\n"
-                               "Unlike the window it never asks whether the map is fully explored.\n"
-                               "Ingredients and comments are neither read nor written. DIR must exist.\n"
-                               "Prints the path written.\n")
-                           .Option("--archive", &archive, "a folder")
+                               "Загружает FILE как новую карту и сохраняет её в папку архива DIR так же,\n"
+                               "как «Сохранить карту в архив»: с центром в первой комнате, под именем по\n"
+                               "местному времени в секундах, «<секунды>.map», заменяя файл с таким именем.\n"
+                               "В отличие от окна, никогда не спрашивает, вся ли карта исследована.\n"
+                               "Ингредиенты и комментарии не читаются и не пишутся. Папка DIR должна быть.\n"
+                               "Выводит имя записанного файла.\n")
+                           .Option("--archive", &archive, "папку")
                            .Parse(args, 1, &files);
     if (status >= 0)
         return status;
     if (archive.isEmpty())
-        return CliUsageError(QStringLiteral("archive: --archive DIR is required"));
+        return CliUsageError(QStringLiteral("archive: нужен ключ --archive DIR"));
 
     AppState state;
     NullMapView view;

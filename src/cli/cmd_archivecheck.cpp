@@ -16,12 +16,12 @@ int RunArchiveCheck(const QStringList &args)
 {
     QStringList folders;
     const int status = CliArgs("archive-check", ArchiveCheckUsage,
-                               "Looks at every entry of the archive folder DIR, in name order, for what\n"
-                               "recognition would stumble on, and prints one JSON object:\n"
+                               "Просматривает все записи папки архива DIR по порядку имён в поисках того,\n"
+                               "на чём споткнётся распознавание, и выводит один объект JSON:\n"
                                "{\"Maps\":N,\"Problems\":[{\"File\":NAME,\"Problem\":KIND,\"Of\":NAME}...]}\n"
-                               "Maps counts the entries that are readable files. KIND is \"size\" (not a\n"
-                               "whole number of 808-byte records), \"unreadable\", \"not-a-file\" or\n"
-                               "\"duplicate\" (then \"Of\" names the first byte-identical file).\n")
+                               "Maps — число записей, которые можно прочитать как файлы. KIND: \"size\" (не\n"
+                               "целое число записей по 808 байт), \"unreadable\", \"not-a-file\" или\n"
+                               "\"duplicate\" (тогда \"Of\" называет первый файл с теми же байтами).\n")
                            .Parse(args, 1, &folders);
     if (status >= 0)
         return status;

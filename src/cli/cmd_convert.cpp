@@ -9,15 +9,15 @@ namespace {
 const char *const ConvertUsage = "convert IN OUT [--load-ingredients] [--load-comments] "
                                  "[--save-ingredients] [--save-comments]";
 const char *const ConvertListing = "convert IN OUT [--load-ingredients] [--load-comments] "
-                                   "[--save-ingredients] [--save-comments]   (loads IN, saves OUT)";
+                                   "[--save-ingredients] [--save-comments]   (загружает IN, сохраняет OUT)";
 
 int RunConvert(const QStringList &args)
 {
     QStringList files;
     Settings settings;
     const int status = CliArgs("convert", ConvertUsage,
-                               "Loads the map file IN and saves it as OUT; the switches say which\n"
-                               "ingredient and comment fields are read and written.\n")
+                               "Загружает файл карты IN и сохраняет его как OUT; ключи говорят, какие поля\n"
+                               "ингредиентов и комментариев читаются и пишутся.\n")
                            .Switch("--load-ingredients", &settings.loadinfoingrs)
                            .Switch("--load-comments", &settings.loadkomments)
                            .Switch("--save-ingredients", &settings.saveinfoingrs)

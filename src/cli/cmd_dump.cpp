@@ -8,7 +8,7 @@ namespace {
 
 const char *const DumpUsage = "dump FILE [--merge ARCHIVED] [--load-ingredients] [--load-comments]";
 const char *const DumpListing = "dump FILE [--merge ARCHIVED] [--load-ingredients] [--load-comments]"
-                                "   (prints the loaded map as JSON)";
+                                "   (выводит загруженную карту в JSON)";
 
 int RunDump(const QStringList &args)
 {
@@ -16,9 +16,9 @@ int RunDump(const QStringList &args)
     QString merge;
     Settings settings;
     const int status = CliArgs("dump", DumpUsage,
-                               "Loads FILE as a new map (and merges ARCHIVED into it as a confirmed\n"
-                               "recognition does), then prints the map as one JSON object.\n")
-                           .Option("--merge", &merge, "a file name")
+                               "Загружает FILE как новую карту (и подгружает в неё ARCHIVED, как\n"
+                               "подтверждённое распознавание), затем выводит карту одним объектом JSON.\n")
+                           .Option("--merge", &merge, "имя файла")
                            .Switch("--load-ingredients", &settings.loadinfoingrs)
                            .Switch("--load-comments", &settings.loadkomments)
                            .Parse(args, 1, &files);

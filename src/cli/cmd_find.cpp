@@ -14,9 +14,9 @@ namespace {
 const char *const FindUsage =
     "find FILE [TEXT] [--exit] [--unexplored] [--fountain K] [--golems K] [--treasure K] [--mark K]"
     " [--load-ingredients] [--load-comments]\n"
-    "       velmar-cli find --archive DIR [TEXT] [the same filters and switches]";
-const char *const FindListing = "find FILE|--archive DIR [TEXT] [filters] [--load-ingredients] [--load-comments]"
-                                "   (lists the rooms that match)";
+    "       velmar-cli find --archive DIR [TEXT] [те же условия и ключи]";
+const char *const FindListing = "find FILE|--archive DIR [TEXT] [условия] [--load-ingredients] [--load-comments]"
+                                "   (перечисляет подходящие комнаты)";
 
 // A JSON string, quotes included.
 QByteArray JsonString(const QString &text)
@@ -32,7 +32,7 @@ bool ReadKind(const char *option, const QString &value, int max, qint32 *kind)
         return true;
     qint64 number = 0;
     if (!ParseWholeNumber(value, 1, max, &number)) {
-        CliUsageError(QStringLiteral("find: %1 needs a kind from 1 to %2, not \"%3\"")
+        CliUsageError(QStringLiteral("find: после %1 нужен вид от 1 до %2, а не «%3»")
                           .arg(QString::fromUtf8(option)).arg(max).arg(value));
         return false;
     }
@@ -47,21 +47,21 @@ int RunFind(const QStringList &args)
     RoomQuery query;
     Settings settings;
     CliArgs cli("find", FindUsage,
-                "Loads FILE as dump does and prints {\"Rooms\":[Id,...]}, the rooms that meet every\n"
-                "condition given, ascending. TEXT is looked for, ignoring case, inside the room's\n"
-                "number, comment and ingredients as loaded. --fountain K (1..5), --golems K (1..3),\n"
-                "--treasure K (1..2) and --mark K (1..4) ask for that kind; --exit and --unexplored\n"
-                "for the exit and for an unexplored room.\n"
-                "With --archive DIR the same query runs over every map of the folder and prints\n"
-                "{\"Maps\":[{\"File\":NAME,\"Rooms\":[...]},...]}, the maps with a hit in name order;\n"
-                "an entry that cannot be read stops it with an error.\n");
-    cli.Option("--archive", &archive, "a folder")
+                "Загружает FILE, как dump, и выводит {\"Rooms\":[Id,...]} — комнаты, отвечающие всем\n"
+                "условиям, по возрастанию. TEXT ищется без учёта регистра в номере комнаты, её\n"
+                "комментарии и ингредиентах, как они загружены. --fountain K (1..5), --golems K (1..3),\n"
+                "--treasure K (1..2) и --mark K (1..4) требуют этого вида; --exit и --unexplored —\n"
+                "выхода и неисследованной комнаты.\n"
+                "С --archive DIR тот же запрос идёт по всем картам папки и выводит\n"
+                "{\"Maps\":[{\"File\":NAME,\"Rooms\":[...]},...]} — карты с находками по порядку имён;\n"
+                "запись, которая не читается как карта, пропускается и называется в stderr.\n");
+    cli.Option("--archive", &archive, "папку")
         .Switch("--exit", &query.Exit)
         .Switch("--unexplored", &query.Unexplored)
-        .Option("--fountain", &fountain, "a kind")
-        .Option("--golems", &golems, "a kind")
-        .Option("--treasure", &treasure, "a kind")
-        .Option("--mark", &mark, "a kind")
+        .Option("--fountain", &fountain, "вид")
+        .Option("--golems", &golems, "вид")
+        .Option("--treasure", &treasure, "вид")
+        .Option("--mark", &mark, "вид")
         .Switch("--load-ingredients", &settings.loadinfoingrs)
         .Switch("--load-comments", &settings.loadkomments);
     const bool inArchive = args.contains(QStringLiteral("--archive"));
@@ -76,7 +76,7 @@ int RunFind(const QStringList &args)
     if (inArchive) {
         // The editor's own archive may be missing and then holds nothing;
         // a folder named here that is not there is a mistake to report.
-        if (!QFileInfo(archive).isDir()) {
+        if (!QFileInfo::exists(archive)) {
             CliError(QStringLiteral("Не удалось открыть папку архива «%1»: такой папки нет")
                          .arg(QDir::toNativeSeparators(archive)));
             return 1;
@@ -86,6 +86,10 @@ int RunFind(const QStringList &args)
             CliError(result.Error);
             return 1;
         }
+        // Entries that are not readable maps do not stop the search; each is
+        // named on standard error.
+        for (const QString &skipped : result.Skipped)
+            CliError(skipped);
         QByteArray out = "{\"Maps\":[";
         for (size_t i = 0; i < result.Maps.size(); ++i) {
             if (i > 0)

@@ -16,12 +16,11 @@ int RunIngredients(const QStringList &args)
 {
     QString dataDir;
     QStringList files;
-    const int status = CliArgs("ingredients", "ingredients [--data DIR]   (text on stdin)",
-                               "Reads a text on standard input (UTF-8), finds the known ingredient\n"
-                               "names in it with the catalogue of DIR (default: the editor's\n"
-                               "catalogue) and prints the list, its rows with prices and the total\n"
-                               "as one JSON object.\n")
-                           .Option("--data", &dataDir, "a folder")
+    const int status = CliArgs("ingredients", "ingredients [--data DIR]   (текст — на стандартном вводе)",
+                               "Читает текст со стандартного ввода (UTF-8), находит в нём известные названия\n"
+                               "ингредиентов по справочнику из DIR (по умолчанию — справочник редактора) и\n"
+                               "выводит список, его строки с ценами и итог одним объектом JSON.\n")
+                           .Option("--data", &dataDir, "папку")
                            .Parse(args, 0, &files);
     if (status >= 0)
         return status;
@@ -30,7 +29,7 @@ int RunIngredients(const QStringList &args)
 
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
-        CliError(QStringLiteral("cannot read standard input"));
+        CliError(QStringLiteral("не удалось прочитать стандартный ввод"));
         return 1;
     }
     const QString text = QString::fromUtf8(in.readAll());
@@ -59,6 +58,6 @@ int RunIngredients(const QStringList &args)
     return loaded.ok() ? 0 : 1;
 }
 
-CliCommand ingredientsCommand("ingredients", "ingredients [--data DIR]   (text on stdin)", RunIngredients);
+CliCommand ingredientsCommand("ingredients", "ingredients [--data DIR]   (текст — на стандартном вводе)", RunIngredients);
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "mapfiles/mapfile.h"
 #include "model/nullmapview.h"
+#include "recognition/archivelisting.h"
 #include "recognition/explanation.h"
 #include "recognition/recognition.h"
 
@@ -17,24 +18,25 @@ int RunRecognise(const QStringList &args)
     bool dump = false;
     bool explain = false;
     const int status = CliArgs("recognise", RecogniseUsage,
-                               "Loads FILE as a new map, centres it and compares its explored rooms\n"
-                               "with every entry of the archive folder DIR. The first line printed is\n"
-                               "one of: too-few, none, several N, found NAME. With --dump and exactly\n"
-                               "one fitting map, merges it as a confirmed recognition does and prints\n"
-                               "the map as the JSON of 'velmar-cli dump'. An entry of DIR that cannot\n"
-                               "be read: exit status 1, the message on stderr.\n"
-                               "With --explain, the first line is followed by one line per fitting map,\n"
-                               "'candidate NAME ROOMS' in name order, and by 'explore ID DIRECTION SPLIT'\n"
-                               "(the place one step in DIRECTION 1..8 from room ID that tells the maps\n"
-                               "apart best, SPLIT how many maps agree on it, e.g. 3+2) or 'explore none'.\n")
-                           .Option("--archive", &archive, "a folder")
+                               "Загружает FILE как новую карту, центрирует её и сравнивает исследованные\n"
+                               "комнаты с каждой записью папки архива DIR. Первая выведенная строка — одна из:\n"
+                               "too-few, none, several N, found NAME. С --dump и ровно одной подходящей картой\n"
+                               "подгружает её, как подтверждённое распознавание, и выводит карту в JSON, как\n"
+                               "'velmar-cli dump'. Запись DIR, которую нельзя прочитать, и папка, которую\n"
+                               "нельзя просмотреть: код выхода 1, сообщение в stderr.\n"
+                               "С --explain за первой строкой идёт по строке на каждую подходящую карту,\n"
+                               "'candidate NAME ROOMS' по порядку имён, и 'explore ID DIRECTION SPLIT' (место\n"
+                               "в одном шаге в направлении DIRECTION 1..8 от комнаты ID, лучше всего\n"
+                               "различающее карты; SPLIT — сколько карт согласны в нём, например 3+2) или\n"
+                               "'explore none'.\n")
+                           .Option("--archive", &archive, "папку")
                            .Switch("--dump", &dump)
                            .Switch("--explain", &explain)
                            .Parse(args, 1, &files);
     if (status >= 0)
         return status;
     if (archive.isEmpty())
-        return CliUsageError(QStringLiteral("recognise: --archive DIR is required"));
+        return CliUsageError(QStringLiteral("recognise: нужен ключ --archive DIR"));
 
     AppState state;
     NullMapView view;
@@ -42,6 +44,12 @@ int RunRecognise(const QStringList &args)
     Outcome outcome = LoadMap(state, view, files.first(), LoadMode::Replace, settings);
     if (!outcome.ok()) {
         CliError(outcome.Error);
+        return 1;
+    }
+    // A folder that is there but cannot be listed would look empty.
+    const QString unlisted = ArchiveFolderProblem(archive);
+    if (!unlisted.isEmpty()) {
+        CliError(unlisted);
         return 1;
     }
     const RecognitionResult result = Recognise(state, view, archive);

@@ -24,13 +24,13 @@ int RunRender(const QStringList &args)
     bool svg = false;
     Settings settings;
     const int status = CliArgs("render", RenderUsage,
-                               "Draws the whole map of FILE with the editor's pictures, cropped to its\n"
-                               "rooms with a margin, into a PNG picture, or an SVG one when OUT ends in\n"
-                               ".svg or --svg is given. --scale S draws S pixels for each pixel of the\n"
-                               "map (0.01 to 4, 1 by default); below 0.3 rooms are plain squares.\n"
-                               "Needs no display, and little memory at any size.\n")
-                           .Option("-o", &out, "a file name")
-                           .Option("--scale", &scaleText, "a number")
+                               "Рисует всю карту FILE картинками редактора, по её комнатам с полями, в\n"
+                               "рисунок PNG или SVG, если OUT кончается на .svg или указан --svg.\n"
+                               "--scale S рисует S точек на каждую точку карты (от 0.01 до 4, по умолчанию 1);\n"
+                               "меньше 0.3 комнаты — простые квадраты. Не нужен экран, и памяти нужно мало при\n"
+                               "любом размере. PNG больше 17 миллиардов точек не создаётся.\n")
+                           .Option("-o", &out, "имя файла")
+                           .Option("--scale", &scaleText, "число")
                            .Switch("--svg", &svg)
                            .Switch("--load-ingredients", &settings.loadinfoingrs)
                            .Switch("--load-comments", &settings.loadkomments)
@@ -38,13 +38,13 @@ int RunRender(const QStringList &args)
     if (status >= 0)
         return status;
     if (out.isEmpty())
-        return CliUsageError(QStringLiteral("render: -o OUT.png is required"));
+        return CliUsageError(QStringLiteral("render: нужен ключ -o OUT.png"));
     qreal scale = 1;
     if (!scaleText.isEmpty()) {
         bool ok = false;
         scale = scaleText.toDouble(&ok);
         if (!ok || !(scale >= SmallestScale && scale <= LargestScale))
-            return CliUsageError(QStringLiteral("render: --scale must be a number from %1 to %2")
+            return CliUsageError(QStringLiteral("render: после --scale нужно число от %1 до %2")
                                      .arg(SmallestScale)
                                      .arg(LargestScale));
     }

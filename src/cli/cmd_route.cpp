@@ -10,7 +10,7 @@ namespace {
 const char *const RouteUsage =
     "route FILE --from ID --to ID|exit|unexplored|fountain:K [--load-ingredients] [--load-comments]";
 const char *const RouteListing = "route FILE --from ID --to ID|exit|unexplored|fountain:K"
-                                 "   (a shortest way through linked rooms)";
+                                 "   (кратчайший путь по связанным комнатам)";
 
 bool ParseTarget(const QString &text, RouteTarget *target)
 {
@@ -43,29 +43,29 @@ int RunRoute(const QStringList &args)
     QString fromText, toText;
     Settings settings;
     const int status = CliArgs("route", RouteUsage,
-                               "Loads FILE as dump does and prints {\"Route\":[Id,...],\"Steps\":N}: a shortest\n"
-                               "way in steps from room ID through linked rooms to the first room that is the\n"
-                               "room ID, holds the exit, is unexplored or holds a fountain of kind K (1..5).\n"
-                               "{\"Route\":[],\"Steps\":-1} when no such room can be reached. A room that is\n"
-                               "not in the map is a usage error.\n")
-                           .Option("--from", &fromText, "a room Id")
-                           .Option("--to", &toText, "a target")
+                               "Загружает FILE, как dump, и выводит {\"Route\":[Id,...],\"Steps\":N}: кратчайший\n"
+                               "по шагам путь от комнаты ID через связанные комнаты до первой комнаты, которая\n"
+                               "есть комната ID, содержит выход, не исследована или содержит фонтан вида K (1..5).\n"
+                               "{\"Route\":[],\"Steps\":-1}, когда до такой комнаты не дойти. Комната, которой нет\n"
+                               "в карте, — ошибка в вызове.\n")
+                           .Option("--from", &fromText, "номер комнаты")
+                           .Option("--to", &toText, "цель")
                            .Switch("--load-ingredients", &settings.loadinfoingrs)
                            .Switch("--load-comments", &settings.loadkomments)
                            .Parse(args, 1, &files);
     if (status >= 0)
         return status;
     if (fromText.isNull())
-        return CliUsageError(QStringLiteral("route: --from is needed"));
+        return CliUsageError(QStringLiteral("route: нужен ключ --from"));
     if (toText.isNull())
-        return CliUsageError(QStringLiteral("route: --to is needed"));
+        return CliUsageError(QStringLiteral("route: нужен ключ --to"));
     qint64 from = 0;
     if (!ParseWholeNumber(fromText, 0, INT_MAX, &from))
-        return CliUsageError(QStringLiteral("route: --from needs a room Id, not \"%1\"").arg(fromText));
+        return CliUsageError(QStringLiteral("route: после --from нужен номер (Id) комнаты, а не «%1»").arg(fromText));
     RouteTarget target;
     if (!ParseTarget(toText, &target))
-        return CliUsageError(QStringLiteral("route: --to needs a room Id, exit, unexplored or fountain:K "
-                                            "(K from 1 to 5), not \"%1\"")
+        return CliUsageError(QStringLiteral("route: после --to нужен номер (Id) комнаты, exit, unexplored или fountain:K "
+                                            "(K от 1 до 5), а не «%1»")
                                  .arg(toText));
 
     AppState state;
@@ -74,9 +74,9 @@ int RunRoute(const QStringList &args)
         return 1;
     const TMap &map = *state.CurrentMap;
     if (from >= map.RoomCount())
-        return CliUsageError(QStringLiteral("route: the map has no room %1").arg(from));
+        return CliUsageError(QStringLiteral("route: в карте нет комнаты %1").arg(from));
     if (target.kind == RouteTarget::Room && target.value >= map.RoomCount())
-        return CliUsageError(QStringLiteral("route: the map has no room %1").arg(target.value));
+        return CliUsageError(QStringLiteral("route: в карте нет комнаты %1").arg(target.value));
 
     const std::vector<qint32> route = FindRoute(map, qint32(from), target, &view);
     CliPrintOut("{\"Route\":" + IdListJson(route) + ",\"Steps\":"

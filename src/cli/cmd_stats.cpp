@@ -7,7 +7,7 @@ namespace {
 
 const char *const StatsUsage = "stats FILE [--load-ingredients] [--load-comments]";
 const char *const StatsListing = "stats FILE [--load-ingredients] [--load-comments]"
-                                 "   (counts what the map holds)";
+                                 "   (считает, что есть в карте)";
 
 template <size_t N>
 QByteArray CountsJson(const std::array<qint64, N> &counts)
@@ -26,11 +26,10 @@ int RunStats(const QStringList &args)
     QStringList files;
     Settings settings;
     const int status = CliArgs("stats", StatsUsage,
-                               "Loads FILE as dump does and prints one JSON object: Rooms, Explored,\n"
-                               "Unexplored, Exits, Fountains (kinds 1..5), Golems (1..3), Treasure (1..2),\n"
-                               "Marks (1..4), Corridors (linked pairs of rooms, each once), IngredientsCost\n"
-                               "(the sum) and ReachableFromFirst (rooms reachable from room 0, itself\n"
-                               "included).\n")
+                               "Загружает FILE, как dump, и выводит один объект JSON: Rooms, Explored,\n"
+                               "Unexplored, Exits, Fountains (виды 1..5), Golems (1..3), Treasure (1..2),\n"
+                               "Marks (1..4), Corridors (связанные пары комнат, каждая один раз), IngredientsCost\n"
+                               "(сумма) и ReachableFromFirst (комнаты, достижимые из комнаты 0, включая её).\n")
                            .Switch("--load-ingredients", &settings.loadinfoingrs)
                            .Switch("--load-comments", &settings.loadkomments)
                            .Parse(args, 1, &files);

@@ -33,15 +33,15 @@ std::map<QString, Entry> &Registry()
 QString UsageText()
 {
     QString text = QStringLiteral(
-        "velmar-cli: the Velmar labyrinth map tools without a window.\n"
+        "velmar-cli: работа с картами лабиринтов Вельмаря без окна.\n"
         "\n"
-        "Usage:\n");
+        "Вызов:\n");
     for (const auto &[name, entry] : Registry())
         text += QStringLiteral("  velmar-cli %1\n").arg(QString::fromUtf8(entry.usage));
     text += QStringLiteral(
         "\n"
-        "Exit status: 0 success, 1 a file operation failed (the message is on stderr),\n"
-        "2 a usage error.\n");
+        "Код выхода: 0 — всё сделано, 1 — не удалась работа с файлом (сообщение в stderr),\n"
+        "2 — ошибка в вызове.\n");
     return text;
 }
 
@@ -87,7 +87,7 @@ int CliArgs::Parse(const QStringList &args, int minFiles, int maxFiles, QStringL
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            CliPrintOut("Usage: velmar-cli " + mUsage + "\n\n" + mHelp);
+            CliPrintOut("Вызов: velmar-cli " + mUsage + "\n\n" + mHelp);
             return 0;
         }
         if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
@@ -97,23 +97,24 @@ int CliArgs::Parse(const QStringList &args, int minFiles, int maxFiles, QStringL
         auto entry = std::find_if(mEntries.cbegin(), mEntries.cend(),
                                   [&arg](const Entry &e) { return e.name == arg; });
         if (entry == mEntries.cend())
-            return CliUsageError(QStringLiteral("%1: unknown option %2").arg(mCommand, arg));
+            return CliUsageError(QStringLiteral("%1: неизвестный ключ %2").arg(mCommand, arg));
         if (entry->flag) {
             *entry->flag = true;
             continue;
         }
         if (seen.contains(arg))
-            return CliUsageError(QStringLiteral("%1: %2 given twice").arg(mCommand, arg));
+            return CliUsageError(QStringLiteral("%1: ключ %2 указан дважды").arg(mCommand, arg));
         if (i + 1 >= args.size())
-            return CliUsageError(QStringLiteral("%1: %2 needs %3").arg(mCommand, arg, entry->valueName));
+            return CliUsageError(QStringLiteral("%1: после %2 нужно указать %3").arg(mCommand, arg, entry->valueName));
         seen.append(arg);
         *entry->value = args.at(++i);
     }
     if (minFiles == maxFiles && files->size() != minFiles)
-        return CliUsageError(QStringLiteral("%1: expected %2").arg(
-            mCommand, minFiles == 1 ? QStringLiteral("exactly one FILE") : QStringLiteral("%1 files").arg(minFiles)));
+        return CliUsageError(QStringLiteral("%1: %2").arg(
+            mCommand, minFiles == 1 ? QStringLiteral("нужен ровно один файл")
+                                    : QStringLiteral("нужно файлов: %1, указано: %2").arg(minFiles).arg(files->size())));
     if (files->size() < minFiles || files->size() > maxFiles)
-        return CliUsageError(QStringLiteral("%1: expected %2 to %3 arguments besides the options, got %4")
+        return CliUsageError(QStringLiteral("%1: кроме ключей нужно от %2 до %3 аргументов, указано: %4")
                                  .arg(mCommand).arg(minFiles).arg(maxFiles).arg(files->size()));
     return -1;
 }
@@ -188,7 +189,7 @@ int main(int argc, char *argv[])
         }
     }
     if (args.isEmpty())
-        return CliUsageError(QStringLiteral("no command given"));
+        return CliUsageError(QStringLiteral("не указана команда"));
     const QString name = args.takeFirst();
     if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
         CliPrintOut(UsageText().toUtf8());
@@ -196,6 +197,6 @@ int main(int argc, char *argv[])
     }
     auto it = Registry().find(name);
     if (it == Registry().end())
-        return CliUsageError(QStringLiteral("unknown command: %1").arg(name));
+        return CliUsageError(QStringLiteral("неизвестная команда %1").arg(name));
     return it->second.run(args);
 }

@@ -4,6 +4,7 @@
 #include "maprecord.h"
 
 #include "model/filereason.h"
+#include "model/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,11 @@ namespace {
 const QString KeptMark = QStringLiteral(".kept");
 // The name file holds a path and a number: anything larger is not one.
 constexpr qint64 NameFileLimit = 64 * 1024;
+
+QString Refused(const QString &path, const QString &why)
+{
+    return QStringLiteral("Файл восстановления «%1» не прочитан: %2.").arg(QDir::toNativeSeparators(path), why);
+}
 
 QString RoomsText(int n)
 {
@@ -96,18 +102,26 @@ RecoveryFile::Found RecoveryFile::Look(const QString &base, bool kept) const
 {
     Found found;
     const QFileInfo map(base + QStringLiteral(".map"));
-    if (!map.isFile() || IsSpecialFile(map.filePath()))
+    if (!map.isFile() || IsSpecialFile(map.filePath())) {
+        if (map.exists() || map.isSymLink())
+            found.Problem = Refused(map.filePath(), map.isDir() ? QStringLiteral("на месте файла находится папка")
+                                                                : SpecialFileReason());
         return found;
+    }
     found.MapPath = map.filePath();
     found.Rooms = int(qMin<qint64>(map.size() / MapRecordSize, INT_MAX));
     found.Written = map.lastModified();
     found.Kept = kept;
-    // Only a regular file is read, and only its first few lines: a pipe
-    // or a device put there must not stop the start.
+    // Without its note the map is restored all the same, as a map with no
+    // file of its own yet. Only a regular file of a sane size is read: a
+    // pipe or a device put there must not stop the start.
     const QString namePath = base + QStringLiteral(".name");
-    QFile name(namePath);
-    if (QFileInfo(namePath).isFile() && !IsSpecialFile(namePath) && name.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = name.read(NameFileLimit).split('\n');
+    QByteArray name;
+    QString why;
+    if (ReadSmallFile(namePath, NameFileLimit, &name, &why) == SmallFileRead::Refused) {
+        found.Problem = Refused(namePath, why);
+    } else {
+        const QList<QByteArray> lines = name.split('\n');
         found.Original = QString::fromUtf8(lines.value(0));
         bool ok = false;
         const int count = lines.value(1).toInt(&ok);
@@ -156,9 +170,12 @@ QList<RecoveryFile::Found> RecoveryFile::Left() const
     const QDir dir(mFolder);
     if (mFolder.isEmpty() || !dir.exists())
         return left;
-    for (const QString &name : dir.entryList({QStringLiteral("*.map")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+    // Pipes, devices and folders named like a map are listed too, so that
+    // what was refused can be told.
+    const QDir::Filters filters = QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden;
+    for (const QString &name : dir.entryList({QStringLiteral("*.map")}, filters, QDir::Name)) {
         Found found;
-        if (Claim(dir.filePath(name), &found))
+        if (Claim(dir.filePath(name), &found) || !found.Problem.isEmpty())
             left.append(found);
     }
     std::stable_sort(left.begin(), left.end(), [](const Found &a, const Found &b) { return a.Written > b.Written; });

@@ -43,6 +43,9 @@ public:
         int RoomCount = -1;   // rooms of the map, deleted ones included; -1: not known
         QDateTime Written;
         bool Kept = false;    // declined once already
+        // What was there and refused, in Russian, naming the file: a map
+        // or a note that is not a regular file, a note too large.
+        QString Problem;
         bool Exists() const { return !MapPath.isEmpty(); }
     };
 

@@ -1,6 +1,7 @@
 #include "savejournal.h"
 
 #include "filereason.h"
+#include "regularfile.h"
 #include "safefilewriter.h"
 
 #include <QDir>
@@ -88,12 +89,10 @@ bool CopyInto(QFile &from, const QString &fromPath, QFileDevice &to, const QStri
 // Whether the two files hold the same bytes (a missing one holds none).
 bool SameContent(const QString &a, const QString &b)
 {
-    // A pipe or a device is never read: it could wait for ever.
-    if (!QFileInfo(a).isFile() || !QFileInfo(b).isFile() || IsSpecialFile(a) || IsSpecialFile(b))
-        return false;
-    QFile fa(a);
-    QFile fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    QFile fa;
+    QFile fb;
+    QString ignored;
+    if (!OpenRegularFile(fa, a, &ignored) || !OpenRegularFile(fb, b, &ignored) || fa.size() != fb.size())
         return false;
     for (;;) {
         const QByteArray ca = fa.read(ChunkSize);
@@ -276,11 +275,9 @@ bool SaveJournal::Apply(const QString &source, const QString &target, QString *r
         *reason = SpecialFileReason();
         return false;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *reason = FileErrorReason(in, source);
+    QFile in;
+    if (!OpenRegularFile(in, source, reason))
         return false;
-    }
     // Opened for reading too, so that the file is not cut to nothing first:
     // the new bytes go over the old ones, and the length is set at the end.
     QFile out(target);

@@ -1,10 +1,12 @@
 #include "archivefind.h"
 
+#include "archivelisting.h"
 #include "recognition.h"
 
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
 #include "model/filereason.h"
+#include "model/regularfile.h"
 #include "model/nullmapview.h"
 
 #include <QDir>
@@ -276,6 +278,44 @@ bool MatchWithMadeRooms(QFile &file, const QString &path, const RoomQuery &query
     return true;
 }
 
+// Finds the matching rooms of the one entry at `path`; false with
+// recognition's error for it when it is not a readable map file.
+bool SearchEntry(const QString &path, const RoomQuery &query, const RecordTexts &texts, bool fast,
+                 std::vector<char> &buffer, std::vector<Place> &places, std::vector<unsigned char> &cells,
+                 std::vector<qint32> *rooms, QString *error)
+{
+    // Opened without waiting, so that a pipe put in a file's place between
+    // the listing and the read is refused, not waited on.
+    if (QFileInfo(path).isDir()) {
+        *error = ArchiveReadError(path, QStringLiteral("это папка, а не файл"));
+        return false;
+    }
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(file, path, &why, QIODevice::Unbuffered)) {
+        *error = ArchiveReadError(path, why);
+        return false;
+    }
+    if (fast)
+        return MatchRecords(file, path, query, texts, buffer, rooms, error);
+    // Rooms made by loading match: counted from the places of the records
+    // where that is exact, otherwise by building the map.
+    places.clear();
+    if (!MatchRecords(file, path, query, texts, buffer, rooms, error, &places))
+        return false;
+    const qint64 made = MadeRoomCount(places, cells);
+    if (made >= 0) {
+        for (qint64 i = 0; i < made; ++i)
+            rooms->push_back(qint32(qint64(places.size()) + i));
+        return true;
+    }
+    if (!file.seek(0)) {
+        *error = ArchiveReadError(path, FileErrorReason(file, path));
+        return false;
+    }
+    return MatchWithMadeRooms(file, path, query, texts, buffer, rooms, error);
+}
+
 } // namespace
 
 ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &query,
@@ -283,16 +323,18 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
 {
     ArchiveFindResult result;
     const QDir dir(archiveFolder);
-    if (archiveFolder.isEmpty() || !dir.exists())
+    if (archiveFolder.isEmpty() || !QFileInfo::exists(archiveFolder))
+        return result;
+    result.Error = ArchiveFolderProblem(archiveFolder);
+    if (!result.ok())
         return result;
     QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                       QDir::Unsorted);
     // Names the listing cannot give (not UTF-8) are entries no one can read.
-    const QStringList unnamable = UnnamableEntries(archiveFolder);
-    if (!unnamable.isEmpty()) {
-        result.Error = ArchiveReadError(ArchiveEntryPath(archiveFolder, unnamable.first()), UnnamableFileReason());
-        return result;
-    }
+    QStringList unnamable = UnnamableEntries(archiveFolder);
+    std::sort(unnamable.begin(), unnamable.end());
+    for (const QString &name : std::as_const(unnamable))
+        result.Skipped.append(ArchiveReadError(ArchiveEntryPath(archiveFolder, name), UnnamableFileReason()));
     std::sort(names.begin(), names.end());
     // Most queries ask for something only a record holds: the records are
     // then matched one by one, without building each map.
@@ -310,42 +352,14 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
 
     for (const QString &name : names) {
         const QString path = ArchiveEntryPath(archiveFolder, name);
-        const QFileInfo info(path);
-        if (!info.isFile()) {
-            result.Error = ArchiveReadError(path, info.isDir() ? QStringLiteral("это папка, а не файл")
-                                                               : SpecialFileReason());
-            break;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            result.Error = ArchiveReadError(path, FileErrorReason(file, path));
-            break;
-        }
         std::vector<qint32> rooms;
-        if (fast) {
-            if (!MatchRecords(file, path, query, texts, buffer, &rooms, &result.Error))
-                break;
+        QString error;
+        if (SearchEntry(path, query, texts, fast, buffer, places, cells, &rooms, &error)) {
+            if (!rooms.empty())
+                result.Maps.push_back(ArchiveHit{name, std::move(rooms)});
         } else {
-            // Rooms made by loading match: counted from the places of the
-            // records where that is exact, otherwise by building the map.
-            places.clear();
-            if (!MatchRecords(file, path, query, texts, buffer, &rooms, &result.Error, &places))
-                break;
-            const qint64 made = MadeRoomCount(places, cells);
-            if (made >= 0) {
-                for (qint64 i = 0; i < made; ++i)
-                    rooms.push_back(qint32(qint64(places.size()) + i));
-            } else if (!file.seek(0)) {
-                result.Error = ArchiveReadError(path, FileErrorReason(file, path));
-                break;
-            } else if (!MatchWithMadeRooms(file, path, query, texts, buffer, &rooms, &result.Error)) {
-                break;
-            }
+            result.Skipped.append(error);
         }
-        if (!rooms.empty())
-            result.Maps.push_back(ArchiveHit{name, std::move(rooms)});
     }
-    if (!result.ok())
-        result.Maps.clear();
     return result;
 }

@@ -2,11 +2,13 @@
 
 #include "model/filereason.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -136,4 +138,30 @@ std::vector<ArchiveEntry> ListArchive(const QString &folder)
     }
 #endif
     return entries;
+}
+
+QString ArchiveFolderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.exists())
+        return QString();
+    QString why;
+    if (!info.isDir()) {
+        why = QStringLiteral("это не папка");
+    } else {
+#ifdef Q_OS_UNIX
+        DIR *dir = opendir(QFile::encodeName(folder).constData());
+        if (dir)
+            closedir(dir);
+        else
+            why = errno == EACCES || errno == EPERM ? QStringLiteral("нет доступа (%1)").arg(qt_error_string(errno))
+                                                    : QStringLiteral("папка не открывается (%1)").arg(qt_error_string(errno));
+#else
+        if (!info.isReadable())
+            why = QStringLiteral("нет доступа");
+#endif
+    }
+    if (why.isEmpty())
+        return QString();
+    return QStringLiteral("Не удалось открыть папку архива «%1»: %2").arg(QDir::toNativeSeparators(folder), why);
 }

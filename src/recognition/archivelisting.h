@@ -25,3 +25,8 @@ struct ArchiveEntry
 // and mode the stat gives (access control lists are not looked at). A link that leads nowhere is Other. A
 // missing folder, or an empty `folder`, has no entries.
 std::vector<ArchiveEntry> ListArchive(const QString &folder);
+
+// Why the archive folder `folder`, which is there, cannot be listed: "Не
+// удалось открыть папку архива «…»: нет доступа" (or "это не папка"). Empty
+// when it can be listed, and when nothing is there at all.
+QString ArchiveFolderProblem(const QString &folder);

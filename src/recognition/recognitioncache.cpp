@@ -4,6 +4,7 @@
 
 #include "mapfiles/maprecord.h"
 #include "model/filereason.h"
+#include "model/regularfile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -91,6 +92,16 @@ QString AbsoluteFolder(const QString &folder)
 
 } // namespace
 
+quint64 RecognitionCacheChecksum(const char *data, qsizetype size)
+{
+    return Checksum(data, size);
+}
+
+QByteArray RecognitionCacheMagic()
+{
+    return QByteArray(Magic, sizeof Magic);
+}
+
 RecognitionCache::RecognitionCache(const QString &file) : mFile(file) {}
 
 QString RecognitionCache::DefaultFile(const QString &archiveFolder)
@@ -159,15 +170,33 @@ void RecognitionCache::Finish(bool wholeFolderSeen)
     }
 }
 
+QString RecognitionCache::TakeProblem()
+{
+    if (!mLoaded)
+        Load();
+    if (mProblemTaken)
+        return QString();
+    mProblemTaken = true;
+    return mProblem;
+}
+
 void RecognitionCache::Load()
 {
     mLoaded = true;
     mEntries.clear();
     mFolder.clear();
-    QFile file(mFile);
-    if (!file.open(QIODevice::ReadOnly))
+    mProblem.clear();
+    QByteArray bytes;
+    QString why;
+    if (ReadSmallFile(mFile, SizeLimit, &bytes, &why) == SmallFileRead::Refused) {
+        // A file that only cannot be read is damaged, and made afresh.
+        const QFileInfo info(mFile);
+        if (info.isFile() && info.size() <= SizeLimit)
+            return;
+        mProblem = QStringLiteral("Файл кэша распознавания «%1» не прочитан: %2. Карты архива читаются без него.")
+                       .arg(QDir::toNativeSeparators(mFile), why);
         return;
-    const QByteArray bytes = file.readAll();
+    }
     constexpr qsizetype tail = sizeof(quint64);
     if (bytes.size() < qsizetype(sizeof Magic) + tail || std::memcmp(bytes.constData(), Magic, sizeof Magic) != 0)
         return;
@@ -206,6 +235,8 @@ void RecognitionCache::Load()
 
 void RecognitionCache::Save() const
 {
+    if (!mProblem.isEmpty() || IsSpecialFile(mFile))
+        return;
     QByteArray out;
     qsizetype size = qsizetype(sizeof Magic) + 8 + mFolder.size() * 3 + 16;
     for (auto it = mEntries.cbegin(); it != mEntries.cend(); ++it)

@@ -33,7 +33,9 @@ using RoomKeys = std::vector<RoomKey>;
 // its time says, since a second change within the clock's step would keep
 // it. A cache file that is missing, damaged or made for another folder is
 // taken as empty and written afresh; a cache that cannot be written only
-// costs speed.
+// costs speed. Something at the cache file's place that is not a regular
+// file, or a file too large to be a cache, is neither read nor replaced:
+// recognition goes on without the cache, and Problem() tells why.
 class RecognitionCache
 {
 public:
@@ -58,6 +60,17 @@ public:
     void Store(const QByteArray &name, qint64 size, qint64 modifiedNs, RoomKeys keys);
     void Finish(bool wholeFolderSeen);
 
+    // Why the cache file was refused, in Russian, naming it; empty when it
+    // was read, or missing, or damaged (and so made afresh).
+    const QString &Problem() const { return mProblem; }
+    // Reads the cache file now unless it has been read, and gives Problem()
+    // the first time it is asked, so that the refusal is told once.
+    QString TakeProblem();
+
+    // The largest cache file read: far more than the keys of any archive
+    // a player gathers.
+    static constexpr qint64 SizeLimit = qint64(1) << 30;
+
     // Files kept, for tests and the benchmark.
     int Files() const { return int(mEntries.size()); }
 
@@ -75,11 +88,19 @@ private:
 
     QString mFile;
     QString mFolder;
+    QString mProblem;
+    bool mProblemTaken = false;
     bool mLoaded = false;
     bool mDirty = false;
     qint64 mRecentAfterNs = 0;
     QHash<QByteArray, Entry> mEntries;
 };
+
+// The checksum a cache file ends with, of all the bytes before it, and the
+// eight bytes it starts with. Given here so that a fuzzer can reach the
+// reader past the check.
+quint64 RecognitionCacheChecksum(const char *data, qsizetype size);
+QByteArray RecognitionCacheMagic();
 
 // Reads the whole records of the map file at `path` and gives their keys.
 // On failure returns false and sets `error` to recognition's text for the

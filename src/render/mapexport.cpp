@@ -3,6 +3,9 @@
 #include "pngstream.h"
 #include "svgstream.h"
 
+#include "model/filereason.h"
+
+#include <QDir>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -21,6 +24,11 @@ qint64 Pixels(qreal mapLength, qreal scale)
 QString Stopped()
 {
     return QStringLiteral("Экспорт изображения прерван");
+}
+
+QString NotWritten(const QString &path, const QString &why)
+{
+    return QStringLiteral("Не удалось записать рисунок «%1»: %2").arg(QDir::toNativeSeparators(path), why);
 }
 
 } // namespace
@@ -66,16 +74,26 @@ Outcome MapExport::Write(MapDrawing &drawing, const QString &path, Format format
                 .arg(Width())
                 .arg(Height())
                 .arg(PngStream::LargestSide));
+    // Checked in floating point: the product of two huge sides does not fit.
+    if (format == Png && double(Width()) * double(Height()) > double(LargestPngPixels))
+        return Outcome::Failure(
+            QStringLiteral("Не удалось создать рисунок размером %1 × %2 точек: в рисунке PNG не больше %3 "
+                           "миллиардов точек. Уменьшите масштаб или выберите SVG.")
+                .arg(Width())
+                .arg(Height())
+                .arg(LargestPngPixels / 1000000000));
+    if (IsSpecialFile(path))
+        return Outcome::Failure(NotWritten(path, SpecialFileReason()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Outcome::Failure(QStringLiteral("Не удалось записать рисунок «%1»: %2").arg(path, file.errorString()));
+        return Outcome::Failure(NotWritten(path, FileErrorReason(file, path)));
     const Outcome written = format == Png ? WritePng(drawing, file) : WriteSvg(drawing, file);
     if (!written.ok()) {
         file.cancelWriting();
         return written;
     }
     if (!file.commit())
-        return Outcome::Failure(QStringLiteral("Не удалось записать рисунок «%1»: %2").arg(path, file.errorString()));
+        return Outcome::Failure(NotWritten(path, FileErrorReason(file, path)));
     return Outcome::Success();
 }
 
@@ -91,7 +109,7 @@ Outcome MapExport::WritePng(MapDrawing &drawing, QSaveFile &out) const
     QImage band(runWidth, bandHeight, QImage::Format_RGB32);
     const quint32 fill = background.rgb();
     auto failed = [&] {
-        return Outcome::Failure(QStringLiteral("Не удалось записать рисунок «%1»: %2").arg(out.fileName(), out.errorString()));
+        return Outcome::Failure(NotWritten(out.fileName(), FileErrorReason(out, out.fileName())));
     };
     for (qint64 y0 = 0; y0 < mapHeight; y0 += bandHeight) {
         const int rows = int(std::min<qint64>(bandHeight, mapHeight - y0));
@@ -147,6 +165,6 @@ Outcome MapExport::WriteSvg(MapDrawing &drawing, QSaveFile &out) const
     SvgStream svg(out, drawing, background);
     const bool done = svg.Write(area, scale, MapWidth(), MapHeight(), Width(), legend, progress);
     if (svg.Failed())
-        return Outcome::Failure(QStringLiteral("Не удалось записать рисунок «%1»: %2").arg(out.fileName(), out.errorString()));
+        return Outcome::Failure(NotWritten(out.fileName(), FileErrorReason(out, out.fileName())));
     return done ? Outcome::Success() : Outcome::Failure(Stopped());
 }

@@ -30,6 +30,14 @@ struct MapExport
     // export and leaves no file.
     std::function<bool(double done)> progress;
 
+    // The most pixels a PNG picture may have: at the pace the picture is
+    // drawn and compressed (near a hundred million pixels a second) a few
+    // minutes of work, many times a whole map of 200,000 rooms at full
+    // size. Rooms far apart make a picture beyond any wait or disk; it is
+    // refused before anything is written. An SVG picture is written room
+    // by room, whatever the space between them.
+    static constexpr qint64 LargestPngPixels = qint64(1) << 34;
+
     // The margin around the rooms of a whole-map picture.
     static constexpr int Margin = 20;
     // The whole map: every present room's square and a margin around.
@@ -39,6 +47,8 @@ struct MapExport
     qint64 Width() const;
     qint64 Height() const;
 
+    // Refuses, before anything is written, a path that is a device, a pipe
+    // or a socket (never replaced) and a PNG picture beyond its size.
     Outcome Write(MapDrawing &drawing, const QString &path, Format format) const;
 
     // The format a file name asks for by its extension: SVG for .svg, PNG

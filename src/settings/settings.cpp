@@ -38,16 +38,7 @@ constexpr qint64 StoreSizeLimit = 1 << 20;
 // the file is looked at first, where QSettings keeps it on this system.
 bool StoreIsUsable()
 {
-#ifdef Q_OS_WIN
-    return true; // the registry, not a file
-#else
-    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                             .filePath(QStringLiteral("вельмарь/settings.conf"));
-    if (IsSpecialFile(path))
-        return false;
-    const QFileInfo info(path);
-    return !info.isFile() || info.size() <= StoreSizeLimit;
-#endif
+    return SettingsStoreProblem().isEmpty();
 }
 
 // The integer `text` reads as, or `fallback`.
@@ -70,6 +61,31 @@ QString Flag(bool on)
 }
 
 } // namespace
+
+QString SettingsStoreProblem()
+{
+#ifdef Q_OS_WIN
+    return QString(); // the registry, not a file
+#else
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                             .filePath(QStringLiteral("вельмарь/settings.conf"));
+    const QFileInfo info(path);
+    QString why;
+    if (IsSpecialFile(path))
+        why = SpecialFileReason();
+    else if (info.isDir())
+        why = QStringLiteral("на месте файла находится папка");
+    else if (info.isFile() && info.size() > StoreSizeLimit)
+        why = QStringLiteral("файл слишком велик");
+    else if (info.isFile() && OpenStore()->status() == QSettings::FormatError)
+        why = QStringLiteral("файл повреждён"); // and QSettings will not write over it
+    if (why.isEmpty())
+        return QString();
+    return QStringLiteral("Настройки из «%1» не прочитаны: %2. Действуют настройки по умолчанию, и изменённые "
+                          "не сохранятся.")
+        .arg(QDir::toNativeSeparators(path), why);
+#endif
+}
 
 int Settings::SaveIntervalMinutes() const
 {

@@ -27,6 +27,12 @@ Settings DefaultSettings(const QString &dataDir);
 // Reads the per-user store once; missing or unreadable store: the defaults.
 Settings LoadSettings(const QString &dataDir);
 
+// Why the store is neither read nor written, in Russian, naming its file:
+// something that is not a regular file, a file far larger than the editor
+// writes, or one that cannot be parsed. Empty when the store is usable (or
+// missing).
+QString SettingsStoreProblem();
+
 // Writes all ten values; false when the store cannot be written.
 bool SaveSettings(const Settings &settings);
 

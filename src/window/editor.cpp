@@ -52,6 +52,9 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
     mRoom = new RoomInfoDialog(State, CurrentSettings, main);
 
     CurrentSettings = LoadSettings(dataDir);
+    const QString storeProblem = SettingsStoreProblem();
+    if (!storeProblem.isEmpty())
+        prompts.Information(storeProblem);
     SettingsOwner.SetArchivePath(LoadArchivePath());
     mSettings = new SettingsDialog(SettingsOwner, prompts, main);
     mSettings->setUsualArchiveFolder(ArchiveFolder(dataDir));

@@ -377,9 +377,15 @@ void FindPanel::SearchArchive()
         item->setToolTip(hit.File);
         mArchiveList->addItem(item);
     }
-    mArchiveCount->setText(result.Maps.empty() ? QStringLiteral("В архиве таких комнат нет.")
-                                               : QStringLiteral("Карт в архиве: %1. Двойной щелчок открывает карту.")
-                                                     .arg(result.Maps.size()));
+    QString count = result.Maps.empty() ? QStringLiteral("В архиве таких комнат нет.")
+                                        : QStringLiteral("Карт в архиве: %1. Двойной щелчок открывает карту.")
+                                              .arg(result.Maps.size());
+    // Entries that are not readable maps are passed over; the archive check
+    // names each of them.
+    if (!result.Skipped.isEmpty())
+        count += QStringLiteral(" Не прочитано записей архива: %1 (их покажет «Проверить архив»).")
+                     .arg(result.Skipped.size());
+    mArchiveCount->setText(count);
 }
 
 void FindPanel::OpenArchived(int index)

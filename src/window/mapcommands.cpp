@@ -112,6 +112,10 @@ void MainWindow::Recognise()
     if (!mRecognitionCache)
         mRecognitionCache =
             std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveDir()));
+    // A cache file refused is told once; recognition goes on without it.
+    const QString cacheProblem = mRecognitionCache->TakeProblem();
+    if (!cacheProblem.isEmpty())
+        mPrompts.Information(cacheProblem);
     const FollowCentring follow(mState, *mView);
     // A merge is one step with the centring before it, or the centring alone.
     mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [this] {

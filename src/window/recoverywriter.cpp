@@ -49,6 +49,11 @@ void RecoveryWriter::Offer()
 {
     bool restoredHere = false;
     for (const RecoveryFile::Found &found : mFile.Left()) {
+        // What lay there and was refused is told, once each.
+        if (!found.Problem.isEmpty())
+            mPrompts.Information(found.Problem);
+        if (!found.Exists())
+            continue;
         if (restoredHere && !mOpenElsewhere) {
             // Nowhere to show it in this run: it waits for the next start.
             mFile.Release(found);

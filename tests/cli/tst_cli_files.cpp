@@ -157,6 +157,10 @@ private slots:
         QCOMPARE(r.status, 2);
         QVERIFY(r.err.startsWith("velmar-cli: "));
         QVERIFY(r.out.isEmpty());
+        // Told in Russian, the list of commands after it.
+        const QString first = QString::fromUtf8(r.err.left(r.err.indexOf('\n')));
+        QVERIFY2(first.contains(QRegularExpression(QStringLiteral("[а-яё]{3}"))), qPrintable(first));
+        QVERIFY(r.err.contains("velmar-cli dump FILE"));
     }
 
     void fileErrors_exitWithOneAndOneLine_data()

@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "unprivileged.h"
 #include "mapfiles/maprecord.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <set>
+
+#include <sys/stat.h>
 
 // velmar-cli find, route and stats, run as separate processes on randomly
 // generated map files and checked against plain brute-force answers worked
@@ -397,15 +401,64 @@ private slots:
         }
     }
 
-    void findInArchive_unreadableEntry_failsNamingIt()
+    // A folder, a pipe and a name not in UTF-8 among the maps: every
+    // readable map is searched as if they were not there, and each of them
+    // is named on standard error.
+    void findInArchive_passesOverWhatIsNoMap_andNamesIt()
+    {
+        QTemporaryDir archive;
+        for (int seed = 3; seed < 8; ++seed)
+            QVERIFY(WriteFile(archive.filePath(QStringLiteral("%1.map").arg(seed)), RandomMapFile(seed)));
+        const Run clean = Cli({"find", "--archive", archive.path(), "мандр"});
+        QCOMPARE(clean.status, 0);
+        QVERIFY(clean.err.isEmpty());
+        QVERIFY(clean.out.contains("\"File\""));
+
+        QVERIFY(QDir(archive.path()).mkdir("4a-folder.map"));
+        QVERIFY(mkfifo(QFile::encodeName(archive.filePath("5a-pipe.map")).constData(), 0600) == 0);
+        {
+            // A name not in UTF-8 can only be made from its bytes.
+            const QByteArray bytes = RandomMapFile(9);
+            FILE *odd = std::fopen((QFile::encodeName(archive.path()) + "/6a-\xff.map").constData(), "wb");
+            QVERIFY(odd);
+            QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), odd), size_t(bytes.size()));
+            std::fclose(odd);
+        }
+        const Run r = Cli({"find", "--archive", archive.path(), "мандр"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, clean.out);
+        QCOMPARE(r.err.count('\n'), 3);
+        for (const char *name : {"4a-folder.map", "5a-pipe.map", "6a-"})
+            QVERIFY2(r.err.contains(name), r.err.constData());
+        QVERIFY2(r.err.contains("из архива карт: это не файл"), r.err.constData());
+    }
+
+    // A folder that is there but cannot be listed is no empty archive.
+    void findInArchive_folderThatCannotBeListed_failsNamingIt()
     {
         QTemporaryDir archive;
         QVERIFY(WriteFile(archive.filePath("a.map"), RandomMapFile(3)));
-        QVERIFY(QDir(archive.path()).mkdir("folder.map"));
-        const Run r = Cli({"find", "--archive", archive.path(), "мандр"});
-        QCOMPARE(r.status, 1);
-        QVERIFY(r.out.isEmpty());
-        QVERIFY2(r.err.contains("folder.map") && r.err.contains("из архива карт"), r.err.constData());
+        const Run notFolder = Cli({"find", "--archive", archive.filePath("a.map"), "мандр"});
+        QCOMPARE(notFolder.status, 1);
+        QVERIFY(notFolder.out.isEmpty());
+        QVERIFY2(notFolder.err.contains("a.map»: это не папка"), notFolder.err.constData());
+
+        QString why;
+        QStringList command =
+            UnprivilegedCommand(QCoreApplication::applicationDirPath() + QStringLiteral("/velmar-cli"), &why);
+        if (command.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(QFile::setPermissions(archive.path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                          | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        QProcess p;
+        p.start(command.takeFirst(), command + QStringList{"find", "--archive", archive.path(), "мандр"});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY(QFile::setPermissions(archive.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        QVERIFY2(err.contains("»: нет доступа") && err.contains(QFile::encodeName(archive.path())), err.constData());
     }
 
     void unreadableFile_exitsWithOne_data()
@@ -461,6 +514,9 @@ private slots:
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.startsWith("velmar-cli: "), r.err.constData());
+        // Told in Russian, the usage after it.
+        const QString first = QString::fromUtf8(r.err.left(r.err.indexOf('\n')));
+        QVERIFY2(first.contains(QRegularExpression(QStringLiteral("[а-яё]{3}"))), qPrintable(first));
     }
 
     void route_fromTheTarget_isTheRoomAlone()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // velmar-cli recognise and archive, run as a separate process on archives
 // whose files the test writes byte by byte.
 namespace {
@@ -130,16 +132,28 @@ private slots:
         QTest::newRow("two files") << QStringList{"recognise", "x.map", "y.map", "--archive", "/tmp"} << 2;
         QTest::newRow("archive: no --archive") << QStringList{"archive", "x.map"} << 2;
         QTest::newRow("archive: missing folder") << QStringList{"archive", "CURRENT", "--archive", "/nonexistent/d"} << 1;
+        // An archive that cannot be listed is no empty archive.
+        QTest::newRow("archive is a file") << QStringList{"recognise", "CURRENT", "--archive", "CURRENT"} << 1;
+        QTest::newRow("archive is a pipe") << QStringList{"recognise", "CURRENT", "--archive", "PIPE"} << 1;
     }
     void errors()
     {
         QFETCH(QStringList, args);
         QFETCH(int, status);
         args.replaceInStrings("CURRENT", mCurrent);
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("pipe");
+        if (args.contains("PIPE")) {
+            QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+            args.replaceInStrings("PIPE", pipe);
+        }
         const Run r = Cli(args);
         QCOMPARE(r.status, status);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
+        if (args.size() == 4 && args[0] == "recognise" && status == 1 && !args[1].startsWith("/nonexistent"))
+            QVERIFY2(r.err.contains(QFile::encodeName(args[3])) && r.err.contains("»: это не папка"),
+                     r.err.constData());
     }
 
     void archive_savesCentredAndIsRecognised()

@@ -1,4 +1,7 @@
+#include "nonregularfiles.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -6,6 +9,8 @@
 #include <QtTest>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,6 +59,69 @@ private slots:
         QFile file(mDir.filePath("both-ends.map"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(MapFile({{{std::numeric_limits<int>::min(), 0}, 0}, {{std::numeric_limits<int>::max(), 0}, 0}}));
+        QFile far(mDir.filePath("far-apart.map"));
+        QVERIFY(far.open(QIODevice::WriteOnly));
+        far.write(MapFile({{{333, 275}, 0}, {{333 + 2000000, 275 + 2000000}, 0}}));
+    }
+
+    // Two rooms 2,000,000 pixels apart would make a picture of four
+    // trillion pixels: refused at once, nothing written. As SVG it is two
+    // rooms.
+    void render_roomsFarApart_isRefusedAtOnceAsPng()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const QString out = mDir.filePath("far.png");
+        const Run run = Cli({"render", mDir.filePath("far-apart.map"), "-o", out});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(clock.elapsed() < 30000, "the picture was started");
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.contains(QStringLiteral("Не удалось создать рисунок размером 2000090 × 2000090 точек: "
+                                             "в рисунке PNG не больше 17 миллиардов точек")),
+                 qPrintable(err));
+        QVERIFY(!QFile::exists(out));
+        const QString svg = mDir.filePath("far.svg");
+        QCOMPARE(Cli({"render", mDir.filePath("far-apart.map"), "-o", svg}).status, 0);
+        QVERIFY(QFileInfo(svg).size() < 1000000);
+    }
+
+    // A device, a pipe or a link to a device as the output is refused and
+    // stays what it was.
+    void render_ontoSpecialFile_isRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << "fifo";
+        QTest::newRow("a link to /dev/null") << "/dev/null";
+        QTest::newRow("/dev/full itself") << "device";
+    }
+    void render_ontoSpecialFile_isRefused()
+    {
+        QFETCH(QString, kind);
+        QFile map(mDir.filePath("two.map"));
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.write(MapFile({{{333, 275}, 4}, {{403, 275}, 64}}));
+        map.close();
+        QString out = mDir.filePath("special.png");
+        QFile::remove(out);
+        if (kind == "device") {
+            out = "/dev/full";
+            if (!QFile::exists(out))
+                QSKIP("/dev/full does not exist here");
+        } else {
+            const QString skip = MakeSpecial(kind, out);
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+        }
+        struct stat before;
+        QVERIFY(::lstat(QFile::encodeName(out).constData(), &before) == 0);
+        const Run run = Cli({"render", map.fileName(), "-o", out});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("»: это не файл")), run.err.constData());
+        struct stat after;
+        QVERIFY(::lstat(QFile::encodeName(out).constData(), &after) == 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_rdev, before.st_rdev);
     }
 
     void render_drawsTheWholeMapCroppedToItsRooms_data()
@@ -146,6 +214,7 @@ private slots:
                                             << 2;
         QTest::newRow("scale too large") << QStringList{"render", "both-ends.map", "-o", "x.png", "--scale", "5"}
                                          << 2;
+        QTest::newRow("into a missing folder") << QStringList{"render", "far-apart.map", "-o", "нет/x.svg"} << 1;
     }
     void render_sideBeyondPng_isRefusedInRussian()
     {
@@ -159,11 +228,17 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         for (QString &arg : args)
-            if (arg.endsWith(".map") || arg.endsWith(".png"))
+            if (arg.endsWith(".map") || arg.endsWith(".png") || arg.endsWith(".svg"))
                 arg = mDir.filePath(arg);
         const Run run = Cli(args);
         QCOMPARE(run.status, status);
         QVERIFY(run.err.startsWith("velmar-cli: "));
+        // In Russian, with the reason in Russian: no text of the system's
+        // own in English.
+        const QString first = QString::fromUtf8(run.err.left(run.err.indexOf('\n')));
+        QVERIFY2(first.contains(QRegularExpression(QStringLiteral("[а-яё]{3}"))), qPrintable(first));
+        if (args.last().endsWith("нет/x.svg")) // the reason the program gives, not only the system's
+            QVERIFY2(first.contains(QStringLiteral("»: папка не найдена")), qPrintable(first));
         if (status == 1)
             QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(!QFile::exists(mDir.filePath("x.png")));

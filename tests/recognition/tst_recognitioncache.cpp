@@ -1,10 +1,12 @@
 #include "archivefixtures.h"
+#include "nonregularfiles.h"
 
 #include "model/nullmapview.h"
 #include "recognition/recognition.h"
 #include "recognition/recognitioncache.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -237,6 +239,51 @@ private slots:
         QCOMPARE(QDir(archive.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"1.map", "2.map"}));
         QFile::remove(file);
+    }
+
+    // Something in the cache file's place that is not a cache file is
+    // neither waited on, nor read, nor replaced: recognition answers as
+    // without a cache, and the refusal is told once.
+    void cacheFileThatIsNoFile_isLeftAlone_andRecognitionGoesOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << "fifo";
+        QTest::newRow("a link to /dev/zero") << "/dev/zero";
+        QTest::newRow("a folder") << "folder";
+    }
+    void cacheFileThatIsNoFile_isLeftAlone_andRecognitionGoesOn()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir archive, cacheDir;
+        const QVector<RoomSpec> rooms = {{333, 275, 1}, {403, 275, 2}, {473, 275, 4}};
+        QVERIFY(WriteDated(archive.filePath("1.map"), FileRecords(rooms), LongAgo));
+        const QString file = cacheDir.filePath("rooms.cache");
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            const QString skip = MakeSpecial(kind, file);
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+        }
+        const QFileInfo before(file);
+        AppState state;
+        NullMapView view;
+        BuildMap(state, rooms);
+        QElapsedTimer clock;
+        clock.start();
+        RecognitionCache cache(file);
+        const QString problem = cache.TakeProblem();
+        QVERIFY2(problem.contains(QDir::toNativeSeparators(file)), qPrintable(problem));
+        QVERIFY2(problem.contains(kind == "folder" ? QStringLiteral("папка") : QStringLiteral("это не файл")),
+                 qPrintable(problem));
+        QCOMPARE(Answer(Recognise(state, view, archive.path(), &cache)), Answer(Recognise(state, view, archive.path())));
+        QCOMPARE(Recognise(state, view, archive.path(), &cache).kind, RecognitionResult::Found);
+        QVERIFY(clock.elapsed() < 20000);
+        QCOMPARE(cache.TakeProblem(), QString()); // told once
+        const QFileInfo after(file);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.isDir(), before.isDir());
+        QVERIFY(!after.isFile() || after.isSymLink());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "render/programfont.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -186,6 +189,47 @@ private slots:
         const Outcome written = request.Write(drawing, path, MapExport::Png);
         QVERIFY(written.Error.startsWith(QStringLiteral("Не удалось создать рисунок размером 4000000000 × 40")));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // Sides a PNG can hold, but far too many pixels in all: refused before
+    // the file is made. The same area as SVG is written.
+    void png_tooManyPixels_isRefusedAndWritesNothing()
+    {
+        GridMap grid(2, 1);
+        MapPictures pictures(DataDir(), {});
+        MapDrawing drawing(grid.map, &grid.view, pictures, ProgramFont(11), Qt::black);
+        MapExport request;
+        request.area = QRectF(0, 0, 2000090, 2000090);
+        const QString path = mDir.filePath(QStringLiteral("far.png"));
+        const Outcome written = request.Write(drawing, path, MapExport::Png);
+        QCOMPARE(written.Error, QStringLiteral("Не удалось создать рисунок размером 2000090 × 2000090 точек: в рисунке "
+                                               "PNG не больше 17 миллиардов точек. Уменьшите масштаб или выберите SVG."));
+        QVERIFY(!QFile::exists(path));
+        request.area = QRectF(0, 0, 131072, 131072); // exactly the most pixels
+        QVERIFY(request.Width() * request.Height() == MapExport::LargestPngPixels);
+        request.progress = [](double) { return false; };
+        QCOMPARE(request.Write(drawing, path, MapExport::Png).Error, QStringLiteral("Экспорт изображения прерван"));
+        request.area = QRectF(0, 0, 2000090, 2000090);
+        request.progress = {};
+        QVERIFY(request.Write(drawing, mDir.filePath(QStringLiteral("far.svg")), MapExport::Svg).ok());
+    }
+
+    // The one check every writer makes: a pipe or a device is never
+    // replaced by the picture.
+    void export_ontoSpecialFile_isRefused()
+    {
+        GridMap grid(2, 1);
+        MapPictures pictures(DataDir(), {});
+        MapDrawing drawing(grid.map, &grid.view, pictures, ProgramFont(11), Qt::black);
+        MapExport request;
+        request.area = MapExport::WholeMap(drawing);
+        const QString pipe = mDir.filePath(QStringLiteral("pipe.png"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const MapExport::Format format : {MapExport::Png, MapExport::Svg}) {
+            const Outcome written = request.Write(drawing, pipe, format);
+            QCOMPARE(written.Error, QStringLiteral("Не удалось записать рисунок «%1»: это не файл").arg(pipe));
+            QVERIFY(QFileInfo::exists(pipe) && !QFileInfo(pipe).isFile());
+        }
     }
 
     void export_stopped_leavesNoFile()

@@ -233,6 +233,50 @@ private slots:
         QDir(StoreFile()).removeRecursively();
     }
 
+    // A store that is no store is told, naming its file; a good one, or
+    // none, is not.
+    void storeProblem_namesTheFileAndWhy_data()
+    {
+        QTest::addColumn<QString>("kind"); // "store" (the contents), "fifo", a device, "folder"
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason"); // empty: no problem
+        QTest::newRow("no store") << "none" << QByteArray() << "";
+        QTest::newRow("a good store") << "store" << QByteArray("[General]\nautosave=1\n") << "";
+        QTest::newRow("a section never closed") << "store" << QByteArray("[\n\0\0\0\0", 6) << "файл повреждён";
+        QTest::newRow("2 MB") << "store" << QByteArray(2 << 20, 'a') << "файл слишком велик";
+        QTest::newRow("a pipe") << "fifo" << QByteArray() << "это не файл";
+        QTest::newRow("a link to /dev/zero") << "/dev/zero" << QByteArray() << "это не файл";
+        QTest::newRow("a folder") << "folder" << QByteArray() << "на месте файла находится папка";
+    }
+    void storeProblem_namesTheFileAndWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        QVERIFY(QDir().mkpath(StoreFolder()));
+        if (kind == "store") {
+            WriteStore(contents);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(StoreFile()));
+        } else if (kind == "fifo") {
+            if (mkfifo(QFile::encodeName(StoreFile()).constData(), 0600) != 0)
+                QSKIP("no pipe can be made here");
+        } else if (kind != "none") {
+            if (!QFile::link(kind, StoreFile()))
+                QSKIP("no link can be made here");
+        }
+        const QString problem = SettingsStoreProblem();
+        if (reason.isEmpty()) {
+            QCOMPARE(problem, QString());
+        } else {
+            QVERIFY2(problem.contains(QDir::toNativeSeparators(StoreFile())) && problem.contains(reason),
+                     qPrintable(problem));
+            QCOMPARE(LoadSettings(DataDir).ASPath, DataDir);
+        }
+        QDir(StoreFile()).removeRecursively();
+        QFile::remove(StoreFile());
+    }
+
     // A pipe where the store should be: the start goes on with the defaults
     // at once, and a save leaves the pipe alone. Should the reader wait on
     // the pipe, a writer opened after a few seconds lets it go, so the test

@@ -13,8 +13,10 @@
 #include "dialogs/settingsdialog.h"
 #include "model/savejournal.h"
 #include "mapfiles/archive.h"
+#include "recognition/recognitioncache.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -287,6 +289,115 @@ private slots:
         QVERIFY(mPrompts.Shown.size() >= 1);
         QVERIFY2(mPrompts.Shown[0].contains(home.filePath("blocked/maps")), qPrintable(mPrompts.Shown[0]));
         QVERIFY(editor.CatalogueWindow());
+    }
+
+    // The program's own files with something else in their place: the
+    // editor starts at once with the defaults and tells what it refused.
+    void startup_ownFileThatIsNoFile_isToldAndTheStartGoesOn_data()
+    {
+        QTest::addColumn<QString>("file"); // "store", "name" (the recovery note) or "map" (the recovery map)
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the settings store is a pipe") << "store" << "fifo";
+        QTest::newRow("the settings store is a link to /dev/zero") << "store" << "/dev/zero";
+        QTest::newRow("the recovery note is a pipe") << "name" << "fifo";
+        QTest::newRow("the recovery note is a link to /dev/zero") << "name" << "/dev/zero";
+        QTest::newRow("the recovery map is a pipe") << "map" << "fifo";
+    }
+    void startup_ownFileThatIsNoFile_isToldAndTheStartGoesOn()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QTemporaryDir recovery;
+        QString odd;
+        if (file == "store") {
+            QVERIFY(QDir().mkpath(StoreFolder()));
+            odd = StoreFile();
+        } else {
+            // A map of one room left by a killed run, beside its note.
+            QFile map(recovery.filePath("unsaved.map"));
+            QFile name(recovery.filePath("unsaved.name"));
+            if (file == "name") {
+                QByteArray record(808, '\0');
+                record[0] = char(333 & 0xFF);
+                record[1] = char(333 >> 8);
+                record[4] = char(275);
+                QVERIFY(map.open(QIODevice::WriteOnly) && map.write(record) == 808);
+                map.close();
+            } else {
+                QVERIFY(name.open(QIODevice::WriteOnly) && name.write("/x.map\n") == 7);
+                name.close();
+            }
+            odd = file == "name" ? name.fileName() : map.fileName();
+        }
+        const QString skip = MakeSpecial(kind, odd);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        mPrompts.Answers = {true};
+
+        QElapsedTimer clock;
+        clock.start();
+        {
+            Editor editor(ShippedData(), mPrompts, mClock);
+            if (file != "store")
+                editor.StartRecovery(recovery.path());
+            QVERIFY2(clock.elapsed() < 30000, "the start waited on a file");
+            QCOMPARE(mPrompts.Shown.size(), 1);
+            QVERIFY2(mPrompts.Shown[0].contains(QDir::toNativeSeparators(odd))
+                         && mPrompts.Shown[0].contains(QStringLiteral("это не файл")),
+                     qPrintable(mPrompts.Shown[0]));
+            if (file == "store") {
+                QCOMPARE(editor.CurrentSettings.ASPath, ShippedData());
+                QVERIFY(editor.CurrentSettings.loadinfoingrs == DefaultSettings(ShippedData()).loadinfoingrs);
+            }
+            // A whole map is restored without its note; with no whole map
+            // nothing is asked.
+            QCOMPARE(mPrompts.Asked.size(), file == "name" ? 1 : 0);
+            QCOMPARE(bool(editor.State.CurrentMap), file == "name");
+        }
+        if (kind == "fifo")
+            QVERIFY(!QFileInfo(odd).isFile() && QFileInfo::exists(odd));
+        QFile::remove(odd);
+    }
+
+    // A pipe where the recognition cache is kept: the analyse button
+    // answers as without a cache, and the pipe is told once a run.
+    void recognition_withACachePipe_answersAndTellsItOnce()
+    {
+        QTemporaryDir cache;
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        Editor editor(ShippedData(), mPrompts, mClock);
+        MainWindow *window = editor.Window();
+        const QString file = RecognitionCache::DefaultFile(window->ArchiveDir());
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        const QString skip = MakeFifo(file);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        mPrompts.Answers = {true};
+        window->NewMap();
+        TMap &map = *editor.State.CurrentMap;
+        for (int i = 1; i < 3; ++i) {
+            const int k = map.AddRoomRecord(false);
+            map.SetRoomPosition(k, map.Rooms[0].X + 70 * i, map.Rooms[0].Y);
+            map.Rooms[k].Id = k;
+        }
+        map.NextId = map.RoomCount();
+        window->Scene()->RedrawMap(map);
+        auto *analyse = window->findChild<QToolButton *>(QStringLiteral("SpeedButton6"));
+        QVERIFY(analyse && analyse->isEnabled());
+        QElapsedTimer clock;
+        clock.start();
+        analyse->click();
+        analyse->click();
+        QVERIFY2(clock.elapsed() < 20000, "the cache pipe was waited on");
+        qputenv("XDG_CACHE_HOME", oldCache);
+        QVERIFY(!mPrompts.Shown.isEmpty());
+        QVERIFY2(mPrompts.Shown[0].contains(QDir::toNativeSeparators(file))
+                     && mPrompts.Shown[0].contains(QStringLiteral("это не файл")),
+                 qPrintable(mPrompts.Shown[0]));
+        QCOMPARE(mPrompts.Shown.filter(QStringLiteral("кэша распознавания")).size(), 1);
+        QCOMPARE(mPrompts.Shown.filter(QStringLiteral("В архиве эта карта не найдена.")).size(), 2);
+        QVERIFY(QFileInfo::exists(file) && !QFileInfo(file).isFile());
     }
 };
 

@@ -1,0 +1,80 @@
+// Feeds arbitrary settings stores to the settings reader (the file QSettings
+// keeps on this system, in a folder of the fuzzer's own). Whatever the file
+// holds, the settings read stay in their ranges, and the settings read,
+// written back and read again are the same.
+
+#include "settings/settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+QTemporaryDir &Folder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+const QString DataDir = QStringLiteral("/fuzz/data/");
+
+bool Same(const Settings &a, const Settings &b)
+{
+    return a.autosave == b.autosave && a.saveinterval == b.saveinterval && a.ASPath == b.ASPath
+        && a.showkompas == b.showkompas && a.autonumeration == b.autonumeration
+        && a.saveinfoingrs == b.saveinfoingrs && a.loadinfoingrs == b.loadinfoingrs
+        && a.savekomments == b.savekomments && a.loadkomments == b.loadkomments && a.roomhelp == b.roomhelp;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // Before anything opens the store: it then lives in the fuzzer's folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Folder().path()));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static qint64 stamp = 0;
+    const QString folder = Folder().filePath(QStringLiteral("вельмарь"));
+    const QString path = folder + QStringLiteral("/settings.conf");
+    QDir(folder).removeRecursively();
+    Check(QDir().mkpath(folder));
+    {
+        QFile f(path);
+        Check(f.open(QIODevice::WriteOnly));
+        Check(f.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
+        // QSettings serves a file from its cache while size and time match.
+        Check(f.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000 + ++stamp), QFileDevice::FileModificationTime));
+    }
+    const bool usable = SettingsStoreProblem().isEmpty();
+    Check(usable == (size <= 1 << 20));
+    const Settings read = LoadSettings(DataDir);
+    Check(read.roomhelp >= 0 && read.roomhelp <= 3);
+    Check(read.SaveIntervalMinutes() >= 1 && read.SaveIntervalMinutes() <= 360);
+    LoadWindowGeometry();
+    LoadArchivePath();
+    if (!usable)
+        return 0;
+    // Written back over what the input left, and read again the same. A
+    // store QSettings cannot parse is not written over (SaveSettings says
+    // so), and is then read as the defaults again.
+    if (SaveSettings(read))
+        Check(Same(LoadSettings(DataDir), read));
+    else
+        Check(Same(LoadSettings(DataDir), DefaultSettings(DataDir)));
+    return 0;
+}
