@@ -77,8 +77,6 @@ QString SettingsStoreProblem()
         why = QStringLiteral("на месте файла находится папка");
     else if (info.isFile() && info.size() > StoreSizeLimit)
         why = QStringLiteral("файл слишком велик");
-    else if (info.isFile() && OpenStore()->status() == QSettings::FormatError)
-        why = QStringLiteral("файл повреждён"); // and QSettings will not write over it
     if (why.isEmpty())
         return QString();
     return QStringLiteral("Настройки из «%1» не прочитаны: %2. Действуют настройки по умолчанию, и изменённые "

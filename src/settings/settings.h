@@ -28,9 +28,8 @@ Settings DefaultSettings(const QString &dataDir);
 Settings LoadSettings(const QString &dataDir);
 
 // Why the store is neither read nor written, in Russian, naming its file:
-// something that is not a regular file, a file far larger than the editor
-// writes, or one that cannot be parsed. Empty when the store is usable (or
-// missing).
+// something that is not a regular file, or a file far larger than the
+// editor writes. Empty when the store is usable (or missing).
 QString SettingsStoreProblem();
 
 // Writes all ten values; false when the store cannot be written.

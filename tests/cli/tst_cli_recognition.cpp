@@ -179,7 +179,7 @@ private slots:
         const Run r = Cli({"--help"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.contains("archive FILE --archive DIR"));
-        QVERIFY(r.out.contains("without asking"));
+        QVERIFY(QString::fromUtf8(r.out).contains(QStringLiteral("не спрашивая, вся ли карта исследована")));
     }
 };
 

@@ -242,7 +242,6 @@ private slots:
         QTest::addColumn<QString>("reason"); // empty: no problem
         QTest::newRow("no store") << "none" << QByteArray() << "";
         QTest::newRow("a good store") << "store" << QByteArray("[General]\nautosave=1\n") << "";
-        QTest::newRow("a section never closed") << "store" << QByteArray("[\n\0\0\0\0", 6) << "файл повреждён";
         QTest::newRow("2 MB") << "store" << QByteArray(2 << 20, 'a') << "файл слишком велик";
         QTest::newRow("a pipe") << "fifo" << QByteArray() << "это не файл";
         QTest::newRow("a link to /dev/zero") << "/dev/zero" << QByteArray() << "это не файл";

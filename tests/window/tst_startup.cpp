@@ -8,6 +8,7 @@
 
 #include "window/editor.h"
 #include "window/mainwindow.h"
+#include "window/mapscene.h"
 
 #include "dialogs/roominfodialog.h"
 #include "dialogs/settingsdialog.h"
