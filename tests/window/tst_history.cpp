@@ -4,6 +4,7 @@
 // mark; the unsaved map kept on disk and offered at the next start.
 
 #include "fixedclock.h"
+#include "menutext.h"
 #include "scriptedprompts.h"
 
 #include "dialogs/commentdialog.h"
@@ -354,10 +355,10 @@ private slots:
         EditRoom(0, rng);
         const QByteArray edited = SavedFile();
         Comment(0, QStringLiteral("у входа"));
-        QCOMPARE(Action("NUndo")->text(), QStringLiteral("Отменить «Комментарий»"));
+        QCOMPARE(WithoutAccelerator(Action("NUndo")->text()), QStringLiteral("Отменить «Комментарий»"));
         Action("NUndo")->trigger();
-        QCOMPARE(Action("NUndo")->text(), QStringLiteral("Отменить «Изменение комнаты»"));
-        QCOMPARE(Action("NRedo")->text(), QStringLiteral("Повторить «Комментарий»"));
+        QCOMPARE(WithoutAccelerator(Action("NUndo")->text()), QStringLiteral("Отменить «Изменение комнаты»"));
+        QCOMPARE(WithoutAccelerator(Action("NRedo")->text()), QStringLiteral("Повторить «Комментарий»"));
         QCOMPARE(SavedFile(), edited);
 
         History()->ShowHistory();
