@@ -74,12 +74,27 @@ FolderDialog::FolderDialog(const QString &title, const QString &start, QWidget *
 
 void FolderDialog::Show(const QString &path)
 {
-    const QModelIndex index = mModel->index(path);
     mPath->setText(QDir::toNativeSeparators(path));
+    // The model reads folders in the background: the tree is brought to
+    // the folder again as each folder on the way to it has been read.
+    mTarget = path;
+    const QString parent = QFileInfo(path).path();
+    connect(mModel, &QFileSystemModel::directoryLoaded, this, [this, parent](const QString &loaded) {
+        if (mTarget.isEmpty())
+            return;
+        Select(mTarget);
+        if (QDir::cleanPath(loaded) == QDir::cleanPath(parent))
+            mTarget.clear();
+    });
+    Select(path);
+}
+
+void FolderDialog::Select(const QString &path)
+{
+    const QModelIndex index = mModel->index(path);
     if (!index.isValid())
         return;
     mTree->setCurrentIndex(index);
-    mTree->expand(index);
     mTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
@@ -101,5 +116,4 @@ void FolderDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     CentreOnWindow(this, parentWidget());
     mTree->setFocus(Qt::OtherFocusReason);
-    mTree->scrollTo(mTree->currentIndex(), QAbstractItemView::PositionAtCenter);
 }

@@ -28,9 +28,11 @@ protected:
 
 private:
     void Show(const QString &path);
+    void Select(const QString &path);
 
     QFileSystemModel *mModel = nullptr;
     QTreeView *mTree = nullptr;
     QLineEdit *mPath = nullptr;
     QPushButton *mChoose = nullptr;
+    QString mTarget; // the folder to bring into view once it has been read
 };
