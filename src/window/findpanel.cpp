@@ -439,8 +439,9 @@ QString FindPanel::DescribeArchived(int index) const
     // The map as loading it would give, off the screen.
     AppState archived;
     NullMapView view;
-    const Outcome loaded =
-        LoadMap(archived, view, ArchiveEntryPath(mSearchedFolder, hit.File), LoadMode::Replace, mSettings);
+    const Outcome loaded = WhileWorking(mPrompts, [&] {
+        return LoadMap(archived, view, ArchiveEntryPath(mSearchedFolder, hit.File), LoadMode::Replace, mSettings);
+    });
     if (!loaded.ok() || !archived.CurrentMap)
         return QStringLiteral("«%1»: %2").arg(hit.File, loaded.Error);
     constexpr size_t Shown = 5;
