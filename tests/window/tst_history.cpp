@@ -343,7 +343,7 @@ private slots:
         QRandomGenerator rng(3);
         QMenu *edit = mWindow->findChild<QMenu *>(QStringLiteral("NEdit"));
         QVERIFY(edit);
-        QCOMPARE(edit->title(), QStringLiteral("Правка"));
+        QCOMPARE(WithoutAccelerator(edit->title()), QStringLiteral("Правка"));
         QCOMPARE(Action("NUndo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(Action("NRedo")->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));

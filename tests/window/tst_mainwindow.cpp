@@ -1322,7 +1322,11 @@ private slots:
         mWindow->findChild<QAction *>("NStatistics")->trigger();
         StatisticsDialog *stats = mWindow->Statistics();
         QVERIFY(stats && stats->isVisible());
-        auto value = [&](const char *name) { return stats->findChild<QLabel *>(name)->text(); };
+        // A name and its number are joined by a space that does not break.
+        auto value = [&](const char *name) {
+            return stats->findChild<QLabel *>(name)->text().replace(QChar(0x00A0), QLatin1Char(' '));
+        };
+        QVERIFY(stats->findChild<QLabel *>("StatFountains")->text().contains(QStringLiteral("удача\u00A01")));
         QCOMPARE(value("StatRooms"), QString("3 (исследовано 2, не исследовано 1)"));
         QCOMPARE(value("StatFountains"),
                  QString("релаксация 0, выздоровление 0, удача 1, возбуждение 0, внимание 0"));
