@@ -38,7 +38,7 @@ public:
     bool Question(const QString &) override { return true; }
     QString OpenFileName(const QString &, const QString &) override { return {}; }
     QString SaveFileName(const QString &, const QString &) override { return {}; }
-    QString Folder(const QString &) override { return {}; }
+    QString Folder(const QString &, const QString &) override { return {}; }
 };
 
 // `text` padded to `width` characters (not bytes), for the tables.

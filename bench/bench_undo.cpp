@@ -27,7 +27,7 @@ public:
     bool Question(const QString &) override { return true; }
     QString OpenFileName(const QString &, const QString &) override { return {}; }
     QString SaveFileName(const QString &, const QString &) override { return {}; }
-    QString Folder(const QString &) override { return {}; }
+    QString Folder(const QString &, const QString &) override { return {}; }
 };
 
 double Ms(const QElapsedTimer &t)

@@ -52,7 +52,7 @@ public:
     bool Question(const QString &) override { return true; }
     QString OpenFileName(const QString &, const QString &) override { return {}; }
     QString SaveFileName(const QString &, const QString &) override { return {}; }
-    QString Folder(const QString &) override { return {}; }
+    QString Folder(const QString &, const QString &) override { return {}; }
 };
 
 // Counts the paints of the map area, so a measurement can paint once more

@@ -15,5 +15,5 @@ public:
     bool Question(const QString &) override { return true; }
     QString OpenFileName(const QString &, const QString &) override { return {}; }
     QString SaveFileName(const QString &, const QString &) override { return {}; }
-    QString Folder(const QString &) override { return {}; }
+    QString Folder(const QString &, const QString &) override { return {}; }
 };

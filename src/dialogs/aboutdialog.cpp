@@ -38,14 +38,16 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, CloseOnlyFlags())
     credits->setGeometry(8, 80, 265, 72);
     MakeNavy(credits);
 
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("Button1"));
     close->setGeometry(103, 164, 75, 25);
+    close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void AboutDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    FocusFirstField(this);
     CentreOnWindow(this, parentWidget());
 }

@@ -72,19 +72,22 @@ ArchiveWindow::ArchiveWindow(AppState &state, MapView &view, Prompts &prompts, c
     mStatus = new QLabel(this);
     mStatus->setObjectName(QStringLiteral("ArchiveStatus"));
     mStatus->setWordWrap(true);
+    // Clear of the list's frame above it.
+    mStatus->setContentsMargins(4, 4, 4, 2);
     MakeNavy(mStatus);
     layout->addWidget(mStatus);
 
     auto *buttons = new QHBoxLayout;
-    mOpen = new QPushButton(QStringLiteral("Открыть"), this);
+    mOpen = new QPushButton(QStringLiteral("&Открыть"), this);
     mOpen->setObjectName(QStringLiteral("OpenArchived"));
-    mMerge = new QPushButton(QStringLiteral("Подгрузить"), this);
+    mOpen->setDefault(true); // Return opens the chosen map
+    mMerge = new QPushButton(QStringLiteral("&Подгрузить"), this);
     mMerge->setObjectName(QStringLiteral("MergeArchived"));
     mMove = new QPushButton(QStringLiteral("Убрать из архива"), this);
     mMove->setObjectName(QStringLiteral("MoveArchived"));
-    auto *check = new QPushButton(QStringLiteral("Проверить архив"), this);
+    auto *check = new QPushButton(QStringLiteral("Проверить &архив"), this);
     check->setObjectName(QStringLiteral("CheckArchive"));
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("CloseArchive"));
     for (QPushButton *b : {mOpen, mMerge, mMove, check})
         buttons->addWidget(b);
@@ -145,7 +148,7 @@ void ArchiveWindow::ShowShelf(int shelf)
     if (mShelves->currentIndex() != shelf)
         mShelves->setCurrentIndex(shelf);
     mModel->SetFolder(shelf == 0 ? mArchive : mRemoved);
-    mMove->setText(shelf == 0 ? QStringLiteral("Убрать из архива") : QStringLiteral("Вернуть в архив"));
+    mMove->setText(shelf == 0 ? QStringLiteral("&Убрать из архива") : QStringLiteral("&Вернуть в архив"));
     mOpen->setVisible(shelf == 0);
     mMerge->setVisible(shelf == 0);
     connect(mList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ArchiveWindow::UpdateButtons,

@@ -24,8 +24,11 @@ class ArchiveWindow : public QDialog
     Q_OBJECT
 public:
     // `archiveFolder`: the archive the window shows.
+    // `settings` is kept by reference and read when a map is opened or
+    // merged: it must outlive the window, so a temporary is refused.
     ArchiveWindow(AppState &state, MapView &view, Prompts &prompts, const Settings &settings,
                   const QString &archiveFolder, QWidget *parent = nullptr);
+    ArchiveWindow(AppState &, MapView &, Prompts &, const Settings &&, const QString &, QWidget * = nullptr) = delete;
 
     ArchiveListModel *Model() const { return mModel; }
 

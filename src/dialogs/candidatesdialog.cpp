@@ -115,10 +115,10 @@ CandidatesDialog::CandidatesDialog(const AppState &state, const QString &archive
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    mMerge = new QPushButton(QStringLiteral("Подгрузить выбранную"), this);
+    mMerge = new QPushButton(QStringLiteral("&Подгрузить выбранную"), this);
     mMerge->setObjectName(QStringLiteral("MergeChosen"));
     mMerge->setEnabled(false);
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("CloseCandidates"));
     close->setDefault(true);
     buttons->addWidget(mMerge);

@@ -1,6 +1,7 @@
 #include "cataloguedialog.h"
 
 #include "dialogstyle.h"
+#include "placement.h"
 #include "ingredients/catalogue.h"
 #include "model/prompts.h"
 
@@ -34,7 +35,7 @@ CatalogueDialog::CatalogueDialog(Catalogue &catalogue, const QString &dataDir, P
                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     connect(mGrid, &QTableWidget::itemChanged, this, &CatalogueDialog::priceEdited);
 
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("Button1"));
     close->setGeometry(256, 448, 75, 25);
     close->setAutoDefault(false);
@@ -59,6 +60,7 @@ void CatalogueDialog::showEvent(QShowEvent *event)
 {
     rebuild();
     QDialog::showEvent(event);
+    FocusFirstField(this);
 }
 
 void CatalogueDialog::priceEdited(QTableWidgetItem *item)

@@ -19,7 +19,7 @@ CommentDialog::CommentDialog(AppState &state, QWidget *parent)
     mText->setObjectName(QStringLiteral("RichEdit1"));
     mText->setGeometry(8, 16, 329, 137);
 
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("Button1"));
     close->setGeometry(264, 168, 75, 25);
     close->setAutoDefault(false);
@@ -36,6 +36,7 @@ void CommentDialog::showEvent(QShowEvent *event)
         mText->setPlainText(text);
     }
     QDialog::showEvent(event);
+    FocusFirstField(this);
     CentreOnWindow(this, parentWidget());
 }
 

@@ -32,12 +32,12 @@ IngredientEntryDialog::IngredientEntryDialog(AppState &state, const Catalogue &c
     note->setGeometry(8, 365, 129, 30);
     MakeNavy(note);
 
-    auto *process = new QPushButton(QStringLiteral("Обработать список"), this);
+    auto *process = new QPushButton(QStringLiteral("&Обработать список"), this);
     process->setObjectName(QStringLiteral("Button2"));
     process->setGeometry(160, 368, 113, 25);
     process->setAutoDefault(false);
     connect(process, &QPushButton::clicked, this, &IngredientEntryDialog::process);
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("Button1"));
     close->setGeometry(288, 368, 59, 25);
     close->setAutoDefault(false);
@@ -48,6 +48,7 @@ void IngredientEntryDialog::showEvent(QShowEvent *event)
 {
     mText->clear();
     QDialog::showEvent(event);
+    FocusFirstField(this);
     CentreOnWindow(this, parentWidget());
 }
 

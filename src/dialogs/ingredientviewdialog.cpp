@@ -1,6 +1,7 @@
 #include "ingredientviewdialog.h"
 
 #include "dialogstyle.h"
+#include "placement.h"
 #include "ingredients/catalogue.h"
 #include "model/appstate.h"
 #include "model/growth.h"
@@ -38,15 +39,15 @@ IngredientViewDialog::IngredientViewDialog(AppState &state, MapView &view,
     mTotalLabel->setMinimumWidth(70);
     mTotalLabel->adjustSize();
 
-    auto *remove = new QPushButton(QStringLiteral("Удалить"), this);
+    auto *remove = new QPushButton(QStringLiteral("&Удалить"), this);
     remove->setObjectName(QStringLiteral("Button3"));
     remove->setGeometry(8, 408, 75, 25);
     connect(remove, &QPushButton::clicked, this, &IngredientViewDialog::deleteRow);
-    auto *clear = new QPushButton(QStringLiteral("Очистить"), this);
+    auto *clear = new QPushButton(QStringLiteral("&Очистить"), this);
     clear->setObjectName(QStringLiteral("Button2"));
     clear->setGeometry(96, 408, 75, 25);
     connect(clear, &QPushButton::clicked, this, &IngredientViewDialog::clearList);
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("Button1"));
     close->setGeometry(256, 408, 75, 25);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -102,6 +103,7 @@ void IngredientViewDialog::showEvent(QShowEvent *event)
 {
     refill();
     QDialog::showEvent(event);
+    FocusFirstField(this);
 }
 
 void IngredientViewDialog::deleteRow()

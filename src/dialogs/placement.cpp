@@ -1,6 +1,10 @@
 #include "placement.h"
 
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -48,4 +52,42 @@ void CentreOnWindow(QWidget *window, const QWidget *onto)
     // The client area is placed, so that where its frame goes does not
     // depend on whether the window system has told the frame's size yet.
     window->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+namespace {
+
+bool TakesTabFocus(const QWidget *w, const QWidget *dialog)
+{
+    return w != dialog && !w->isWindow() && dialog->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(dialog)
+        && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+bool IsTextField(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(w))
+        return !rich->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox *>(w) != nullptr;
+}
+
+} // namespace
+
+void FocusFirstField(QWidget *dialog)
+{
+    QWidget *first = nullptr;
+    for (QWidget *w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
+        if (!TakesTabFocus(w, dialog))
+            continue;
+        if (IsTextField(w)) {
+            first = w;
+            break;
+        }
+        if (!first)
+            first = w;
+    }
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
 }

@@ -22,3 +22,10 @@ QPoint CentredFramePosition(const QRect &over, const QSize &client, const QMargi
 // frames alike. Call it when `window` is shown, once its size is final.
 // Without `onto` nothing is moved.
 void CentreOnWindow(QWidget *window, const QWidget *onto);
+
+// Puts the keyboard focus on the first field of `dialog` in its tab order:
+// the first text the player can type into, or else the first control that
+// takes the focus. A dialog that is opened again would otherwise keep the
+// focus on the control used last (often its closing button, which a stray
+// Space then presses). Call it when the dialog is shown.
+void FocusFirstField(QWidget *dialog);

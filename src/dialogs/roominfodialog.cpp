@@ -1,6 +1,7 @@
 #include "roominfodialog.h"
 
 #include "dialogstyle.h"
+#include "placement.h"
 #include "model/appstate.h"
 #include "model/roomrules.h"
 #include "settings/settings.h"
@@ -163,10 +164,12 @@ RoomInfoDialog::RoomInfoDialog(AppState &state, Settings &settings, QWidget *par
     mExit->move(8, 330);
     mExit->adjustSize();
 
-    auto *done = new QPushButton(QStringLiteral("Готово"), roomBox);
+    auto *done = new QPushButton(QStringLiteral("&Готово"), roomBox);
     done->setObjectName(QStringLiteral("Button15"));
     done->setGeometry(8, 352, 225, 41);
+    // Return confirms, as a click on it does; Escape cancels.
     done->setAutoDefault(false);
+    done->setDefault(true);
     connect(done, &QPushButton::clicked, this, &RoomInfoDialog::writeBack);
 }
 
@@ -179,6 +182,7 @@ void RoomInfoDialog::showEvent(QShowEvent *event)
 {
     fillFromSelectedRoom();
     QDialog::showEvent(event);
+    FocusFirstField(this);
 }
 
 void RoomInfoDialog::markToggled(int mark, bool down)

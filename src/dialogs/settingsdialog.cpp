@@ -117,10 +117,11 @@ SettingsDialog::SettingsDialog(SettingsModel &settings, Prompts &prompts, QWidge
     connect(mUsualArchive, &QPushButton::clicked, this, [this] { mModel.SetArchivePath(QString()); });
     connect(&mModel, &SettingsModel::ArchivePathChanged, this, &SettingsDialog::showArchive);
 
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName(QStringLiteral("Button2"));
     close->setGeometry(198, 424, 83, 25);
     close->setAutoDefault(false);
+    close->setDefault(true); // Return closes, as Escape does
     connect(close, &QPushButton::clicked, this, &SettingsDialog::saveAndClose);
 
     connect(mAutosave, &QCheckBox::toggled, this, &SettingsDialog::autosaveReaction);
@@ -199,7 +200,7 @@ void SettingsDialog::applySettings()
 
 void SettingsDialog::chooseFolder()
 {
-    const QString folder = mPrompts.Folder(QStringLiteral("Укажите каталог"));
+    const QString folder = mPrompts.Folder(QStringLiteral("Укажите каталог"), mSettings.ASPath);
     if (!folder.isEmpty())
         setFolderText(folder);
 }
@@ -222,7 +223,8 @@ void SettingsDialog::showArchive()
 
 void SettingsDialog::chooseArchive()
 {
-    const QString folder = mPrompts.Folder(QStringLiteral("Укажите папку архива карт"));
+    const QString folder = mPrompts.Folder(QStringLiteral("Укажите папку архива карт"),
+                                           mModel.ArchivePath().isEmpty() ? mUsualArchiveFolder : mModel.ArchivePath());
     if (folder.isEmpty())
         return;
     // Choosing the usual folder is the same as going back to it.
@@ -251,5 +253,6 @@ void SettingsDialog::done(int result)
 void SettingsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    FocusFirstField(this);
     CentreOnWindow(this, parentWidget());
 }

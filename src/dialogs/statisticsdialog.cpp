@@ -15,7 +15,7 @@ QString Kinds(const QStringList &names, const qint64 *counts)
 {
     QStringList parts;
     for (int i = 0; i < names.size(); ++i)
-        parts << QStringLiteral("%1 %2").arg(names[i]).arg(counts[i]);
+        parts << QStringLiteral("%1\u00A0%2").arg(names[i]).arg(counts[i]); // a name and its number stay on one line
     return parts.join(QStringLiteral(", "));
 }
 
@@ -85,7 +85,11 @@ void StatisticsDialog::showEvent(QShowEvent *event)
     mTracker.Invalidate();
     Refresh();
     QDialog::showEvent(event);
-    CentreOnWindow(this, parentWidget());
+    // Centred on the map the first time; opened again, it is where the
+    // player left it.
+    if (!mPlaced)
+        CentreOnWindow(this, parentWidget());
+    mPlaced = true;
 }
 
 void StatisticsDialog::hideEvent(QHideEvent *event)

@@ -25,6 +25,7 @@ public:
     void NoteRoom(int room) { mTracker.Touch(room); }
     // The map went, or changed in a way no room tells: count afresh.
     void MapReplaced() { mTracker.Invalidate(); }
+    const StatisticsTracker &Tracker() const { return mTracker; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,4 +46,5 @@ private:
     QLabel *mCorridors = nullptr;
     QLabel *mCost = nullptr;
     QLabel *mReachable = nullptr;
+    bool mPlaced = false;
 };

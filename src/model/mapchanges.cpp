@@ -224,7 +224,11 @@ void ChangeLog::Reset()
 
 void ChangeLog::Note(const TMap &map, int room)
 {
-    if (&map != mMap || room < 0 || room >= mEdit.mRoomsBefore)
+    if (&map != mMap || room < 0)
+        return;
+    if (mWatcher)
+        mWatcher(room);
+    if (room >= mEdit.mRoomsBefore)
         return;
     if (mNoted.size() < size_t(mEdit.mRoomsBefore))
         mNoted.resize(size_t(mEdit.mRoomsBefore), 0);

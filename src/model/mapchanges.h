@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "mapview.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     qint32 ShiftY() const { return mShiftY; }
     // Adds a later shift to this one (consecutive drags made one step).
     void AddShift(qint32 dx, qint32 dy);
+    // The rooms of the map before the step that it changed (the rooms it
+    // appended come after them).
+    const std::vector<int> &ChangedRooms() const { return mChanged; }
 
     void Undo(AppState &state, MapView &view) const;
     void Redo(AppState &state, MapView &view) const;
@@ -76,6 +80,10 @@ public:
     TMap *Map() const { return mMap; }
 
     void Note(const TMap &map, int room);
+    // Told of every room noted on the current map, each time it is noted
+    // (also again within one step): what keeps figures of the map in step
+    // edit by edit learns here which rooms may have changed.
+    void Watch(std::function<void(int room)> watcher) { mWatcher = std::move(watcher); }
     void Shifted(const TMap &map, qint32 dx, qint32 dy);
 
     // The changes since the start or the last Finish (empty when nothing
@@ -88,6 +96,7 @@ private:
     TMap *mMap = nullptr;
     RoomEdit mEdit;
     std::vector<char> mNoted;
+    std::function<void(int)> mWatcher;
 };
 
 // A copy of a map's data, without view handles: what a whole-map step keeps.

@@ -27,8 +27,9 @@ public:
     // File dialogs; an empty result means the player cancelled.
     virtual QString OpenFileName(const QString &filter, const QString &defaultSuffix) = 0;
     virtual QString SaveFileName(const QString &filter, const QString &defaultSuffix) = 0;
-    // Folder browser; empty on cancel.
-    virtual QString Folder(const QString &title) = 0;
+    // Folder browser, opened at `start` (a folder the player chose before);
+    // empty on cancel.
+    virtual QString Folder(const QString &title, const QString &start = QString()) = 0;
     // Work that can take a moment on a large map or archive (reading,
     // writing, searching the archive) runs between these two calls, never
     // with a question or message open; the window shows a busy cursor.

@@ -72,21 +72,38 @@ bool StatisticsTracker::Pair(int a, int b) const
 
 const MapStatistics &StatisticsTracker::Update(const TMap &map, const MapView *view)
 {
-    mAfresh = !mValid || mMap != &map || map.RoomCount() < int(mRooms.size());
+    mAfresh = !mValid || mMap != &map;
     mWalked = false;
     if (mAfresh) {
         Recount(map, view);
         return mStats;
     }
+    UpdateRooms(map, view);
+    // Rooms taken back from the end have left like deleted ones, with no
+    // link to or from them any more: their places go.
+    const size_t count = size_t(map.RoomCount());
+    if (mRooms.size() > count) {
+        mRooms.resize(count);
+        mRows.resize(count);
+        mInto.resize(count);
+        mReached.resize(count);
+        mLevel.resize(count);
+    }
+    return mStats;
+}
+
+void StatisticsTracker::UpdateRooms(const TMap &map, const MapView *view)
+{
     const int before = int(mRooms.size());
-    const int count = map.RoomCount();
+    const int count = qMax(map.RoomCount(), before);
     // Rooms appended since: first as absent rooms without links, then read.
+    // Rooms taken back: read as absent rooms without links.
     mRooms.resize(size_t(count));
     mRows.resize(size_t(count), LinkRow{-1, -1, -1, -1, -1, -1, -1, -1});
     mInto.resize(size_t(count));
     mReached.resize(size_t(count), 0);
     mLevel.resize(size_t(count), 0);
-    for (int i = before; i < count; ++i)
+    for (int i = qMin(before, map.RoomCount()); i < count; ++i)
         mTouched.push_back(i);
     mRemoved.clear();
     mCheck.clear();
@@ -124,7 +141,7 @@ const MapStatistics &StatisticsTracker::Update(const TMap &map, const MapView *v
     if (first != mFirst) {
         mFirst = first;
         WalkAfresh();
-        return mStats;
+        return;
     }
     // Rooms taken away leave the reach; what they led to must still be
     // reached another way, or the reach is walked again.
@@ -139,22 +156,25 @@ const MapStatistics &StatisticsTracker::Update(const TMap &map, const MapView *v
     }
     if (!StillSupported()) {
         WalkAfresh();
-        return mStats;
+        return;
     }
     Walk(std::move(mSeeds));
-    return mStats;
 }
 
 void StatisticsTracker::Refresh(const TMap &map, const MapView *view, int i)
 {
-    const int count = int(mRooms.size());
+    const int count = map.RoomCount();
     const Room old = mRooms[size_t(i)];
     const LinkRow oldRow = mRows[size_t(i)];
-    LinkRow row = map.Links[size_t(i)];
-    for (qint32 &to : row)
-        if (to < 0 || to >= count)
-            to = -1;
-    const Room now = Read(map.Rooms[size_t(i)], view);
+    LinkRow row{-1, -1, -1, -1, -1, -1, -1, -1};
+    Room now;
+    if (i < count) {
+        row = map.Links[size_t(i)];
+        for (qint32 &to : row)
+            if (to < 0 || to >= count)
+                to = -1;
+        now = Read(map.Rooms[size_t(i)], view);
+    }
 
     // The rooms i may share a corridor with, before or after.
     std::vector<qint32> others(oldRow.begin(), oldRow.end());

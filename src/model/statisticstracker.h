@@ -16,7 +16,8 @@
 // The tracker keeps a copy of what it counted of each room (presence,
 // contents, cost and links), and what was reachable. It must be told which
 // rooms an edit may have changed (Touch); rooms appended since the last
-// count are found by itself. Rooms linked to or from a touched room (before
+// count are found by itself, and so are rooms taken back from the end (an
+// undone growth), which leave as a deleted room would. Rooms linked to or from a touched room (before
 // or after the edit) are looked at again as well, since links are written
 // in pairs and a deletion clears the links into the room. Any other change
 // goes unseen until Invalidate. The figures always equal those that
@@ -33,8 +34,7 @@ public:
     // Room `room` may have changed since the last Update.
     void Touch(int room);
     // The figures for `map` as `view` shows it (null: every record counts).
-    // A map other than the one counted last, or with fewer rooms, is
-    // counted afresh.
+    // A map other than the one counted last is counted afresh.
     const MapStatistics &Update(const TMap &map, const MapView *view);
     const MapStatistics &Statistics() const { return mStats; }
     // Whether the last Update counted the map afresh, and whether it
@@ -58,8 +58,10 @@ private:
     void Recount(const TMap &map, const MapView *view);
     Room Read(const TRoom &room, const MapView *view) const;
     void Add(const Room &room, int sign);
-    // Reads room i again and counts the difference.
+    // Reads room i again and counts the difference; a room past the end
+    // of the map counts as absent and without links.
     void Refresh(const TMap &map, const MapView *view, int i);
+    void UpdateRooms(const TMap &map, const MapView *view);
     bool Links(int from, int to) const; // in the copy, a valid slot of `from` holds `to`
     bool Pair(int a, int b) const;      // a corridor between a and b counts
     void Walk(std::vector<qint32> queue);

@@ -8,6 +8,7 @@
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
 #include "model/appstate.h"
+#include "model/nullmapview.h"
 #include "model/prompts.h"
 #include "recognition/archivefind.h"
 
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -197,6 +199,24 @@ void FindPanel::BuildControls()
     mArchiveList->setObjectName(QStringLiteral("ArchiveResults"));
     mArchiveList->setToolTip(QStringLiteral("Двойной щелчок открывает карту"));
     column->addWidget(mArchiveList, 1);
+    // What the chosen map holds that was asked for, and what can be done
+    // with it: open it in place of the current map, or merge it in.
+    mArchiveFound = new QLabel;
+    mArchiveFound->setObjectName(QStringLiteral("ArchiveFound"));
+    mArchiveFound->setWordWrap(true);
+    mArchiveFound->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(mArchiveFound);
+    auto *archiveButtons = new QHBoxLayout;
+    mOpenArchived = new QPushButton(QStringLiteral("&Открыть"));
+    mOpenArchived->setObjectName(QStringLiteral("OpenFoundArchived"));
+    mMergeArchived = new QPushButton(QStringLiteral("&Подгрузить"));
+    mMergeArchived->setObjectName(QStringLiteral("MergeFoundArchived"));
+    mMergeArchived->setToolTip(QStringLiteral("Добавить комнаты этой карты к текущей, как при распознавании"));
+    archiveButtons->addWidget(mOpenArchived);
+    archiveButtons->addWidget(mMergeArchived);
+    column->addLayout(archiveButtons);
+    mOpenArchived->setEnabled(false);
+    mMergeArchived->setEnabled(false);
     setWidget(body);
 
     connect(mText, &QLineEdit::textChanged, this, &FindPanel::Search);
@@ -214,6 +234,13 @@ void FindPanel::BuildControls()
     connect(archive, &QPushButton::clicked, this, &FindPanel::SearchArchive);
     connect(mArchiveList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { OpenArchived(mArchiveList->row(item)); });
+    connect(mArchiveList, &QListWidget::currentRowChanged, this, [this](int row) {
+        mArchiveFound->setText(DescribeArchived(row));
+        mOpenArchived->setEnabled(row >= 0);
+        mMergeArchived->setEnabled(row >= 0 && mState.CurrentMap != nullptr);
+    });
+    connect(mOpenArchived, &QPushButton::clicked, this, [this] { OpenArchived(mArchiveList->currentRow()); });
+    connect(mMergeArchived, &QPushButton::clicked, this, [this] { MergeArchived(mArchiveList->currentRow()); });
 }
 
 RoomQuery FindPanel::Query() const
@@ -358,6 +385,8 @@ void FindPanel::SearchArchive()
     const RoomQuery query = Query();
     mArchiveList->clear();
     mArchiveHits.clear();
+    mArchiveFound->clear();
+    mArchiveQuery = query;
     if (!AsksSomething(query)) {
         mArchiveCount->setText(QStringLiteral("Введите текст или выберите, что должно быть в комнате."));
         return;
@@ -371,9 +400,13 @@ void FindPanel::SearchArchive()
         return;
     }
     for (const ArchiveHit &hit : result.Maps) {
-        mArchiveHits.push_back(ArchivedMap{hit.File, int(hit.Rooms.size())});
-        auto *item = new QListWidgetItem(
-            QStringLiteral("%1 — комнат: %2").arg(CandidatesDialog::DateOfName(hit.File)).arg(hit.Rooms.size()));
+        mArchiveHits.push_back(ArchivedMap{hit.File, int(hit.Rooms.size()), hit.Rooms});
+        // Maps archived within one minute share their date: the file name
+        // tells them apart.
+        auto *item = new QListWidgetItem(QStringLiteral("%1 — комнат: %2 (%3)")
+                                             .arg(CandidatesDialog::DateOfName(hit.File))
+                                             .arg(hit.Rooms.size())
+                                             .arg(hit.File));
         item->setToolTip(hit.File);
         mArchiveList->addItem(item);
     }
@@ -395,6 +428,36 @@ void FindPanel::OpenArchived(int index)
     if (mState.CurrentMap && !mPrompts.Question(QStringLiteral("Карта этого лабиринта будет потеряна, продолжить?")))
         return;
     mOpenMap(ArchiveEntryPath(mSearchedFolder, mArchiveHits[size_t(index)].File));
+}
+
+void FindPanel::MergeArchived(int index)
+{
+    if (index < 0 || index >= int(mArchiveHits.size()) || !mMergeMap)
+        return;
+    mMergeMap(mSearchedFolder, mArchiveHits[size_t(index)].File);
+}
+
+QString FindPanel::DescribeArchived(int index) const
+{
+    if (index < 0 || index >= int(mArchiveHits.size()))
+        return QString();
+    const ArchivedMap &hit = mArchiveHits[size_t(index)];
+    // The map as loading it would give, off the screen.
+    AppState archived;
+    NullMapView view;
+    const Outcome loaded = WhileWorking(mPrompts, [&] {
+        return LoadMap(archived, view, ArchiveEntryPath(mSearchedFolder, hit.File), LoadMode::Replace, mSettings);
+    });
+    if (!loaded.ok() || !archived.CurrentMap)
+        return QStringLiteral("«%1»: %2").arg(hit.File, loaded.Error);
+    constexpr size_t Shown = 5;
+    QStringList rooms;
+    for (size_t k = 0; k < hit.Ids.size() && k < Shown; ++k)
+        if (hit.Ids[k] >= 0 && hit.Ids[k] < archived.CurrentMap->RoomCount())
+            rooms << Describe(archived.CurrentMap->Rooms[size_t(hit.Ids[k])], mArchiveQuery);
+    if (hit.Ids.size() > Shown)
+        rooms << QStringLiteral("и ещё %1").arg(hit.Ids.size() - Shown);
+    return QStringLiteral("«%1»: %2").arg(hit.File, rooms.join(QStringLiteral("; ")));
 }
 
 void FindPanel::showEvent(QShowEvent *event)

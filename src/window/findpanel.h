@@ -73,16 +73,29 @@ public:
 
     // Searches the archive with the current query.
     void SearchArchive();
-    // The entries with hits: file name and rooms matched.
+    // The entries with hits: file name and the Ids of the rooms matched.
     struct ArchivedMap
     {
         QString File;
         int Rooms = 0;
+        std::vector<qint32> Ids;
     };
     const std::vector<ArchivedMap> &ArchiveHits() const { return mArchiveHits; }
     // Opens the archived map at `index` of ArchiveHits(), replacing the
     // current one when the player agrees.
     void OpenArchived(int index);
+    // Merges the archived map at `index` of ArchiveHits() into the current
+    // one, as the archive window's "Подгрузить" does, through `mergeMap`
+    // (given the archive folder and the entry's name).
+    void MergeArchived(int index);
+    void SetMergeMap(std::function<void(const QString &folder, const QString &name)> mergeMap)
+    {
+        mMergeMap = std::move(mergeMap);
+    }
+    // What was found in the archived map at `index` of ArchiveHits(): its
+    // file and the first rooms matched, each as the list of the current
+    // map describes it. Reads that map.
+    QString DescribeArchived(int index) const;
 
     // The text a room is listed with.
     static QString Describe(const TRoom &room, const RoomQuery &query);
@@ -105,6 +118,9 @@ private:
     Prompts &mPrompts;
     std::function<QString()> mArchiveFolder;
     std::function<void(const QString &)> mOpenMap;
+    std::function<void(const QString &, const QString &)> mMergeMap;
+    // The query the listed hits were found with.
+    RoomQuery mArchiveQuery;
     // The archive the listed hits were found in.
     QString mSearchedFolder;
 
@@ -120,6 +136,9 @@ private:
     FoundRoomsModel *mModel = nullptr;
     QLabel *mArchiveCount = nullptr;
     QListWidget *mArchiveList = nullptr;
+    QLabel *mArchiveFound = nullptr;
+    QPushButton *mOpenArchived = nullptr;
+    QPushButton *mMergeArchived = nullptr;
     QAction *mNext = nullptr;
     QAction *mPrevious = nullptr;
 

@@ -113,7 +113,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
 
     mRoomMenu = new QMenu(this);
     mRoomMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *ingredients = mRoomMenu->addAction(QStringLiteral("Список ингр-ов"));
+    QAction *ingredients = mRoomMenu->addAction(QStringLiteral("&Список ингр-ов"));
     ingredients->setObjectName(QStringLiteral("N23121"));
     connect(ingredients, &QAction::triggered, this, [this] {
         const int room = mState.SelectedRoom();
@@ -124,7 +124,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
         else
             emit IngredientViewRequested();
     });
-    QAction *comment = mRoomMenu->addAction(QStringLiteral("Комментарий"));
+    QAction *comment = mRoomMenu->addAction(QStringLiteral("&Комментарий"));
     comment->setObjectName(QStringLiteral("N11"));
     connect(comment, &QAction::triggered, this, [this] {
         emit CommentRequested();
@@ -135,14 +135,16 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     mFind = new FindPanel(
         mState, *mScene, mView, mSettings, mPrompts, [this] { return ArchiveDir(); },
         [this](const QString &path) { OpenMap(path); }, *this);
+    mFind->SetMergeMap([this](const QString &folder, const QString &name) { MergeArchived(folder, name); });
 
     auto followMap = [this] {
         mAnalyse->setEnabled(CanRecognise(mState));
         RefreshStatistics();
     };
     connect(mScene, &MapScene::MapRedrawn, this, followMap);
-    // An undo or a redo may have changed any room: the statistics count anew.
-    connect(mHistory, &MapHistory::Applied, this, [this] {
+    // An undo or a redo names the rooms it gives back (see ShowStatistics);
+    // only a step that replaced the map makes the statistics count anew.
+    connect(mHistory, &MapHistory::MapReplaced, this, [this] {
         if (mStatistics)
             mStatistics->MapReplaced();
     });
@@ -172,7 +174,7 @@ void MainWindow::BuildMenu()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu *file = bar->addMenu(QStringLiteral("Файл"));
+    QMenu *file = bar->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("N1"));
     auto add = [this](QMenu *menu, const char *name, const QString &text, QKeySequence keys,
                       void (MainWindow::*slot)()) {
@@ -183,31 +185,42 @@ void MainWindow::BuildMenu()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(file, "N5", QStringLiteral("Новая карта"), QKeySequence::New, &MainWindow::NewMap);
-    add(file, "N2", QStringLiteral("Загрузить карту"), QKeySequence::Open, &MainWindow::LoadMap);
-    add(file, "N3", QStringLiteral("Сохранить карту"), QKeySequence::Save, &MainWindow::SaveMap);
-    add(file, "N6", QStringLiteral("Очистить карту"), QKeySequence(), &MainWindow::ClearMap);
-    add(file, "NStatistics", QStringLiteral("Статистика лабиринта"), QKeySequence(Qt::CTRL | Qt::Key_I),
+    add(file, "N5", QStringLiteral("&Новая карта"), QKeySequence::New, &MainWindow::NewMap);
+    add(file, "N2", QStringLiteral("&Загрузить карту"), QKeySequence::Open, &MainWindow::LoadMap);
+    add(file, "N3", QStringLiteral("&Сохранить карту"), QKeySequence::Save, &MainWindow::SaveMap);
+    add(file, "N6", QStringLiteral("&Очистить карту"), QKeySequence(), &MainWindow::ClearMap);
+    add(file, "NStatistics", QStringLiteral("Статис&тика лабиринта"), QKeySequence(Qt::CTRL | Qt::Key_I),
         &MainWindow::ShowStatistics);
-    add(file, "NArchive", QStringLiteral("Архив карт"), QKeySequence(), &MainWindow::ShowArchive);
-    add(file, "NFind", QStringLiteral("Найти комнату"), QKeySequence::Find, &MainWindow::ShowFind);
-    add(file, "NExportImage", QStringLiteral("Экспорт изображения…"), QKeySequence(), &MainWindow::ExportImage);
-    QAction *quit = file->addAction(QStringLiteral("Закрыть"));
+    add(file, "NArchive", QStringLiteral("&Архив карт"), QKeySequence(), &MainWindow::ShowArchive);
+    add(file, "NFind", QStringLiteral("На&йти комнату"), QKeySequence::Find, &MainWindow::ShowFind);
+    add(file, "NExportImage", QStringLiteral("&Экспорт изображения…"), QKeySequence(), &MainWindow::ExportImage);
+    QAction *quit = file->addAction(QStringLiteral("Зак&рыть"));
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
     mHistory->BuildMenu(bar);
     bar->addMenu(new ViewMenu(mView, QMargins(0, mToolbar->height(), 0, mLegend->height()), this));
 
-    QAction *settings = bar->addAction(QStringLiteral("Настройки"));
+    QAction *settings = bar->addAction(QStringLiteral("&Настройки"));
     settings->setObjectName(QStringLiteral("N7"));
     connect(settings, &QAction::triggered, this, [this] {
         emit SettingsRequested();
         Activated();
     });
-    QAction *about = bar->addAction(QStringLiteral("О программе..."));
+    QAction *about = bar->addAction(QStringLiteral("&О программе..."));
     about->setObjectName(QStringLiteral("N8"));
     connect(about, &QAction::triggered, this, &MainWindow::AboutRequested);
+
+    // F10 opens the first menu, as in other programs; Alt and a menu's
+    // underlined letter open that menu.
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("NMenuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, bar, [bar] {
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().constFirst());
+    });
 }
 
 QToolButton *MainWindow::AddButton(const char *name, int x, const QString &hint, const char *glyph,

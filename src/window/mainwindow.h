@@ -69,6 +69,9 @@ public:
     bool ShowCandidates(const RecognitionResult &result);
     // "Архив карт": the archived maps, to open, merge, take out or check.
     void ShowArchive();
+    // Merges the archived map `name` of `folder` into the current map, as
+    // the archive window does, as one step of the history.
+    void MergeArchived(const QString &folder, const QString &name);
     // "Статистика лабиринта", left open beside the map and kept up to date
     // after every redraw.
     void ShowStatistics();

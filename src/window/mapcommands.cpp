@@ -22,6 +22,7 @@
 #include "model/deletion.h"
 #include "model/growth.h"
 #include "model/prompts.h"
+#include "recognition/archivecommands.h"
 #include "recognition/explanation.h"
 #include "recognition/recognition.h"
 #include "recognition/recognitioncache.h"
@@ -117,8 +118,10 @@ void MainWindow::Recognise()
     if (!cacheProblem.isEmpty())
         mPrompts.Information(cacheProblem);
     const FollowCentring follow(mState, *mView);
-    // A merge is one step with the centring before it, or the centring alone.
-    mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [this] {
+    // A merge is one step with the centring before it, or the centring alone;
+    // only a merge changes the map: a map that was saved stays saved when
+    // the player says No or nothing is found.
+    mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), MapHistory::MoveKeepsSaved, [this] {
         RecognitionResult result;
         if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result,
                              mRecognitionCache.get())) {
@@ -159,6 +162,15 @@ void MainWindow::ShowArchive()
     mAnalyse->setEnabled(CanRecognise(mState));
 }
 
+void MainWindow::MergeArchived(const QString &folder, const QString &name)
+{
+    const FollowCentring follow(mState, *mView);
+    mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [&] {
+        return MergeArchivedMap(mState, *mScene, mPrompts, folder, name, mSettings);
+    });
+    mAnalyse->setEnabled(CanRecognise(mState));
+}
+
 ImageExport &MainWindow::ImageExporter()
 {
     if (!mImageExport)
@@ -176,6 +188,9 @@ void MainWindow::ShowStatistics()
     if (!mStatistics) {
         mStatistics = new StatisticsDialog(mState, *mScene, this);
         connect(mScene, &MapScene::MapItemsDestroyed, mStatistics, &StatisticsDialog::MapReplaced);
+        // Every room an edit, an undo or a redo may change is counted
+        // again at the next refresh, and only those (with their neighbours).
+        mHistory->WatchRooms([this](int room) { mStatistics->NoteRoom(room); });
     }
     mStatistics->show();
     mStatistics->raise();

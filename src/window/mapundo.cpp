@@ -41,9 +41,12 @@ public:
     }
     void undo() override
     {
-        if (mHistory.mState.CurrentMap)
+        if (mHistory.mState.CurrentMap) {
+            mHistory.TellRooms(mEdit.ChangedRooms());
             mEdit.Undo(mHistory.mState, mHistory.mView);
+        }
         mHistory.Restart();
+        mHistory.mApplied = true;
     }
     void redo() override
     {
@@ -51,9 +54,12 @@ public:
             mDone = false;
             return;
         }
-        if (mHistory.mState.CurrentMap)
+        if (mHistory.mState.CurrentMap) {
+            mHistory.TellRooms(mEdit.ChangedRooms());
             mEdit.Redo(mHistory.mState, mHistory.mView);
+        }
         mHistory.Restart();
+        mHistory.mApplied = true;
     }
 
 private:
@@ -92,6 +98,7 @@ private:
         SwapMaps(state, view, mOther, mMerged);
         std::swap(mHistory.mFileName, mFileName);
         mHistory.Restart();
+        mHistory.mApplied = true;
         emit mHistory.MapReplaced();
     }
 
@@ -111,6 +118,12 @@ MapHistory::MapHistory(AppState &state, MapView &view, QWidget *window)
     connect(mStack, &QUndoStack::indexChanged, this, [this] {
         UpdateTitle();
         emit Changed();
+        // Undo, redo or a click on a line of the history window: once the
+        // stack has moved, whatever number of steps it took.
+        if (mApplied) {
+            mApplied = false;
+            emit Applied();
+        }
     });
     Restart();
     UpdateTitle();
@@ -166,6 +179,11 @@ void MapHistory::CommitDrag()
 
 bool MapHistory::WholeMap(const QString &what, const std::function<bool()> &operation)
 {
+    return WholeMap(what, MoveChangesMap, operation);
+}
+
+bool MapHistory::WholeMap(const QString &what, MoveKind move, const std::function<bool()> &operation)
+{
     Commit(QStringLiteral("Изменение карты"));
     Detach();
     const TMap *was = mState.CurrentMap.get();
@@ -189,7 +207,10 @@ bool MapHistory::WholeMap(const QString &what, const std::function<bool()> &oper
             RoomEdit shift;
             shift.AddShift(dx, dy);
             mDragMayMerge = false;
+            const bool wasSaved = mStack->isClean();
             mStack->push(new RoomEditCommand(*this, CentringText, std::move(shift), false));
+            if (wasSaved && move == MoveKeepsSaved)
+                mStack->setClean();
         }
     }
     return false;
@@ -219,14 +240,25 @@ void MapHistory::Undo()
 {
     Commit(QStringLiteral("Изменение карты"));
     mStack->undo();
-    emit Applied();
 }
 
 void MapHistory::Redo()
 {
     Commit(QStringLiteral("Изменение карты"));
     mStack->redo();
-    emit Applied();
+}
+
+void MapHistory::WatchRooms(std::function<void(int)> watcher)
+{
+    mRoomWatcher = watcher;
+    mLog.Watch(std::move(watcher));
+}
+
+void MapHistory::TellRooms(const std::vector<int> &rooms)
+{
+    if (mRoomWatcher)
+        for (int room : rooms)
+            mRoomWatcher(room);
 }
 
 void MapHistory::UpdateTitle()
@@ -244,14 +276,14 @@ void MapHistory::UpdateTitle()
 
 QMenu *MapHistory::BuildMenu(QMenuBar *bar)
 {
-    QMenu *menu = bar->addMenu(QStringLiteral("Правка"));
+    QMenu *menu = bar->addMenu(QStringLiteral("&Правка"));
     menu->setObjectName(QStringLiteral("NEdit"));
-    QAction *undo = menu->addAction(QStringLiteral("Отменить"));
+    QAction *undo = menu->addAction(QStringLiteral("&Отменить"));
     undo->setObjectName(QStringLiteral("NUndo"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     undo->setEnabled(false);
     connect(undo, &QAction::triggered, this, &MapHistory::Undo);
-    QAction *redo = menu->addAction(QStringLiteral("Повторить"));
+    QAction *redo = menu->addAction(QStringLiteral("&Повторить"));
     redo->setObjectName(QStringLiteral("NRedo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     redo->setEnabled(false);
@@ -259,13 +291,13 @@ QMenu *MapHistory::BuildMenu(QMenuBar *bar)
     connect(mStack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(mStack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     connect(mStack, &QUndoStack::undoTextChanged, undo, [undo](const QString &text) {
-        undo->setText(text.isEmpty() ? QStringLiteral("Отменить") : QStringLiteral("Отменить «%1»").arg(text));
+        undo->setText(text.isEmpty() ? QStringLiteral("&Отменить") : QStringLiteral("&Отменить «%1»").arg(QString(text).replace(QLatin1Char('&'), QLatin1String("&&"))));
     });
     connect(mStack, &QUndoStack::redoTextChanged, redo, [redo](const QString &text) {
-        redo->setText(text.isEmpty() ? QStringLiteral("Повторить") : QStringLiteral("Повторить «%1»").arg(text));
+        redo->setText(text.isEmpty() ? QStringLiteral("&Повторить") : QStringLiteral("&Повторить «%1»").arg(QString(text).replace(QLatin1Char('&'), QLatin1String("&&"))));
     });
     menu->addSeparator();
-    QAction *history = menu->addAction(QStringLiteral("История правок..."));
+    QAction *history = menu->addAction(QStringLiteral("&История правок..."));
     history->setObjectName(QStringLiteral("NHistory"));
     history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     connect(history, &QAction::triggered, this, &MapHistory::ShowHistory);
@@ -285,11 +317,6 @@ QWidget *MapHistory::HistoryWindow()
         mHistoryView->setObjectName(QStringLiteral("HistoryList"));
         mHistoryView->setEmptyLabel(QStringLiteral("<начало>"));
         layout->addWidget(mHistoryView);
-        // A click on a line moves the map to that step.
-        connect(mStack, &QUndoStack::indexChanged, this, [this] {
-            if (mHistoryWindow && mHistoryWindow->isVisible())
-                emit Applied();
-        });
         mHistoryWindow = window;
     }
     return mHistoryWindow;

@@ -52,6 +52,10 @@ public:
     // moved the map (recognition centres it), the move is a step
     // "Центрирование карты".
     bool WholeMap(const QString &what, const std::function<bool()> &operation);
+    // The same, where a move without a replacement is no change to save:
+    // a map that was saved stays marked saved after it.
+    enum MoveKind { MoveChangesMap, MoveKeepsSaved };
+    bool WholeMap(const QString &what, MoveKind move, const std::function<bool()> &operation);
 
     // The map now matches the file at `path` (it was loaded or saved).
     void MarkSaved(const QString &path);
@@ -66,12 +70,20 @@ public:
 
     // The "Правка" menu: undo, redo and the history window.
     QMenu *BuildMenu(QMenuBar *bar);
+    // `watcher` is told of each room of the current map that may change:
+    // every room the model notes while the player edits, and every room an
+    // undo or a redo of a room edit gives back. Rooms appended or taken
+    // back at the end are not named; a replaced map is announced with
+    // MapReplaced.
+    void WatchRooms(std::function<void(int room)> watcher);
+
     // The history window (made when first asked for).
     QWidget *HistoryWindow();
     void ShowHistory();
 
 signals:
-    // After an undo or a redo: the map (or which map is current) changed.
+    // After an undo or a redo, or a move to a step in the history window:
+    // the map (or which map is current) changed. Once for each.
     void Applied();
     // Another map object became current, or none: whatever kept an index
     // into the old one must let it go.
@@ -84,6 +96,7 @@ private:
     friend class MapSwapCommand;
     void Restart();
     void Detach();
+    void TellRooms(const std::vector<int> &rooms);
     void UpdateTitle();
 
     AppState &mState;
@@ -95,4 +108,7 @@ private:
     ChangeLog mLog;
     QString mFileName;
     bool mDragMayMerge = false;
+    // A step was undone or redone since the stack last moved.
+    bool mApplied = false;
+    std::function<void(int)> mRoomWatcher;
 };

@@ -1,10 +1,13 @@
 #include "qtprompts.h"
 
+#include "dialogs/folderdialog.h"
 #include "dialogs/mapthumbnail.h"
 #include "dialogs/placement.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,7 +21,19 @@ const QString Title = QStringLiteral("Вельмарь");
 class CentredMessageBox : public QMessageBox
 {
 public:
-    using QMessageBox::QMessageBox;
+    CentredMessageBox(Icon icon, const QString &title, const QString &text, StandardButtons buttons,
+                      QWidget *parent)
+        : QMessageBox(icon, title, text, buttons, parent)
+    {
+        // A short text makes a narrow box, and the window manager cuts its
+        // title to a letter: the box is at least as wide as its title needs
+        // beside the title bar's buttons.
+        if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+            const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+            grid->addItem(new QSpacerItem(titleWidth + 140, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -44,6 +59,7 @@ void QtPrompts::Information(const QString &text)
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     CentredMessageBox box(QMessageBox::Information, Title, shown, QMessageBox::Ok, mParent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     box.exec();
 }
 
@@ -102,9 +118,11 @@ QString QtPrompts::SaveFileName(const QString &filter, const QString &defaultSuf
     return FileName(true, filter, defaultSuffix);
 }
 
-QString QtPrompts::Folder(const QString &title)
+QString QtPrompts::Folder(const QString &title, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(mParent, title, QStringLiteral("/"), QFileDialog::ShowDirsOnly);
+    // The program's own chooser: every word of it Russian, no dates.
+    FolderDialog dialog(title, start, mParent);
+    return dialog.exec() == QDialog::Accepted ? dialog.Folder() : QString();
 }
 
 void QtPrompts::BeginWork()

@@ -25,7 +25,7 @@ public:
     bool QuestionAboutMap(const QString &text, const QString &mapPath) override;
     QString OpenFileName(const QString &filter, const QString &defaultSuffix) override;
     QString SaveFileName(const QString &filter, const QString &defaultSuffix) override;
-    QString Folder(const QString &title) override;
+    QString Folder(const QString &title, const QString &start = QString()) override;
     void BeginWork() override;
     void EndWork() override;
 

@@ -71,14 +71,14 @@ RouteOverlay::RouteOverlay(AppState &state, MapScene &scene, Prompts &prompts, Q
 void RouteOverlay::AddToMenu(QMenu &menu)
 {
     menu.addSeparator();
-    mHere = menu.addAction(QStringLiteral("Проложить путь сюда"));
+    mHere = menu.addAction(QStringLiteral("Проложить путь &сюда"));
     mHere->setObjectName(QStringLiteral("RouteHere"));
     connect(mHere, &QAction::triggered, this, [this] {
         const int from = FramedRoom();
         if (from >= 0 && mMenuRoom >= 0)
             Show(from, RouteTarget{RouteTarget::Room, mMenuRoom});
     });
-    mFrom = menu.addMenu(QStringLiteral("Путь отсюда"));
+    mFrom = menu.addMenu(QStringLiteral("&Путь отсюда"));
     mFrom->setObjectName(QStringLiteral("RouteFrom"));
     auto add = [this](QMenu *to, const char *name, const QString &text, RouteTarget target) {
         QAction *action = to->addAction(text);
@@ -88,13 +88,13 @@ void RouteOverlay::AddToMenu(QMenu &menu)
                 Show(mMenuRoom, target);
         });
     };
-    add(mFrom, "RouteToExit", QStringLiteral("к ближайшему выходу"), RouteTarget{RouteTarget::Exit});
-    QMenu *fountains = mFrom->addMenu(QStringLiteral("к ближайшему фонтану"));
+    add(mFrom, "RouteToExit", QStringLiteral("к ближайшему &выходу"), RouteTarget{RouteTarget::Exit});
+    QMenu *fountains = mFrom->addMenu(QStringLiteral("к ближайшему &фонтану"));
     fountains->setObjectName(QStringLiteral("RouteToFountain"));
     for (int k = 1; k <= 5; ++k)
         add(fountains, QStringLiteral("RouteToFountain%1").arg(k).toLatin1().constData(),
-            QString::fromUtf8(FountainNames[k - 1]), RouteTarget{RouteTarget::Fountain, k});
-    add(mFrom, "RouteToUnexplored", QStringLiteral("к ближайшей неисследованной комнате"),
+            QStringLiteral("&") + QString::fromUtf8(FountainNames[k - 1]), RouteTarget{RouteTarget::Fountain, k});
+    add(mFrom, "RouteToUnexplored", QStringLiteral("к ближайшей &неисследованной комнате"),
         RouteTarget{RouteTarget::Unexplored});
 }
 
@@ -139,13 +139,19 @@ void RouteOverlay::Show(qint32 from, const RouteTarget &target)
 
 void RouteOverlay::Retrace()
 {
-    if (mRoute.empty() || !mState.CurrentMap)
+    if (mStart < 0 || !mState.CurrentMap)
         return;
     mRoute = FindRoute(*mState.CurrentMap, mStart, mTarget, &mScene);
-    if (mRoute.empty())
-        Clear();
-    else
+    if (!mRoute.empty()) {
         Draw();
+        return;
+    }
+    // An edit cut the way: the panel says so and keeps what was asked, so
+    // the route comes back when an undo or another edit opens a way again.
+    delete mLine;
+    mLine = nullptr;
+    mSteps->setText(QStringLiteral("Пути нет"));
+    mDirections->clear();
 }
 
 void RouteOverlay::Draw()

@@ -22,7 +22,8 @@ struct AppState;
 // map and listed step by step, with the room dialog's direction captions,
 // in a panel beside the map; Escape clears it. "Пути нет" is told when no
 // such room can be reached. After every change of the map the same route
-// is looked for again, and cleared when there is none any more.
+// is looked for again; while an edit leaves no way, the panel says "Пути
+// нет" and the route comes back once there is one again.
 class RouteOverlay : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
     void Clear();
 
     const std::vector<qint32> &Route() const { return mRoute; }
+    // Whether a route is asked for (shown, or cut off by an edit).
+    bool Asked() const { return mStart >= 0; }
     // The route's text in the panel: its steps and their directions.
     QString Text() const;
     QDockWidget *Panel() const { return mPanel; }

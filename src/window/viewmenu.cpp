@@ -4,7 +4,7 @@
 #include "mapwidget.h"
 
 ViewMenu::ViewMenu(MapWidget *view, const QMargins &covered, QWidget *parent)
-    : QMenu(QStringLiteral("Вид"), parent)
+    : QMenu(QStringLiteral("&Вид"), parent)
 {
     view->SetCoveredMargins(covered);
     auto *overview = new MapOverview(view, covered.top(), view->parentWidget());
@@ -15,17 +15,17 @@ ViewMenu::ViewMenu(MapWidget *view, const QMargins &covered, QWidget *parent)
         action->setShortcuts(keys);
         return action;
     };
-    connect(add("NZoomIn", QStringLiteral("Увеличить"),
+    connect(add("NZoomIn", QStringLiteral("&Увеличить"),
                 {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)}),
             &QAction::triggered, view, &MapWidget::ZoomIn);
-    connect(add("NZoomOut", QStringLiteral("Уменьшить"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}),
+    connect(add("NZoomOut", QStringLiteral("У&меньшить"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}),
             &QAction::triggered, view, &MapWidget::ZoomOut);
-    connect(add("NZoom100", QStringLiteral("Масштаб 100 %"), {QKeySequence(Qt::CTRL | Qt::Key_0)}),
+    connect(add("NZoom100", QStringLiteral("Масштаб &100 %"), {QKeySequence(Qt::CTRL | Qt::Key_0)}),
             &QAction::triggered, view, &MapWidget::ZoomToActualSize);
-    mWholeMap = add("NWholeMap", QStringLiteral("Показать всю карту"), {QKeySequence(Qt::CTRL | Qt::Key_1)});
+    mWholeMap = add("NWholeMap", QStringLiteral("&Показать всю карту"), {QKeySequence(Qt::CTRL | Qt::Key_1)});
     connect(mWholeMap, &QAction::triggered, view, &MapWidget::ShowWholeMap);
     addSeparator();
-    mOverview = add("NOverview", QStringLiteral("Обзорная карта"), {QKeySequence(Qt::CTRL | Qt::Key_2)});
+    mOverview = add("NOverview", QStringLiteral("&Обзорная карта"), {QKeySequence(Qt::CTRL | Qt::Key_2)});
     mOverview->setCheckable(true);
     connect(mOverview, &QAction::toggled, overview, &QWidget::setVisible);
 }

@@ -103,10 +103,11 @@ private slots:
         NullMapView view;
         AppState state;
         ScriptedPrompts prompts;
+        const Settings settings{}; // the window keeps a reference to it
         const QString removed = RemovedMapsFolder(ArchiveFolder(f.DataDir()));
         QVERIFY(QDir().mkpath(removed));
         Write(removed + "1600000000.map", "older");
-        ArchiveWindow window(state, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
+        ArchiveWindow window(state, view, prompts, settings, ArchiveFolder(f.DataDir()));
         Choose(window, "1600000000.map");
         window.MoveChosen();
         QCOMPARE(Column(*window.Model(), ArchiveListModel::Name), (QStringList{"1500000000.map", "x.map"}));
@@ -130,10 +131,11 @@ private slots:
         NullMapView view;
         AppState state;
         ScriptedPrompts prompts;
+        const Settings settings{}; // the window keeps a reference to it
         TMap &map = state.CreateMap();
         map.AddRoomRecordAt(100, 100, false);
         {
-            ArchiveWindow window(state, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
+            ArchiveWindow window(state, view, prompts, settings, ArchiveFolder(f.DataDir()));
             Choose(window, "1600000000.map");
             prompts.Answers = {false};
             window.OpenChosen();
@@ -146,7 +148,7 @@ private slots:
             QCOMPARE(window.result(), int(QDialog::Accepted));
         }
         {
-            ArchiveWindow window(state, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
+            ArchiveWindow window(state, view, prompts, settings, ArchiveFolder(f.DataDir()));
             Choose(window, "1500000000.map");
             prompts.Answers = {true};
             window.OpenChosen();
@@ -154,7 +156,7 @@ private slots:
             QVERIFY(!state.ArchiveMerged);
         }
         AppState empty;
-        ArchiveWindow window(empty, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
+        ArchiveWindow window(empty, view, prompts, settings, ArchiveFolder(f.DataDir()));
         Choose(window, "1500000000.map");
         window.MergeChosen();
         QVERIFY(!empty.CurrentMap);
@@ -171,7 +173,8 @@ private slots:
         NullMapView view;
         AppState state;
         ScriptedPrompts prompts;
-        ArchiveWindow window(state, view, prompts, Settings(), ArchiveFolder(f.DataDir()));
+        const Settings settings{}; // the window keeps a reference to it
+        ArchiveWindow window(state, view, prompts, settings, ArchiveFolder(f.DataDir()));
         window.RunCheck();
         auto *problems = window.findChild<QListWidget *>("ArchiveProblems");
         QStringList texts;

@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(tracker.WalkedReachAgain(), walked);
     }
 
-    void anotherMapOrFewerRooms_areCountedAfresh()
+    void fewerRooms_leaveInPlace_anotherMap_isCountedAfresh()
     {
         AppState state;
         NullMapView view;
@@ -188,11 +188,15 @@ private slots:
         ApplyCorridors(state, view, 0);
         StatisticsTracker tracker;
         QCOMPARE(tracker.Update(map, &view).Rooms, 3);
+        // Rooms taken back from the end (an undone growth) leave as deleted
+        // rooms do, with the room that linked to them counted again.
         map.TruncateRooms(1);
         map.Links[0].fill(-1);
         QCOMPARE(tracker.Update(map, &view).Rooms, 1);
-        QVERIFY(tracker.CountedAfresh());
+        QVERIFY(!tracker.CountedAfresh());
         QCOMPARE(tracker.Statistics().Corridors, 0);
+        QCOMPARE(tracker.Statistics().ReachableFromFirst, 1);
+        QCOMPARE(ComputeMapStatistics(map, &view).Corridors, 0);
 
         TMap other;
         other.AddRoomRecordAt(0, 0, false);

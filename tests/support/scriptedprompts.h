@@ -68,8 +68,10 @@ public:
     void EndWork() override { Working = false; }
     QString OpenFileName(const QString &, const QString &) override { return NextFile(); }
     QString SaveFileName(const QString &, const QString &) override { return NextFile(); }
-    QString Folder(const QString &) override
+    QStringList FolderStarts; // where each folder browser opened
+    QString Folder(const QString &, const QString &start) override
     {
+        FolderStarts.append(start);
         PromptedWhileWorking |= Working;
         return Folders.isEmpty() ? QString() : Folders.dequeue();
     }

@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(Find()->ArchiveHits()[0].File, QStringLiteral("1767225600.map"));
         QCOMPARE(Find()->ArchiveHits()[0].Rooms, 2);
         const QString listed = Find()->findChild<QListWidget *>("ArchiveResults")->item(0)->text();
-        QVERIFY2(listed.contains(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d — комнат: 2$"))),
+        QVERIFY2(listed.contains(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d — комнат: 2 \\(1767225600\\.map\\)$"))),
                  qPrintable(listed));
 
         // Asked first, as a new map asks; No keeps the map.

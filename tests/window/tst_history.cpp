@@ -4,6 +4,7 @@
 // mark; the unsaved map kept on disk and offered at the next start.
 
 #include "fixedclock.h"
+#include "menutext.h"
 #include "scriptedprompts.h"
 
 #include "dialogs/commentdialog.h"
@@ -347,7 +348,7 @@ private slots:
         QRandomGenerator rng(3);
         QMenu *edit = mWindow->findChild<QMenu *>(QStringLiteral("NEdit"));
         QVERIFY(edit);
-        QCOMPARE(edit->title(), QStringLiteral("Правка"));
+        QCOMPARE(WithoutAccelerator(edit->title()), QStringLiteral("Правка"));
         QCOMPARE(Action("NUndo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(Action("NRedo")->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
@@ -359,10 +360,10 @@ private slots:
         EditRoom(0, rng);
         const QByteArray edited = SavedFile();
         Comment(0, QStringLiteral("у входа"));
-        QCOMPARE(Action("NUndo")->text(), QStringLiteral("Отменить «Комментарий»"));
+        QCOMPARE(WithoutAccelerator(Action("NUndo")->text()), QStringLiteral("Отменить «Комментарий»"));
         Action("NUndo")->trigger();
-        QCOMPARE(Action("NUndo")->text(), QStringLiteral("Отменить «Изменение комнаты»"));
-        QCOMPARE(Action("NRedo")->text(), QStringLiteral("Повторить «Комментарий»"));
+        QCOMPARE(WithoutAccelerator(Action("NUndo")->text()), QStringLiteral("Отменить «Изменение комнаты»"));
+        QCOMPARE(WithoutAccelerator(Action("NRedo")->text()), QStringLiteral("Повторить «Комментарий»"));
         QCOMPARE(SavedFile(), edited);
 
         History()->ShowHistory();

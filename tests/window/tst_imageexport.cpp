@@ -3,6 +3,7 @@
 // tells the player what went wrong.
 
 #include "fixedclock.h"
+#include "menutext.h"
 #include "scriptedprompts.h"
 #include "model/growth.h"
 #include "window/editor.h"
@@ -81,7 +82,7 @@ private slots:
     {
         auto *action = mWindow->findChild<QAction *>(QStringLiteral("NExportImage"));
         QVERIFY(action);
-        QCOMPARE(action->text(), QStringLiteral("Экспорт изображения…"));
+        QCOMPARE(WithoutAccelerator(action->text()), QStringLiteral("Экспорт изображения…"));
     }
 
     void visiblePart_isWhatTheMapAreaShows()

@@ -1,4 +1,5 @@
 #include "fixedclock.h"
+#include "menutext.h"
 #include "scriptedprompts.h"
 
 #include "mapfiles/mapfile.h"
@@ -227,14 +228,14 @@ private slots:
         const QStringList texts = {"Новая карта", "Загрузить карту", "Сохранить карту", "Очистить карту", "Закрыть"};
         auto *file = mWindow->findChild<QMenu *>("N1");
         QVERIFY(file);
-        QCOMPARE(file->title(), QString("Файл"));
+        QCOMPARE(WithoutAccelerator(file->title()), QString("Файл"));
         for (int i = 0; i < items.size(); ++i) {
             auto *action = mWindow->findChild<QAction *>(items[i]);
             QVERIFY2(action, qPrintable(items[i]));
-            QCOMPARE(action->text(), texts[i]);
+            QCOMPARE(WithoutAccelerator(action->text()), texts[i]);
         }
-        QCOMPARE(mWindow->findChild<QAction *>("N7")->text(), QString("Настройки"));
-        QCOMPARE(mWindow->findChild<QAction *>("N8")->text(), QString("О программе..."));
+        QCOMPARE(WithoutAccelerator(mWindow->findChild<QAction *>("N7")->text()), QString("Настройки"));
+        QCOMPARE(WithoutAccelerator(mWindow->findChild<QAction *>("N8")->text()), QString("О программе..."));
         auto *panel = mWindow->findChild<QWidget *>("Panel1");
         QCOMPARE(panel->geometry(), QRect(0, 432, 661, 71));
         const QStringList captions = {" - Релакс", " - Удача", " - Внимание", " - Выздоровление", " - Возбуждение", " - выход"};
@@ -1321,7 +1322,11 @@ private slots:
         mWindow->findChild<QAction *>("NStatistics")->trigger();
         StatisticsDialog *stats = mWindow->Statistics();
         QVERIFY(stats && stats->isVisible());
-        auto value = [&](const char *name) { return stats->findChild<QLabel *>(name)->text(); };
+        // A name and its number are joined by a space that does not break.
+        auto value = [&](const char *name) {
+            return stats->findChild<QLabel *>(name)->text().replace(QChar(0x00A0), QLatin1Char(' '));
+        };
+        QVERIFY(stats->findChild<QLabel *>("StatFountains")->text().contains(QStringLiteral("удача\u00A01")));
         QCOMPARE(value("StatRooms"), QString("3 (исследовано 2, не исследовано 1)"));
         QCOMPARE(value("StatFountains"),
                  QString("релаксация 0, выздоровление 0, удача 1, возбуждение 0, внимание 0"));

@@ -40,7 +40,7 @@ public:
     bool Question(const QString &) override { return false; }
     QString OpenFileName(const QString &, const QString &) override { return {}; }
     QString SaveFileName(const QString &, const QString &) override { return {}; }
-    QString Folder(const QString &) override { return {}; }
+    QString Folder(const QString &, const QString &) override { return {}; }
 };
 
 class FixedClock : public Clock
