@@ -27,21 +27,27 @@
 #include "recognition/recognitioncache.h"
 #include "settings/settingsmodel.h"
 
+#include <QFileInfo>
 #include <QToolButton>
 
 namespace {
 
 // Archiving and recognition centre the map as the centring button does;
 // when they have moved it, the view follows as it does after that button,
-// showing the centre point where the opening size shows it.
+// showing the centre point where the opening size shows it, then moves
+// until the rooms are clear of the toolbar and the legend.
 class FollowCentring
 {
 public:
     FollowCentring(const AppState &state, MapWidget &view) : mState(state), mView(view), mBefore(FirstRoom()) {}
     ~FollowCentring()
     {
-        if (FirstRoom() != mBefore)
+        if (FirstRoom() != mBefore) {
             mView.ShowCentrePoint();
+            // The rooms a merge brought may reach under the toolbar or
+            // the legend: the view moves until they are clear.
+            mView.KeepMapClear();
+        }
     }
 
 private:
@@ -73,7 +79,7 @@ void MainWindow::LoadMap()
 
 void MainWindow::OpenMap(const QString &path)
 {
-    if (mHistory->WholeMap(QStringLiteral("Загрузка карты"),
+    if (mHistory->WholeMap(QStringLiteral("Загрузка карты %1").arg(QFileInfo(path).fileName()),
                            [&] { return OpenMapCommand(mState, *mScene, mPrompts, path, mSettings); }))
         mHistory->MarkSaved(path);
 }
