@@ -19,7 +19,7 @@ qint64 MapReach(const QByteArray &bytes)
     return reach;
 }
 
-QPixmap MapThumbnail(const QByteArray &bytes, qint64 reach, QSize size)
+QPixmap MapThumbnail(const QByteArray &bytes, qint64 reach, QSize size, std::optional<QPoint> mark)
 {
     const int width = size.width(), height = size.height();
     QPixmap picture(width, height);
@@ -36,8 +36,17 @@ QPixmap MapThumbnail(const QByteArray &bytes, qint64 reach, QSize size)
         painter.setBrush(r[MapRecordOffset::Unexplored] ? QColor(160, 160, 160) : QColor(150, 100, 50));
         painter.drawRect(QRectF(x - side / 2, y - side / 2, side, side));
     }
-    painter.setPen(QColor(200, 200, 200));
     painter.setBrush(Qt::NoBrush);
+    if (mark) {
+        const double x = width / 2.0 + (qint64(mark->x()) - CentreX) * scale;
+        const double y = height / 2.0 + (qint64(mark->y()) - CentreY) * scale;
+        const double radius = std::max(5.0, side * 0.9);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(220, 0, 0), 2));
+        painter.drawEllipse(QPointF(x, y), radius, radius);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    painter.setPen(QColor(200, 200, 200));
     painter.drawRect(0, 0, width - 1, height - 1);
     return picture;
 }

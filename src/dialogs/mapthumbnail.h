@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QPixmap>
+#include <QPoint>
 #include <QSize>
+
+#include <optional>
 
 // How far from the centre point (where the archive centres room 0) the
 // rooms of a map file's bytes reach, in pixels; at least one grid step.
@@ -11,8 +14,10 @@ qint64 MapReach(const QByteArray &bytes);
 // A small picture of a map file's bytes: its rooms as squares around the
 // centre point, explored ones brown and unexplored ones grey, at the scale
 // that fits `reach` into `size`. Pictures drawn with the same reach
-// compare room for room.
-QPixmap MapThumbnail(const QByteArray &bytes, qint64 reach, QSize size = QSize(96, 72));
+// compare room for room. A `mark` (a place in map coordinates) is ringed
+// in red.
+QPixmap MapThumbnail(const QByteArray &bytes, qint64 reach, QSize size = QSize(96, 72),
+                     std::optional<QPoint> mark = std::nullopt);
 
 // The picture of the map file at `path` at its own reach; a blank one
 // when the file cannot be read.

@@ -440,6 +440,9 @@ void MainWindow::RoomClick(const QPoint &pos)
         return;
     const int hit = HitTestRooms(pos);
     if (mEraseMode) {
+        // The frame moves to the room the question is about.
+        if (hit >= 0)
+            mScene->ShowSelectionMarker(*mState.CurrentMap, hit);
         mEraseTimer->start();
         return;
     }

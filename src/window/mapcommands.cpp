@@ -118,17 +118,26 @@ void MainWindow::Recognise()
     if (!mRecognitionCache)
         mRecognitionCache =
             std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveDir()));
-    const FollowCentring follow(mState, *mView);
-    // A merge is one step with the centring before it, or the centring alone.
-    mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [this] {
-        RecognitionResult result;
-        if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result,
-                             mRecognitionCache.get())) {
-            mAnalyse->setEnabled(false);
-            return true;
-        }
-        return result.kind == RecognitionResult::Several && ShowCandidates(result);
-    });
+    RecognitionResult result;
+    {
+        const FollowCentring follow(mState, *mView);
+        // A merge is one step with the centring before it, or the centring alone.
+        mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [&] {
+            if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result,
+                                 mRecognitionCache.get())) {
+                mAnalyse->setEnabled(false);
+                return true;
+            }
+            return result.kind == RecognitionResult::Several && ShowCandidates(result);
+        });
+    }
+    // «Показать» after a near miss: the framed room in the middle of the
+    // part of the map area the toolbar and the legend leave free.
+    const TMap *map = mState.CurrentMap.get();
+    if (result.showNearMiss && map && result.nearMissRoom >= 0 && result.nearMissRoom < map->RoomCount()) {
+        const TRoom &room = map->Rooms[size_t(result.nearMissRoom)];
+        mView->ShowClientAt(QPointF(room.X, room.Y), QRectF(mView->UncoveredRect()).center());
+    }
 }
 
 bool MainWindow::ShowCandidates(const RecognitionResult &result)
