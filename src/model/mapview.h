@@ -51,8 +51,8 @@ public:
 
     // Destroys the selection frame, if there is one.
     virtual void DestroySelectionMarker() = 0;
-    // Puts the selection frame around room `room` (a screen shows it; the
-    // default does nothing).
+    // Puts the selection frame around room `room`, as a click does (a
+    // screen shows it; the default does nothing).
     virtual void FrameRoom(TMap &map, int room)
     {
         Q_UNUSED(map);

@@ -225,12 +225,9 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
         prompts.Information(QStringLiteral("В архиве эта карта не найдена."));
         const NearMiss miss = WhileWorking(prompts, [&] { return FindNearMiss(state, folder); });
         if (miss.Room >= 0) {
-            // The room is marked and framed while the message names it.
-            TMap &map = *state.CurrentMap;
-            for (TRoom &room : map.Rooms)
-                room.Selected = false;
-            map.Rooms[size_t(miss.Room)].Selected = true;
-            view.FrameRoom(map, miss.Room);
+            // The room is framed, as a click frames it, while the message
+            // names it.
+            view.FrameRoom(*state.CurrentMap, miss.Room);
             const bool show = prompts.InformationWithAction(NearMissText(state, miss), QStringLiteral("Показать"));
             if (outcome) {
                 outcome->nearMissRoom = miss.Room;

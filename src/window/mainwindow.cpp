@@ -440,9 +440,12 @@ void MainWindow::RoomClick(const QPoint &pos)
         return;
     const int hit = HitTestRooms(pos);
     if (mEraseMode) {
-        // The frame moves to the room the question is about.
-        if (hit >= 0)
+        // The frame moves to the room the question is about, which stays
+        // the marked one the deletion takes.
+        if (hit >= 0) {
             mScene->ShowSelectionMarker(*mState.CurrentMap, hit);
+            mState.CurrentMap->Rooms[size_t(hit)].Selected = true;
+        }
         mEraseTimer->start();
         return;
     }

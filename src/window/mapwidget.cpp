@@ -51,8 +51,12 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, pa
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &MapWidget::ApplyView);
     connect(scene, &MapScene::MapRedrawn, this, [this] {
         SketchIsStale();
-        if (mPlaceAfterRedraw) {
+        // A map drawn for the first time: the first one, or one that took
+        // another's place.
+        const TMap *map = mMap ? mMap() : nullptr;
+        if (mPlaceAfterRedraw || map != mPlacedMap) {
             mPlaceAfterRedraw = false;
+            mPlacedMap = map;
             KeepMapClear();
         }
     });

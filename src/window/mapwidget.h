@@ -170,6 +170,7 @@ private:
     bool mReleaseQueued = false;
     // A map replaced its predecessor: its view is placed at the next redraw.
     bool mPlaceAfterRedraw = false;
+    const TMap *mPlacedMap = nullptr;
     int mPointerRoom = -1;
 
     std::function<QString(int)> mHint;

@@ -330,19 +330,23 @@ private slots:
         QVERIFY(QDir(data.path()).mkdir("maps"));
         WriteArchive(data.path() + "/maps", entries);
         AppState state;
-        NullMapView view;
+        // Remembers the room it was asked to frame.
+        struct FramingView : NullMapView
+        {
+            int framed = -1;
+            void FrameRoom(TMap &, int room) override { framed = room; }
+        } view;
         view.RedrawMap(BuildMap(state, Explored2));
         state.CurrentMap->Rooms[0].Number = QStringLiteral("7");
         ScriptedPrompts prompts;
         RecognitionResult result;
         QVERIFY(!RecogniseCommand(state, view, prompts, ArchiveFolder(data.path() + '/'), Settings(), &result));
         QCOMPARE(prompts.Shown, shown);
-        // The room named is the one marked, and the message offers to show it.
+        // The room named is the one framed, and the message offers to show it.
         const bool near = shown.size() > 1;
         QCOMPARE(prompts.Actions, near ? QStringList{QStringLiteral("Показать")} : QStringList());
         QCOMPARE(result.nearMissRoom >= 0, near);
-        if (near)
-            QCOMPARE(state.SelectedRoom(), result.nearMissRoom);
+        QCOMPARE(view.framed, result.nearMissRoom);
         QVERIFY(!result.showNearMiss); // the player was not scripted to ask
     }
 
