@@ -243,7 +243,10 @@ void MapWidget::KeepMapClear()
                 return freeHigh - high;
             return 0;
         }
-        if (low > freeLow)
+        // Too big: its start shown clear when it lies less than an area
+        // away, so that a map a little too tall shows its top row whole;
+        // a map reaching further keeps the part around the centre.
+        if (low > freeLow || freeLow - low <= freeHigh - freeLow)
             return freeLow - low;
         if (high < freeHigh)
             return freeHigh - high;

@@ -90,10 +90,11 @@ public:
     void ResetView();
     // Moves the view (never the rooms) the least that shows every room of
     // the map clear of the covered margins, with a margin, in each
-    // direction in which the rooms fit; in a direction in which they do not
-    // fit, the view moves only so far as to leave no empty band at one side
-    // while rooms are cut at the other. Runs by itself after the map has
-    // been replaced and drawn.
+    // direction in which the rooms fit. In a direction in which they do not
+    // fit, the rooms' start (top or left) is shown clear when it lies less
+    // than the free part's size beyond it, and no empty band is left at one
+    // side while rooms are cut at the other; a map reaching further keeps
+    // the view. Runs by itself once a map that replaced another is drawn.
     void KeepMapClear();
     // The rooms' extent in client coordinates: every room that is not
     // deleted, its whole picture. Empty without rooms.

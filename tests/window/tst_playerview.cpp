@@ -169,13 +169,17 @@ private slots:
         QVERIFY(RoomsAreClear());
     }
 
-    // A map wider than the area is not pushed about: its rooms are cut at
-    // both sides either way, and the view stays where a load starts it.
-    void aMapWiderThanTheArea_keepsTheViewOfTheStart()
+    // A map far wider than the area is not pushed about: its rooms are cut
+    // at both sides either way, and the view stays where a load starts it.
+    // One a little too tall shows its top row clear of the toolbar.
+    void aMapLargerThanTheArea_showsItsStartWhenNear()
     {
-        const QString wide = WriteMap(QStringLiteral("wide.map"), {{-700, 275, true, ""}, {1400, 275, true, ""}});
-        mWindow->OpenMap(wide);
+        mWindow->OpenMap(WriteMap(QStringLiteral("wide.map"), {{-1400, 275, true, ""}, {1400, 275, true, ""}}));
         QCOMPARE(View()->ClientAt(QPointF(0, 0)), QPointF(0, 0));
+        mWindow->OpenMap(WriteMap(QStringLiteral("tall.map"), {{333, -5, true, ""}, {333, 625, true, ""}}));
+        const QRectF top(View()->AreaPosOf(QPointF(333 - 25, -5 - 25)), QSizeF(50, 50));
+        QCOMPARE(top.top(), qreal(View()->UncoveredRect().top() + 10));
+        QCOMPARE(Map().Rooms[0].Y, -5);
     }
 
     void statusBar_tellsZoomRoomAndCounts_andTakesNoRoomFromTheMap()
