@@ -96,12 +96,25 @@ CandidatesDialog::CandidatesDialog(const AppState &state, const QString &archive
     // Files with the same bytes are the same map archived twice.
     QHash<QByteArray, QString> firstWith;
     QVector<QByteArray> contents;
-    qint64 reach = 70;
+    // Every picture spans what all the candidates span, so that they
+    // compare room for room.
+    QRectF bounds;
+    bool any = false;
+    // Rectangles of no size (a single room) count too.
+    const auto unite = [&](const QRectF &r) {
+        bounds = !any ? r
+                      : QRectF(QPointF(std::min(bounds.left(), r.left()), std::min(bounds.top(), r.top())),
+                               QPointF(std::max(bounds.right(), r.right()), std::max(bounds.bottom(), r.bottom())));
+        any = true;
+    };
     for (const CandidateMap &c : explanation.Candidates) {
         QFile file(ArchiveEntryPath(archiveFolder, c.Name));
         contents.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-        reach = std::max(reach, MapReach(contents.back()));
+        if (contents.back().size() >= MapRecordSize)
+            unite(MapBounds(contents.back()));
     }
+    if (mark)
+        unite(QRectF(*mark, QSizeF(0, 0)));
     for (int k = 0; k < explanation.Candidates.size(); ++k) {
         const CandidateMap &c = explanation.Candidates[k];
         const QByteArray &bytes = contents[k];
@@ -112,7 +125,7 @@ CandidatesDialog::CandidatesDialog(const AppState &state, const QString &archive
             text += QStringLiteral("\nто же, что %1").arg(DateOfName(*same));
         else
             firstWith.insert(digest, c.Name);
-        auto *item = new QListWidgetItem(QIcon(MapThumbnail(bytes, reach, PictureSize, mark)), text, mList);
+        auto *item = new QListWidgetItem(QIcon(MapThumbnail(bytes, bounds, PictureSize, mark)), text, mList);
         item->setData(Qt::UserRole, c.Name);
     }
     layout->addWidget(mList);

@@ -19,36 +19,67 @@ qint64 MapReach(const QByteArray &bytes)
     return reach;
 }
 
-QPixmap MapThumbnail(const QByteArray &bytes, qint64 reach, QSize size, std::optional<QPoint> mark)
+namespace {
+
+// Draws the rooms of `bytes` and the mark, a room's centre (x, y) at
+// centre + ((x, y) - middle) * scale.
+QPixmap DrawThumbnail(const QByteArray &bytes, QSize size, QPointF middle, double scale,
+                      std::optional<QPoint> mark)
 {
     const int width = size.width(), height = size.height();
     QPixmap picture(width, height);
     picture.fill(Qt::white);
     const qsizetype records = bytes.size() / MapRecordSize;
-    const double scale = std::min(width, height) / 2.0 / double(reach + 35);
     QPainter painter(&picture);
     painter.setPen(Qt::NoPen);
     const double side = std::max(1.0, 50 * scale);
+    auto place = [&](qint64 x, qint64 y) {
+        return QPointF(width / 2.0 + (x - middle.x()) * scale, height / 2.0 + (y - middle.y()) * scale);
+    };
     for (qsizetype i = 0; i < records; ++i) {
         const char *r = bytes.constData() + i * MapRecordSize;
-        const double x = width / 2.0 + (qint64(RecordInt(r, MapRecordOffset::X)) - CentreX) * scale;
-        const double y = height / 2.0 + (qint64(RecordInt(r, MapRecordOffset::Y)) - CentreY) * scale;
+        const QPointF at = place(RecordInt(r, MapRecordOffset::X), RecordInt(r, MapRecordOffset::Y));
         painter.setBrush(r[MapRecordOffset::Unexplored] ? QColor(160, 160, 160) : QColor(150, 100, 50));
-        painter.drawRect(QRectF(x - side / 2, y - side / 2, side, side));
+        painter.drawRect(QRectF(at.x() - side / 2, at.y() - side / 2, side, side));
     }
     painter.setBrush(Qt::NoBrush);
     if (mark) {
-        const double x = width / 2.0 + (qint64(mark->x()) - CentreX) * scale;
-        const double y = height / 2.0 + (qint64(mark->y()) - CentreY) * scale;
+        const QPointF at = place(mark->x(), mark->y());
         const double radius = std::max(5.0, side * 0.9);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(220, 0, 0), 2));
-        painter.drawEllipse(QPointF(x, y), radius, radius);
+        painter.drawEllipse(at, radius, radius);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
     painter.setPen(QColor(200, 200, 200));
     painter.drawRect(0, 0, width - 1, height - 1);
     return picture;
+}
+
+} // namespace
+
+QPixmap MapThumbnail(const QByteArray &bytes, qint64 reach, QSize size, std::optional<QPoint> mark)
+{
+    const double scale = std::min(size.width(), size.height()) / 2.0 / double(reach + 35);
+    return DrawThumbnail(bytes, size, QPointF(CentreX, CentreY), scale, mark);
+}
+
+QRectF MapBounds(const QByteArray &bytes)
+{
+    QRectF bounds;
+    for (qsizetype at = 0; at + MapRecordSize <= bytes.size(); at += MapRecordSize) {
+        const char *r = bytes.constData() + at;
+        const QRectF room(QPointF(RecordInt(r, MapRecordOffset::X), RecordInt(r, MapRecordOffset::Y)), QSizeF(0, 0));
+        bounds = bounds.isNull() ? room : QRectF(QPointF(std::min(bounds.left(), room.left()), std::min(bounds.top(), room.top())),
+                                                 QPointF(std::max(bounds.right(), room.right()), std::max(bounds.bottom(), room.bottom())));
+    }
+    return bounds;
+}
+
+QPixmap MapThumbnail(const QByteArray &bytes, const QRectF &bounds, QSize size, std::optional<QPoint> mark)
+{
+    const double scale = std::min(size.width() / (bounds.width() + GridStep), size.height() / (bounds.height() + GridStep));
+    return DrawThumbnail(bytes, size, bounds.center(), scale, mark);
 }
 
 QPixmap MapFileThumbnail(const QString &path, QSize size)

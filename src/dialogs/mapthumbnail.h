@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QPixmap>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 
 #include <optional>
@@ -17,6 +18,17 @@ qint64 MapReach(const QByteArray &bytes);
 // compare room for room. A `mark` (a place in map coordinates) is ringed
 // in red.
 QPixmap MapThumbnail(const QByteArray &bytes, qint64 reach, QSize size = QSize(96, 72),
+                     std::optional<QPoint> mark = std::nullopt);
+
+// The rectangle the rooms' centres of a map file's bytes span (empty
+// without rooms), and a united one of several files.
+QRectF MapBounds(const QByteArray &bytes);
+
+// A picture of a map file's bytes in which `bounds` (map coordinates,
+// rooms' centres) fills `size` less half a room's step at each side, so
+// that one room more or less shows; pictures drawn with the same bounds
+// compare room for room. A `mark` is ringed in red.
+QPixmap MapThumbnail(const QByteArray &bytes, const QRectF &bounds, QSize size,
                      std::optional<QPoint> mark = std::nullopt);
 
 // The picture of the map file at `path` at its own reach; a blank one

@@ -637,9 +637,9 @@ private slots:
                                     CandidatesDialog::DateOfName("1700000200.map") + QStringLiteral(" — 3 комнаты")}));
         QCOMPARE(framed, QPoint(333 - 27, 275 - 27)); // the frame around room "7"
         // The pictures are 240 x 180 and ring, in red, the place north of
-        // room "7" the advice names: the rooms reach 2737 pixels from the
-        // centre point, so a pixel of the picture is (2737 + 35) / 90 of
-        // the map, and that place stands 70 of them above the middle.
+        // room "7" the advice names: the candidates' rooms span (263, 205)
+        // to (3070, 3000), which with a step to spare fills the picture's
+        // height, 180 pixels for 2865 of the map, around its middle.
         QCOMPARE(picture.size(), QSize(240, 180));
         QRect red;
         for (int y = 0; y < picture.height(); ++y)
@@ -649,7 +649,8 @@ private slots:
                     red |= QRect(x, y, 1, 1);
             }
         QVERIFY(!red.isEmpty());
-        const QPointF ring(120, 90 - 70 * 90.0 / (2737 + 35));
+        const qreal scale = 180.0 / (3000 - 205 + 70);
+        const QPointF ring(120 + (333 - (263 + 3070) / 2.0) * scale, 90 + (205 - (205 + 3000) / 2.0) * scale);
         QVERIFY2(QLineF(QRectF(red).center(), ring).length() < 1.5, qPrintable(QStringLiteral("%1, %2").arg(red.center().x()).arg(red.center().y())));
         QVERIFY(red.width() <= 16 && red.height() <= 16);
         // The second map (the same as the first) is merged: its far rooms join.
