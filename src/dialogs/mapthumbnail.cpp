@@ -66,12 +66,17 @@ QPixmap MapThumbnail(const QByteArray &bytes, qint64 reach, QSize size, std::opt
 
 QRectF MapBounds(const QByteArray &bytes)
 {
+    // A rectangle of no size is null to Qt, so the first room is counted
+    // apart.
     QRectF bounds;
+    bool any = false;
     for (qsizetype at = 0; at + MapRecordSize <= bytes.size(); at += MapRecordSize) {
         const char *r = bytes.constData() + at;
-        const QRectF room(QPointF(RecordInt(r, MapRecordOffset::X), RecordInt(r, MapRecordOffset::Y)), QSizeF(0, 0));
-        bounds = bounds.isNull() ? room : QRectF(QPointF(std::min(bounds.left(), room.left()), std::min(bounds.top(), room.top())),
-                                                 QPointF(std::max(bounds.right(), room.right()), std::max(bounds.bottom(), room.bottom())));
+        const QPointF room(RecordInt(r, MapRecordOffset::X), RecordInt(r, MapRecordOffset::Y));
+        bounds = !any ? QRectF(room, QSizeF(0, 0))
+                      : QRectF(QPointF(std::min(bounds.left(), room.x()), std::min(bounds.top(), room.y())),
+                               QPointF(std::max(bounds.right(), room.x()), std::max(bounds.bottom(), room.y())));
+        any = true;
     }
     return bounds;
 }
