@@ -83,7 +83,11 @@ QRectF MapBounds(const QByteArray &bytes)
 
 QPixmap MapThumbnail(const QByteArray &bytes, const QRectF &bounds, QSize size, std::optional<QPoint> mark)
 {
-    const double scale = std::min(size.width() / (bounds.width() + GridStep), size.height() / (bounds.height() + GridStep));
+    // A ring's width more at each side, so that a mark on the outer rooms
+    // is whole.
+    constexpr int Edge = 8;
+    const double scale = std::min((size.width() - 2 * Edge) / (bounds.width() + GridStep),
+                                  (size.height() - 2 * Edge) / (bounds.height() + GridStep));
     return DrawThumbnail(bytes, size, bounds.center(), scale, mark);
 }
 

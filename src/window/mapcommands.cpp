@@ -34,20 +34,15 @@ namespace {
 
 // Archiving and recognition centre the map as the centring button does;
 // when they have moved it, the view follows as it does after that button,
-// showing the centre point where the opening size shows it, then moves
-// until the rooms are clear of the toolbar and the legend.
+// showing the centre point where the opening size shows it.
 class FollowCentring
 {
 public:
     FollowCentring(const AppState &state, MapWidget &view) : mState(state), mView(view), mBefore(FirstRoom()) {}
     ~FollowCentring()
     {
-        if (FirstRoom() != mBefore) {
+        if (FirstRoom() != mBefore)
             mView.ShowCentrePoint();
-            // The rooms a merge brought may reach under the toolbar or
-            // the legend: the view moves until they are clear.
-            mView.KeepMapClear();
-        }
     }
 
 private:
@@ -119,10 +114,11 @@ void MainWindow::Recognise()
         mRecognitionCache =
             std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveDir()));
     RecognitionResult result;
+    bool merged = false;
     {
         const FollowCentring follow(mState, *mView);
         // A merge is one step with the centring before it, or the centring alone.
-        mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [&] {
+        merged = mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), [&] {
             if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result,
                                  mRecognitionCache.get())) {
                 mAnalyse->setEnabled(false);
@@ -131,6 +127,10 @@ void MainWindow::Recognise()
             return result.kind == RecognitionResult::Several && ShowCandidates(result);
         });
     }
+    // The rooms a merge brought may reach under the toolbar or the legend:
+    // the view moves on until they are clear.
+    if (merged)
+        mView->KeepMapClear();
     // «Показать» after a near miss: the framed room in the middle of the
     // part of the map area the toolbar and the legend leave free.
     const TMap *map = mState.CurrentMap.get();

@@ -639,7 +639,8 @@ private slots:
         // The pictures are 240 x 180 and ring, in red, the place north of
         // room "7" the advice names: the candidates' rooms span (263, 205)
         // to (3070, 3000), which with a step to spare fills the picture's
-        // height, 180 pixels for 2865 of the map, around its middle.
+        // height, 180 pixels less 8 at each side for 2865 of the map,
+        // around its middle.
         QCOMPARE(picture.size(), QSize(240, 180));
         QRect red;
         for (int y = 0; y < picture.height(); ++y)
@@ -649,7 +650,7 @@ private slots:
                     red |= QRect(x, y, 1, 1);
             }
         QVERIFY(!red.isEmpty());
-        const qreal scale = 180.0 / (3000 - 205 + 70);
+        const qreal scale = (180.0 - 16) / (3000 - 205 + 70);
         const QPointF ring(120 + (333 - (263 + 3070) / 2.0) * scale, 90 + (205 - (205 + 3000) / 2.0) * scale);
         QVERIFY2(QLineF(QRectF(red).center(), ring).length() < 1.5, qPrintable(QStringLiteral("%1, %2").arg(red.center().x()).arg(red.center().y())));
         QVERIFY(red.width() <= 16 && red.height() <= 16);
