@@ -7,8 +7,6 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 targets=$(cd bench && ls bench_*.cpp | sed 's/\.cpp$//')
 # shellcheck disable=SC2086
 cmake --build build-bench -j"$(nproc)" --target $targets
-# The benchmarks run as tools/run.sh starts the editor.
-. tools/largepages.sh
 for t in $targets; do
   echo "== $t"
   QT_QPA_PLATFORM=offscreen "build-bench/bin/$t"

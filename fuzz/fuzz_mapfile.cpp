@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -83,9 +84,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (mode == LoadMode::Replace)
         Check(map.RoomCount() >= file.size() / MapRecordSize);
 
+    // Every present room through the encoder saving uses, and back: the
+    // fields a save keeps survive, and those the switches leave out are empty.
     char record[MapRecordSize];
-    for (const TRoom &room : map.Rooms)
-        if (RoomIsPresent(room, view))
-            EncodeMapRecord(RecordFromRoom(room, settings), record);
+    for (const TRoom &room : map.Rooms) {
+        if (!RoomIsPresent(room, view))
+            continue;
+        EncodeRoomRecord(room, settings.saveinfoingrs, settings.savekomments, record);
+        const TMapFileRecord back = DecodeMapRecord(record);
+        Check(back.X == room.X && back.Y == room.Y && back.Unexplored == room.Unexplored
+              && back.Golems == room.Golems && back.Fountain == room.Fountain
+              && back.HasExit == room.HasExit && back.Mark == room.Mark
+              && back.Corridors == room.Corridors && back.Id == room.Id);
+        Check(back.Number.size() == std::min<qsizetype>(room.Number.size(), MapTextLimit));
+        if (settings.saveinfoingrs)
+            Check(back.Treasure == room.Treasure && back.IngredientsCost == room.IngredientsCost
+                  && back.Ingredients.size()
+                         == std::min<qsizetype>(room.Ingredients.size(), MapTextLimit));
+        else
+            Check(!back.Treasure && back.IngredientsCost == 0 && back.Ingredients.isEmpty());
+        if (settings.savekomments)
+            Check(back.Comment.size() == std::min<qsizetype>(room.Comment.size(), MapTextLimit));
+        else
+            Check(back.Comment.isEmpty());
+    }
     return 0;
 }

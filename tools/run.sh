@@ -10,5 +10,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "  xvfb-run -a -s '-screen 0 1024x768x24' ./tools/run.sh" >&2
   exit 1
 fi
-. tools/largepages.sh
 exec ./build/bin/velmar "$@"

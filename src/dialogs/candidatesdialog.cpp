@@ -44,12 +44,7 @@ QString Rooms(int n)
 
 QString CandidatesDialog::DateOfName(const QString &name)
 {
-    const QString stem = name.endsWith(QLatin1String(".map"), Qt::CaseInsensitive) ? name.chopped(4) : name;
-    bool number = false;
-    const qint64 seconds = stem.toLongLong(&number);
-    if (!number || seconds <= 0)
-        return name;
-    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    return ArchiveEntryTitle(name);
 }
 
 QString CandidatesDialog::AdviceText(const AppState &state, const RecognitionExplanation &explanation)
@@ -87,17 +82,39 @@ CandidatesDialog::CandidatesDialog(const AppState &state, const QString &archive
 
     mList = new QListWidget(this);
     mList->setObjectName(QStringLiteral("CandidateList"));
-    mList->setIconSize(QSize(96, 72));
-    mList->setMinimumSize(360, 300);
+    // Pictures large enough to tell maps apart by one room.
+    mList->setIconSize(PictureSize);
+    mList->setMinimumSize(PictureSize.width() + 260, PictureSize.height() * 2 + 20);
+    // The place the advice names, ringed in every picture: the map is
+    // centred as the archive is, so its places are the pictures' places.
+    std::optional<QPoint> mark;
+    const DecidingRoom &decider = explanation.Decider;
+    if (decider.Room >= 0 && state.CurrentMap && decider.Room < state.CurrentMap->RoomCount()) {
+        const TRoom &from = state.CurrentMap->Rooms[size_t(decider.Room)];
+        mark = QPoint(WrapAdd(from.X, DirectionDx(decider.Direction)), WrapAdd(from.Y, DirectionDy(decider.Direction)));
+    }
     // Files with the same bytes are the same map archived twice.
     QHash<QByteArray, QString> firstWith;
     QVector<QByteArray> contents;
-    qint64 reach = 70;
+    // Every picture spans what all the candidates span, so that they
+    // compare room for room.
+    QRectF bounds;
+    bool any = false;
+    // Rectangles of no size (a single room) count too.
+    const auto unite = [&](const QRectF &r) {
+        bounds = !any ? r
+                      : QRectF(QPointF(std::min(bounds.left(), r.left()), std::min(bounds.top(), r.top())),
+                               QPointF(std::max(bounds.right(), r.right()), std::max(bounds.bottom(), r.bottom())));
+        any = true;
+    };
     for (const CandidateMap &c : explanation.Candidates) {
         QFile file(ArchiveEntryPath(archiveFolder, c.Name));
         contents.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-        reach = std::max(reach, MapReach(contents.back()));
+        if (contents.back().size() >= MapRecordSize)
+            unite(MapBounds(contents.back()));
     }
+    if (mark)
+        unite(QRectF(*mark, QSizeF(0, 0)));
     for (int k = 0; k < explanation.Candidates.size(); ++k) {
         const CandidateMap &c = explanation.Candidates[k];
         const QByteArray &bytes = contents[k];
@@ -108,7 +125,7 @@ CandidatesDialog::CandidatesDialog(const AppState &state, const QString &archive
             text += QStringLiteral("\nто же, что %1").arg(DateOfName(*same));
         else
             firstWith.insert(digest, c.Name);
-        auto *item = new QListWidgetItem(QIcon(MapThumbnail(bytes, reach)), text, mList);
+        auto *item = new QListWidgetItem(QIcon(MapThumbnail(bytes, bounds, PictureSize, mark)), text, mList);
         item->setData(Qt::UserRole, c.Name);
     }
     layout->addWidget(mList);

@@ -3,6 +3,7 @@
 #include "recognition/explanation.h"
 
 #include <QDialog>
+#include <QSize>
 
 class QLabel;
 class QListWidget;
@@ -17,6 +18,9 @@ class CandidatesDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // The size of each candidate's picture.
+    static constexpr QSize PictureSize{240, 180};
+
     CandidatesDialog(const AppState &state, const QString &archiveFolder,
                      const RecognitionExplanation &explanation, QWidget *parent = nullptr);
 

@@ -121,10 +121,17 @@ RoomInfoDialog::RoomInfoDialog(AppState &state, Settings &settings, QWidget *par
     roomBox->setGeometry(224, 16, 241, 401);
     mUnexplored = new QCheckBox(QStringLiteral("Отметить комнату как неисследованную"), roomBox);
     mUnexplored->setObjectName(QStringLiteral("CheckBox1"));
-    // The caption fills the frame; set a little tighter so it is not cut.
+    // The caption would fill the frame: its letters are set closer, as
+    // little as it takes, until it stays clear of the frame's right side
+    // (the frame's line and a pixel of air).
+    constexpr int Clear = 241 - 4 - 5;
     QFont tight = DialogFont();
-    tight.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    mUnexplored->setFont(tight);
+    for (qreal spacing = 0; spacing >= -1.2; spacing -= 0.1) {
+        tight.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        mUnexplored->setFont(tight);
+        if (mUnexplored->sizeHint().width() <= Clear)
+            break;
+    }
     mUnexplored->move(4, 16);
     mUnexplored->adjustSize();
 

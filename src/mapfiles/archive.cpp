@@ -150,3 +150,13 @@ Outcome Autosave(const AppState &state, const MapView &view, const Clock &clock,
         return Outcome::Success();
     return SaveMap(state, view, AutosaveFileName(settings.ASPath, clock.Now()), settings);
 }
+
+QString ArchiveEntryTitle(const QString &name)
+{
+    const QString stem = name.endsWith(QLatin1String(".map"), Qt::CaseInsensitive) ? name.chopped(4) : name;
+    bool number = false;
+    const qint64 seconds = stem.toLongLong(&number);
+    if (!number || seconds <= 0)
+        return name;
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+}

@@ -31,6 +31,10 @@ qint64 ArchiveSeconds(const QDateTime &local);
 // "<ArchiveSeconds>.map", plain decimal digits.
 QString ArchiveFileName(const QDateTime &local);
 
+// How the windows name an archived map: the date its file name gives
+// ("05.12.2026 14:30"), or the name itself when it gives none.
+QString ArchiveEntryTitle(const QString &name);
+
 // True when every room marked unexplored also holds the exit. Every record
 // takes part, deleted ones included; a map without rooms counts as fully
 // explored.

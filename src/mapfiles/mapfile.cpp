@@ -294,13 +294,6 @@ QString SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const S
     return path;
 }
 
-void LoadMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings)
-{
-    const QString path = prompts.OpenFileName(QStringLiteral("*.map"), QStringLiteral("map"));
-    if (!path.isEmpty())
-        OpenMapCommand(state, view, prompts, path, settings);
-}
-
 bool OpenMapCommand(AppState &state, MapView &view, Prompts &prompts, const QString &path,
                     const Settings &settings)
 {

@@ -45,11 +45,9 @@ Outcome LoadMapFromDevice(AppState &state, MapView &view, QIODevice &device,
 Outcome LoadMapKeepingIds(AppState &state, MapView &view, const QString &path, const Settings &settings,
                           int roomCount);
 
-// "Сохранить карту" and "Загрузить карту" with their file dialogs; errors
-// are shown through `prompts`. SaveMapCommand returns the path saved to
-// (empty when nothing was saved).
+// "Сохранить карту" with its file dialog; errors are shown through
+// `prompts`. Returns the path saved to (empty when nothing was saved).
 QString SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings);
-void LoadMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings);
 
 // The load of "Загрузить карту" once a file is chosen: replaces the current
 // map by `path`, and shows an error through `prompts`. Returns whether the

@@ -185,26 +185,3 @@ void EncodeMapRecord(const TMapFileRecord &record, char *out)
 {
     EncodeFields(record, true, true, out);
 }
-
-TMapFileRecord RecordFromRoom(const TRoom &room, const Settings &settings)
-{
-    TMapFileRecord record;
-    record.X = room.X;
-    record.Y = room.Y;
-    record.Unexplored = room.Unexplored;
-    record.Golems = room.Golems;
-    record.Fountain = room.Fountain;
-    record.HasExit = room.HasExit;
-    record.Mark = room.Mark;
-    record.Corridors = room.Corridors;
-    record.Id = room.Id;
-    record.Number = room.Number;
-    if (settings.saveinfoingrs) {
-        record.Treasure = room.Treasure;
-        record.Ingredients = room.Ingredients;
-        record.IngredientsCost = room.IngredientsCost;
-    }
-    if (settings.savekomments)
-        record.Comment = room.Comment;
-    return record;
-}

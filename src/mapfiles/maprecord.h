@@ -61,10 +61,6 @@ void EncodeMapRecord(const TMapFileRecord &record, char *out);
 // above 253 counts as 253, so a text never reaches beyond its field.
 TMapFileRecord DecodeMapRecord(const char *in);
 
-// The record SaveMap writes for a room: treasure, ingredients and cost only
-// when saveinfoingrs is on, the comment only when savekomments is on.
-TMapFileRecord RecordFromRoom(const TRoom &room, const Settings &settings);
-
 // Which text fields a room takes from its record.
 struct RecordTexts
 {

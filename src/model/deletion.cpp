@@ -4,7 +4,15 @@
 
 bool DeleteSelectedRoom(AppState &state, MapView &view, Prompts &prompts)
 {
-    if (!prompts.Question(QStringLiteral("Удалить комнату?")))
+    // The room that would go is named under the question when it has a
+    // number.
+    QString name;
+    if (state.CurrentMap && state.SelectedRoom() >= 0) {
+        const QString &number = state.CurrentMap->Rooms[size_t(state.SelectedRoom())].Number;
+        if (!number.isEmpty())
+            name = QStringLiteral("Комната %1").arg(number);
+    }
+    if (!prompts.QuestionAboutRoom(QStringLiteral("Удалить комнату?"), name))
         return false;
     if (!state.CurrentMap)
         return false;

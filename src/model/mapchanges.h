@@ -49,6 +49,13 @@ public:
     // counted).
     size_t Bytes() const;
 
+    // The rooms that changed (indices), each as it was and as it became,
+    // in the same order; and the rooms appended.
+    const std::vector<int> &ChangedRooms() const { return mChanged; }
+    const std::vector<RoomState> &Before() const { return mBefore; }
+    const std::vector<RoomState> &After() const { return mAfter; }
+    const std::vector<RoomState> &Appended() const { return mAppended; }
+
 private:
     friend class ChangeLog;
     void ApplyRooms(TMap &map, MapView &view, bool after) const;

@@ -51,6 +51,13 @@ public:
 
     // Destroys the selection frame, if there is one.
     virtual void DestroySelectionMarker() = 0;
+    // Puts the selection frame around room `room`, as a click does (a
+    // screen shows it; the default does nothing).
+    virtual void FrameRoom(TMap &map, int room)
+    {
+        Q_UNUSED(map);
+        Q_UNUSED(room);
+    }
 
     // Moves every map item (pictures, labels, icons, the frame) by (dx, dy).
     virtual void MoveMapItems(int dx, int dy) = 0;

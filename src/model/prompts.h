@@ -24,6 +24,22 @@ public:
         Q_UNUSED(mapPath);
         return Question(text);
     }
+    // A confirmation about one room of the map, which the window names
+    // under the text (`room`: "Комната 31"; empty when it has no number);
+    // otherwise asked as Question.
+    virtual bool QuestionAboutRoom(const QString &text, const QString &room)
+    {
+        Q_UNUSED(room);
+        return Question(text);
+    }
+    // A message with OK and one more button, `action`; true when the player
+    // pressed `action`. Without such a box it is told as Information.
+    virtual bool InformationWithAction(const QString &text, const QString &action)
+    {
+        Q_UNUSED(action);
+        Information(text);
+        return false;
+    }
     // File dialogs; an empty result means the player cancelled.
     virtual QString OpenFileName(const QString &filter, const QString &defaultSuffix) = 0;
     virtual QString SaveFileName(const QString &filter, const QString &defaultSuffix) = 0;

@@ -64,13 +64,11 @@ bool SafeFileWriter::WriteAll(QIODevice &device, const char *bytes, qint64 size)
 bool SafeFileWriter::Write(const SaveJournal::Producer &produce)
 {
     mReason.clear();
-    mInPlace = false;
     if (IsSpecialFile(mPath)) {
         mReason = SpecialFileReason();
         return false;
     }
     if (NeedsInPlace(mPath)) {
-        mInPlace = true;
         SaveJournal journal(mJournalFolder);
         return journal.WriteInPlace(mPath, produce, &mReason);
     }

@@ -26,9 +26,6 @@ public:
     // denied)", "это не файл", ...
     QString ErrorReason() const { return mReason; }
 
-    // Whether the last Write went in place through the journal.
-    bool WroteInPlace() const { return mInPlace; }
-
     // Writes all of `bytes`, going on after a short write, so that a disk
     // that fills part-way reports its own error (a short write sets none).
     static bool WriteAll(QIODevice &device, const char *bytes, qint64 size);
@@ -40,5 +37,4 @@ private:
     QString mPath;
     QString mJournalFolder;
     QString mReason;
-    bool mInPlace = false;
 };

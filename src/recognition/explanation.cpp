@@ -2,6 +2,8 @@
 
 #include "mapfiles/archive.h"
 #include "mapfiles/maprecord.h"
+#include "model/mapchanges.h"
+#include "model/stepnames.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,12 +162,40 @@ NearMiss FindNearMiss(const AppState &state, const QString &archiveFolder)
     return miss;
 }
 
+QString NearMissRoomName(const TMap &map, int room)
+{
+    const TRoom &missed = map.Rooms[size_t(room)];
+    if (!missed.Number.isEmpty())
+        return QStringLiteral("комната %1").arg(missed.Number);
+    // The nearest numbered room on the grid (the first of equals), and the
+    // way from it.
+    int nearest = -1;
+    qint64 best = 0;
+    for (int i = 0; i < map.RoomCount(); ++i) {
+        const TRoom &r = map.Rooms[size_t(i)];
+        if (i == room || r.Number.isEmpty() || map.IsForgotten(i))
+            continue;
+        const qint64 steps = std::max(qAbs(qint64(r.X) - missed.X), qAbs(qint64(r.Y) - missed.Y));
+        if (nearest < 0 || steps < best) {
+            nearest = i;
+            best = steps;
+        }
+    }
+    if (nearest < 0)
+        return QStringLiteral("одна комната без номера");
+    const QString direction = DirectionName(DirectionBetween(map, nearest, room));
+    const qint64 steps = (best + GridStep / 2) / GridStep;
+    const QString from = map.Rooms[size_t(nearest)].Number;
+    if (steps <= 1)
+        return QStringLiteral("комната без номера к %1 от комнаты %2").arg(direction, from);
+    return QStringLiteral("комната без номера в %1 шагах к %2 от комнаты %3").arg(steps).arg(direction, from);
+}
+
 QString NearMissText(const AppState &state, const NearMiss &miss)
 {
-    const TRoom &room = state.CurrentMap->Rooms[size_t(miss.Room)];
-    const QString which = room.Number.isEmpty() ? QStringLiteral("одна комната без номера")
-                                                : QStringLiteral("комната %1").arg(room.Number);
-    return QStringLiteral("С картой «%1» из архива не сходится только %2: возможно, в ней ошибка "
-                          "в коридорах или месте.")
-        .arg(miss.Name, which);
+    const QString title = ArchiveEntryTitle(miss.Name);
+    const QString map = title == miss.Name ? QStringLiteral("С картой «%1» из архива").arg(miss.Name)
+                                           : QStringLiteral("С картой из архива от %1").arg(title);
+    return QStringLiteral("%1 не сходится только %2: возможно, в ней ошибка в коридорах или месте.")
+        .arg(map, NearMissRoomName(*state.CurrentMap, miss.Room));
 }

@@ -52,5 +52,12 @@ struct NearMiss
 // over: recognition has already said what it had to say about them.
 NearMiss FindNearMiss(const AppState &state, const QString &archiveFolder);
 
-// The sentence shown after "not found" when there is a near miss.
+// How the near-miss message names room `room`: "комната 12" by its number,
+// else by the way from the nearest numbered room ("комната без номера к В
+// от комнаты 12", "комната без номера в 3 шагах к СЗ от комнаты 5"), else
+// "одна комната без номера".
+QString NearMissRoomName(const TMap &map, int room);
+
+// The sentence shown after "not found" when there is a near miss: the
+// archived map by its date, the room by NearMissRoomName.
 QString NearMissText(const AppState &state, const NearMiss &miss);

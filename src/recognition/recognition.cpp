@@ -224,8 +224,16 @@ bool RecogniseCommand(AppState &state, MapView &view, Prompts &prompts, const QS
     case RecognitionResult::None: {
         prompts.Information(QStringLiteral("В архиве эта карта не найдена."));
         const NearMiss miss = WhileWorking(prompts, [&] { return FindNearMiss(state, folder); });
-        if (miss.Room >= 0)
-            prompts.Information(NearMissText(state, miss));
+        if (miss.Room >= 0) {
+            // The room is framed, as a click frames it, while the message
+            // names it.
+            view.FrameRoom(*state.CurrentMap, miss.Room);
+            const bool show = prompts.InformationWithAction(NearMissText(state, miss), QStringLiteral("Показать"));
+            if (outcome) {
+                outcome->nearMissRoom = miss.Room;
+                outcome->showNearMiss = show;
+            }
+        }
         return false;
     }
     case RecognitionResult::Several:

@@ -27,6 +27,11 @@ struct RecognitionResult
     QString foundName;    // Found: the entry's name, without folder
     QString error;        // Error: Russian text naming the entry and the failure
     QStringList candidateNames; // every entry that fits, in listing order (none after an Error)
+    // RecogniseCommand, None: the room in which an archived map differs
+    // from the one recorded, when only one does (-1: none), and whether the
+    // player asked to be shown it.
+    int nearMissRoom = -1;
+    bool showNearMiss = false;
 };
 
 // Compares the explored rooms of the current map with every entry of

@@ -22,6 +22,7 @@ const char *const Names[] = {"autosave",      "saveinterval",  "ASPath",
 // The window's geometry, as base64 text like the other values' text.
 const char *const GeometryName = "windowgeometry";
 const char *const ArchivePathName = "archivepath";
+const char *const StatusBarName = "statusbar";
 
 std::unique_ptr<QSettings> OpenStore()
 {
@@ -195,4 +196,14 @@ QString LoadArchivePath()
 bool SaveArchivePath(const QString &folder)
 {
     return SaveOwnText(ArchivePathName, folder);
+}
+
+bool LoadStatusBarShown()
+{
+    return LoadOwnText(StatusBarName) != QLatin1String("0");
+}
+
+bool SaveStatusBarShown(bool shown)
+{
+    return SaveOwnText(StatusBarName, shown ? QStringLiteral("1") : QStringLiteral("0"));
 }

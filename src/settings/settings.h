@@ -52,3 +52,9 @@ QString LoadArchivePath();
 // Stores the chosen archive folder (empty: back to the usual one); false
 // when the store cannot be written.
 bool SaveArchivePath(const QString &folder);
+
+// Whether the main window shows its status bar, kept in the same store
+// under a name of its own ("statusbar", not one of the ten). Shown when
+// nothing is stored or the store cannot be read.
+bool LoadStatusBarShown();
+bool SaveStatusBarShown(bool shown);

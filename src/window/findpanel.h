@@ -64,9 +64,6 @@ public:
     void Choose(int index);
     void Next();
     void Previous();
-    // F3 and Shift+F3, active wherever the main window is.
-    QAction *NextAction() const { return mNext; }
-    QAction *PreviousAction() const { return mPrevious; }
 
     // The rings on the map (null while nothing is found).
     const RoomRingsItem *Rings() const { return mRings; }

@@ -1,5 +1,6 @@
 #include "imageexport.h"
 
+#include "legendpanel.h"
 #include "mapscene.h"
 #include "mapwidget.h"
 #include "model/appstate.h"
@@ -60,8 +61,16 @@ Outcome ImageExport::Write(const ExportDialog::Choice &choice, const QString &pa
     request.area = choice.visibleOnly ? mView.VisibleClientRect() : MapExport::WholeMap(drawing);
     request.scale = choice.scalePercent / 100.0;
     request.background = mView.backgroundBrush().color(); // as the map area
-    if (choice.legend && mLegend)
-        request.legend = mLegend->grab().toImage();
+    if (choice.legend && mLegend) {
+        // The legend at its opening width whatever the window's: its
+        // pictures and names fit there, and the picture is then no wider
+        // than the map needs.
+        LegendPanel legend;
+        legend.setFont(mLegend->font());
+        legend.setPalette(mLegend->palette());
+        legend.resize(MapScene::ClientWidth, mLegend->height());
+        request.legend = legend.grab().toImage();
+    }
     request.progress = progress;
     return request.Write(drawing, path, choice.format);
 }

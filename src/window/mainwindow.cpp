@@ -6,6 +6,7 @@
 #include "legendpanel.h"
 #include "mapscene.h"
 #include "mapundo.h"
+#include "mapstatusbar.h"
 #include "mapwidget.h"
 #include "render/picturecache.h"
 #include "render/programfont.h"
@@ -83,6 +84,8 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     mCompass->hide();
     ApplyCompass(false);
 
+    mStatusLine = new MapStatusBar(mView, [this]() -> const TMap * { return mState.CurrentMap.get(); }, this);
+    setStatusBar(mStatusLine);
     BuildMenu();
     client->installEventFilter(this);
 
@@ -142,6 +145,9 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
         RefreshStatistics();
     };
     connect(mScene, &MapScene::MapRedrawn, this, followMap);
+    connect(mScene, &MapScene::MapRedrawn, mStatusLine, &MapStatusBar::CountRooms);
+    connect(mHistory, &MapHistory::Applied, mStatusLine, &MapStatusBar::CountRooms);
+    connect(mScene, &MapScene::MapItemsDestroyed, mStatusLine, &MapStatusBar::CountRooms, Qt::QueuedConnection);
     // An undo or a redo names the rooms it gives back (see ShowStatistics);
     // only a step that replaced the map makes the statistics count anew.
     connect(mHistory, &MapHistory::MapReplaced, this, [this] {
@@ -199,7 +205,10 @@ void MainWindow::BuildMenu()
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
     mHistory->BuildMenu(bar);
-    bar->addMenu(new ViewMenu(mView, QMargins(0, mToolbar->height(), 0, mLegend->height()), this));
+    auto *view = new ViewMenu(mView, QMargins(0, mToolbar->height(), 0, mLegend->height()), this);
+    view->addSeparator();
+    view->addAction(mStatusLine->ToggleAction());
+    bar->addMenu(view);
 
     QAction *settings = bar->addAction(QStringLiteral("&Настройки"));
     settings->setObjectName(QStringLiteral("N7"));
@@ -444,6 +453,12 @@ void MainWindow::RoomClick(const QPoint &pos)
         return;
     const int hit = HitTestRooms(pos);
     if (mEraseMode) {
+        // The frame moves to the room the question is about, which stays
+        // the marked one the deletion takes.
+        if (hit >= 0) {
+            mScene->ShowSelectionMarker(*mState.CurrentMap, hit);
+            mState.CurrentMap->Rooms[size_t(hit)].Selected = true;
+        }
         mEraseTimer->start();
         return;
     }

@@ -18,6 +18,7 @@ class StatisticsDialog;
 class ImageExport;
 class LegendPanel;
 class MapHistory;
+class MapStatusBar;
 struct RecognitionResult;
 class MapScene;
 class MapWidget;
@@ -47,6 +48,8 @@ public:
     // Undo and redo of the player's changes, the file name and the title.
     MapHistory *History() const { return mHistory; }
     MapWidget *View() const { return mView; }
+    // The zoom, the room under the pointer and the room counts.
+    MapStatusBar *StatusLine() const { return mStatusLine; }
     // The pictures and cursors; the catalogue is in PlayerDir().
     const QString &DataDir() const { return mDataDir; }
     const QString &PlayerDir() const { return mPlayerDir; }
@@ -175,6 +178,7 @@ private:
     MapWidget *mView = nullptr;
     QWidget *mToolbar = nullptr;
     LegendPanel *mLegend = nullptr;
+    MapStatusBar *mStatusLine = nullptr;
     QLabel *mCompass = nullptr;
     QToolButton *mHand = nullptr;
     QToolButton *mErase = nullptr;

@@ -28,6 +28,7 @@
 #include "recognition/recognitioncache.h"
 #include "settings/settingsmodel.h"
 
+#include <QFileInfo>
 #include <QToolButton>
 
 namespace {
@@ -74,7 +75,7 @@ void MainWindow::LoadMap()
 
 void MainWindow::OpenMap(const QString &path)
 {
-    if (mHistory->WholeMap(QStringLiteral("Загрузка карты"),
+    if (mHistory->WholeMap(QStringLiteral("Загрузка карты %1").arg(QFileInfo(path).fileName()),
                            [&] { return OpenMapCommand(mState, *mScene, mPrompts, path, mSettings); }))
         mHistory->MarkSaved(path);
 }
@@ -117,19 +118,33 @@ void MainWindow::Recognise()
     const QString cacheProblem = mRecognitionCache->TakeProblem();
     if (!cacheProblem.isEmpty())
         mPrompts.Information(cacheProblem);
-    const FollowCentring follow(mState, *mView);
-    // A merge is one step with the centring before it, or the centring alone;
-    // only a merge changes the map: a map that was saved stays saved when
-    // the player says No or nothing is found.
-    mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), MapHistory::MoveKeepsSaved, [this] {
-        RecognitionResult result;
-        if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result,
-                             mRecognitionCache.get())) {
-            mAnalyse->setEnabled(false);
-            return true;
-        }
-        return result.kind == RecognitionResult::Several && ShowCandidates(result);
-    });
+    RecognitionResult result;
+    bool merged = false;
+    {
+        const FollowCentring follow(mState, *mView);
+        // A merge is one step with the centring before it, or the centring alone;
+        // only a merge changes the map: a map that was saved stays saved when
+        // the player says No or nothing is found.
+        merged = mHistory->WholeMap(QStringLiteral("Подгрузка карты из архива"), MapHistory::MoveKeepsSaved, [&] {
+            if (RecogniseCommand(mState, *mScene, mPrompts, ArchiveDir(), mSettings, &result,
+                                 mRecognitionCache.get())) {
+                mAnalyse->setEnabled(false);
+                return true;
+            }
+            return result.kind == RecognitionResult::Several && ShowCandidates(result);
+        });
+    }
+    // The rooms a merge brought may reach under the toolbar or the legend:
+    // the view moves on until they are clear.
+    if (merged)
+        mView->KeepMapClear();
+    // «Показать» after a near miss: the framed room in the middle of the
+    // part of the map area the toolbar and the legend leave free.
+    const TMap *map = mState.CurrentMap.get();
+    if (result.showNearMiss && map && result.nearMissRoom >= 0 && result.nearMissRoom < map->RoomCount()) {
+        const TRoom &room = map->Rooms[size_t(result.nearMissRoom)];
+        mView->ShowClientAt(QPointF(room.X, room.Y), QRectF(mView->UncoveredRect()).center());
+    }
 }
 
 bool MainWindow::ShowCandidates(const RecognitionResult &result)

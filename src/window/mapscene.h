@@ -68,6 +68,7 @@ public:
     // Every map item goes at once with the root it hangs from.
     void DestroyMapItems(TMap &map) override;
     void DestroySelectionMarker() override;
+    void FrameRoom(TMap &map, int room) override { ShowSelectionMarker(map, room); }
     void MoveMapItems(int dx, int dy) override;
 
     void CreateRoomVisuals(TMap &map, int index);

@@ -1,5 +1,7 @@
 #include "mapundo.h"
 
+#include "model/stepnames.h"
+
 #include "model/mapview.h"
 
 #include <QAction>
@@ -158,7 +160,8 @@ void MapHistory::Commit(const QString &what)
     RoomEdit edit = mLog.Finish();
     if (edit.IsEmpty())
         return;
-    const QString text = edit.IsShiftOnly() && what.isEmpty() ? CentringText : what;
+    // A row says what changed in which room, where the step was about one.
+    const QString text = edit.IsShiftOnly() ? (what.isEmpty() ? CentringText : what) : DescribeRoomEdit(edit, what);
     mDragMayMerge = false;
     mStack->push(new RoomEditCommand(*this, text, std::move(edit), false));
 }

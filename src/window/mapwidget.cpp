@@ -49,11 +49,23 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, pa
     // A drag in hand mode and centring move the scene's offset: the view
     // keeps showing the same client points.
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &MapWidget::ApplyView);
-    connect(scene, &MapScene::MapRedrawn, this, &MapWidget::SketchIsStale);
+    connect(scene, &MapScene::MapRedrawn, this, [this] {
+        SketchIsStale();
+        // A map drawn for the first time: the first one, or one that took
+        // another's place.
+        const TMap *map = mMap ? mMap() : nullptr;
+        if (mPlaceAfterRedraw || map != mPlacedMap) {
+            mPlaceAfterRedraw = false;
+            mPlacedMap = map;
+            KeepMapClear();
+        }
+    });
     connect(scene, &MapScene::MapItemsDestroyed, this, [this] {
         SketchIsStale();
-        // Another map is shown as at the start.
+        // Another map is shown as at the start, moved where its rooms are
+        // clear of the toolbar and the legend once it is drawn.
         ResetView();
+        mPlaceAfterRedraw = true;
     });
     ApplyView();
 }
@@ -190,6 +202,71 @@ void MapWidget::ResetView()
     ApplyView();
 }
 
+QRectF MapWidget::RoomBounds() const
+{
+    const TMap *map = mMap ? mMap() : nullptr;
+    if (!map)
+        return QRectF();
+    constexpr qint64 Half = 25; // half a room picture
+    qint64 left = 0, top = 0, right = -1, bottom = -1;
+    for (int i = 0; i < map->RoomCount(); ++i) {
+        if (map->IsForgotten(i))
+            continue;
+        const TRoom &r = map->Rooms[size_t(i)];
+        if (right < left) {
+            left = right = r.X;
+            top = bottom = r.Y;
+        }
+        left = std::min<qint64>(left, r.X);
+        right = std::max<qint64>(right, r.X);
+        top = std::min<qint64>(top, r.Y);
+        bottom = std::max<qint64>(bottom, r.Y);
+    }
+    if (right < left)
+        return QRectF();
+    return QRectF(QPointF(left - Half, top - Half), QPointF(right + Half, bottom + Half));
+}
+
+void MapWidget::KeepMapClear()
+{
+    const QRectF rooms = RoomBounds();
+    if (rooms.isEmpty())
+        return;
+    const QRectF free = QRectF(UncoveredRect()).adjusted(FitMargin, FitMargin, -FitMargin, -FitMargin);
+    const QRectF shown(AreaPosOf(rooms.topLeft()), rooms.size() * mScale);
+    // How far the rooms move on the area along one axis.
+    auto along = [](qreal low, qreal high, qreal freeLow, qreal freeHigh) -> qreal {
+        if (high - low <= freeHigh - freeLow) {
+            if (low < freeLow)
+                return freeLow - low;
+            if (high > freeHigh)
+                return freeHigh - high;
+            return 0;
+        }
+        // Too big: its start shown clear when it lies less than an area
+        // away, so that a map a little too tall shows its top row whole;
+        // a map reaching further keeps the part around the centre.
+        if (low > freeLow || freeLow - low <= freeHigh - freeLow)
+            return freeLow - low;
+        if (high < freeHigh)
+            return freeHigh - high;
+        return 0;
+    };
+    const qreal dx = along(shown.left(), shown.right(), free.left(), free.right());
+    const qreal dy = along(shown.top(), shown.bottom(), free.top(), free.bottom());
+    if (dx != 0 || dy != 0)
+        ScrollBy(QPointF(-dx, -dy));
+}
+
+void MapWidget::leaveEvent(QEvent *event)
+{
+    QGraphicsView::leaveEvent(event);
+    if (mPointerRoom != -1) {
+        mPointerRoom = -1;
+        emit PointerOverRoom(-1);
+    }
+}
+
 void MapWidget::resizeEvent(QResizeEvent *event)
 {
     mScene->SetAreaSize(event->size());
@@ -273,6 +350,12 @@ void MapWidget::mouseMoveEvent(QMouseEvent *event)
         const QPoint at = event->position().toPoint();
         ScrollBy(QPointF(mPanFrom - at));
         mPanFrom = at;
+    }
+    QGraphicsItem *item = mScene->RoomItemAt(ClientOf(event->position().toPoint()));
+    const int room = item ? MapScene::RoomOf(item) : -1;
+    if (room != mPointerRoom) {
+        mPointerRoom = room;
+        emit PointerOverRoom(room);
     }
 }
 

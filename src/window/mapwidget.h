@@ -88,6 +88,17 @@ public:
     void ShowCentrePoint();
     // 100 %, client point (0, 0) at the top-left corner: the view at start.
     void ResetView();
+    // Moves the view (never the rooms) the least that shows every room of
+    // the map clear of the covered margins, with a margin, in each
+    // direction in which the rooms fit. In a direction in which they do not
+    // fit, the rooms' start (top or left) is shown clear when it lies less
+    // than the free part's size beyond it, and no empty band is left at one
+    // side while rooms are cut at the other; a map reaching further keeps
+    // the view. Runs by itself once a map that replaced another is drawn.
+    void KeepMapClear();
+    // The rooms' extent in client coordinates: every room that is not
+    // deleted, its whole picture. Empty without rooms.
+    QRectF RoomBounds() const;
 
     // A sketch of the current map in scene coordinates (a client point is
     // a scene point plus the scene's offset), made again if the map was
@@ -107,6 +118,9 @@ signals:
     void ViewChanged();
     // The map was redrawn or replaced: the sketch is out of date.
     void MapChanged();
+    // The pointer moved over the map area: the room under it (-1: none, or
+    // the pointer left the area).
+    void PointerOverRoom(int room);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -119,6 +133,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     // Client point of a point of the map area.
@@ -154,6 +169,10 @@ private:
     int mWheelZoom = 0; // wheel angle towards the next zoom step
     qsizetype mRoomItemLimit = DefaultRoomItemLimit;
     bool mReleaseQueued = false;
+    // A map replaced its predecessor: its view is placed at the next redraw.
+    bool mPlaceAfterRedraw = false;
+    const TMap *mPlacedMap = nullptr;
+    int mPointerRoom = -1;
 
     std::function<QString(int)> mHint;
     std::function<const TMap *()> mMap;

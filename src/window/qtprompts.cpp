@@ -79,7 +79,24 @@ bool QtPrompts::QuestionAboutMap(const QString &text, const QString &mapPath)
     return Ask(text, false, &picture);
 }
 
-bool QtPrompts::Ask(const QString &text, bool asInformation, const QPixmap *picture)
+bool QtPrompts::QuestionAboutRoom(const QString &text, const QString &room)
+{
+    return Ask(text, false, nullptr, room);
+}
+
+bool QtPrompts::InformationWithAction(const QString &text, const QString &action)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    CentredMessageBox box(QMessageBox::Information, Title, shown, QMessageBox::Ok, mParent);
+    QPushButton *extra = box.addButton(action, QMessageBox::ActionRole);
+    box.setDefaultButton(extra);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == extra;
+}
+
+bool QtPrompts::Ask(const QString &text, bool asInformation, const QPixmap *picture, const QString &detail)
 {
     // The answers are named in Russian whether or not Qt's translations are
     // installed; No is the default and what Escape gives.
@@ -91,6 +108,8 @@ bool QtPrompts::Ask(const QString &text, bool asInformation, const QPixmap *pict
     box.setEscapeButton(QMessageBox::No);
     if (picture)
         box.setIconPixmap(*picture);
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
     return box.exec() == QMessageBox::Yes;
 }
 

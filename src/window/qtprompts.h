@@ -23,6 +23,9 @@ public:
     bool InformationQuestion(const QString &text) override;
     // The question beside a small picture of the map file.
     bool QuestionAboutMap(const QString &text, const QString &mapPath) override;
+    // The room's name under the question.
+    bool QuestionAboutRoom(const QString &text, const QString &room) override;
+    bool InformationWithAction(const QString &text, const QString &action) override;
     QString OpenFileName(const QString &filter, const QString &defaultSuffix) override;
     QString SaveFileName(const QString &filter, const QString &defaultSuffix) override;
     QString Folder(const QString &title, const QString &start = QString()) override;
@@ -31,6 +34,7 @@ public:
 
 private:
     QString FileName(bool save, const QString &filter, const QString &defaultSuffix);
-    bool Ask(const QString &text, bool asInformation, const QPixmap *picture = nullptr);
+    bool Ask(const QString &text, bool asInformation, const QPixmap *picture = nullptr,
+             const QString &detail = QString());
     QWidget *mParent;
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs/archivelistmodel.h"
 #include "dialogs/archivewindow.h"
+#include "dialogs/mapthumbnail.h"
 #include "mapfiles/archive.h"
 #include "model/nullmapview.h"
 #include "recognition/archivecommands.h"
@@ -75,6 +76,14 @@ class TestArchiveWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // The span of a file's rooms counts every room, the first one too.
+    void mapBounds_spanEveryRoom()
+    {
+        const QByteArray bytes = Record(0, 0, false) + Record(70, 70, true) + Record(140, 70, false);
+        QCOMPARE(MapBounds(bytes), QRectF(0, 0, 140, 70));
+        QCOMPARE(MapBounds(Record(35, 15, false)), QRectF(35, 15, 0, 0));
+    }
+
     // Files in name order with their rooms and explored share; a row's file
     // is read only when its share or picture is asked for.
     void list_showsEveryMap_readingARowOnlyWhenShown()

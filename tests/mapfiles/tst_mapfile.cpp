@@ -728,24 +728,20 @@ private slots:
         QVERIFY(!prompts.PromptedWhileWorking);
     }
 
-    void loadCommand_reportsErrorsAndKeepsTheMap()
+    void openCommand_reportsErrorsAndKeepsTheMap()
     {
         AppState state;
         NullMapView view;
         ScriptedPrompts prompts;
         Grow(state, view);
         const TMap *before = state.CurrentMap.get();
-        LoadMapCommand(state, view, prompts, {}); // cancelled
-        QCOMPARE(state.CurrentMap.get(), before);
-        prompts.FileNames.enqueue(Path("mistyped.map"));
-        LoadMapCommand(state, view, prompts, {});
+        QVERIFY(!OpenMapCommand(state, view, prompts, Path("mistyped.map"), {}));
         QCOMPARE(state.CurrentMap.get(), before);
         QCOMPARE(prompts.Shown.size(), 1);
         QVERIFY(prompts.Shown.first().contains(QStringLiteral("mistyped.map")));
 
         Write("cmd2.map", Room(5, 6, 0));
-        prompts.FileNames.enqueue(Path("cmd2.map"));
-        LoadMapCommand(state, view, prompts, {});
+        QVERIFY(OpenMapCommand(state, view, prompts, Path("cmd2.map"), {}));
         QCOMPARE(state.CurrentMap->RoomCount(), 1);
         QCOMPARE(state.CurrentMap->Rooms[0].X, 5);
         QCOMPARE(prompts.Shown.size(), 1);

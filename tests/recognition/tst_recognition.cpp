@@ -3,6 +3,7 @@
 
 #include "mapfiles/archive.h"
 #include "model/nullmapview.h"
+#include "recognition/explanation.h"
 #include "recognition/recognition.h"
 
 #include <QDir>
@@ -306,12 +307,20 @@ private slots:
         QTest::newRow("two rooms off")
             << Entries{{"u.map", FileRecords({{333, 275, 2, false, false}, {403, 275, 2, false, false}})}}
             << QStringList{NotFoundText};
-        // b.map differs on room 1, which has no number.
+        // b.map differs on room 1, which has no number: it is named by the
+        // way from room 7.
         QTest::newRow("the first of two near maps, in name order")
             << Entries{{"z.map", FileRecords(Unrelated)},
                        {"b.map", FileRecords({{333, 275, 5, false, false}, {403, 275, 2, false, false}})}}
             << QStringList{NotFoundText, QStringLiteral("С картой «b.map» из архива не сходится только "
-                                                        "одна комната без номера: возможно, в ней ошибка в коридорах или месте.")};
+                                                        "комната без номера к В от комнаты 7: возможно, в ней ошибка в коридорах или месте.")};
+        // An archived map is named by the date of its file, as the archive
+        // window names it.
+        QTest::newRow("dated file")
+            << Entries{{"1764945000.map", FileRecords(Unrelated)}}
+            << QStringList{NotFoundText, QStringLiteral("С картой из архива от %1 не сходится только "
+                                                        "комната 7: возможно, в ней ошибка в коридорах или месте.")
+                                             .arg(ArchiveEntryTitle(QStringLiteral("1764945000.map")))};
     }
     void command_notFound_namesTheOneRoomANearMapDisagreesOn()
     {
@@ -321,12 +330,36 @@ private slots:
         QVERIFY(QDir(data.path()).mkdir("maps"));
         WriteArchive(data.path() + "/maps", entries);
         AppState state;
-        NullMapView view;
+        // Remembers the room it was asked to frame.
+        struct FramingView : NullMapView
+        {
+            int framed = -1;
+            void FrameRoom(TMap &, int room) override { framed = room; }
+        } view;
         view.RedrawMap(BuildMap(state, Explored2));
         state.CurrentMap->Rooms[0].Number = QStringLiteral("7");
         ScriptedPrompts prompts;
-        QVERIFY(!RecogniseCommand(state, view, prompts, ArchiveFolder(data.path() + '/'), Settings()));
+        RecognitionResult result;
+        QVERIFY(!RecogniseCommand(state, view, prompts, ArchiveFolder(data.path() + '/'), Settings(), &result));
         QCOMPARE(prompts.Shown, shown);
+        // The room named is the one framed, and the message offers to show it.
+        const bool near = shown.size() > 1;
+        QCOMPARE(prompts.Actions, near ? QStringList{QStringLiteral("Показать")} : QStringList());
+        QCOMPARE(result.nearMissRoom >= 0, near);
+        QCOMPARE(view.framed, result.nearMissRoom);
+        QVERIFY(!result.showNearMiss); // the player was not scripted to ask
+    }
+
+    void nearMissRoomName_byNumberOrByTheWayFromANumberedRoom()
+    {
+        AppState state;
+        NullMapView view;
+        TMap &map = BuildMap(state, {{333, 275, 0, false}, {473, 135, 0, false}, {403, 275, 0, false}});
+        QCOMPARE(NearMissRoomName(map, 1), QStringLiteral("одна комната без номера"));
+        map.Rooms[0].Number = QStringLiteral("12");
+        QCOMPARE(NearMissRoomName(map, 2), QStringLiteral("комната без номера к В от комнаты 12"));
+        QCOMPARE(NearMissRoomName(map, 1), QStringLiteral("комната без номера в 2 шагах к СВ от комнаты 12"));
+        QCOMPARE(NearMissRoomName(map, 0), QStringLiteral("комната 12"));
     }
 
     void command_texts_data()

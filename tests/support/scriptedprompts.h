@@ -34,6 +34,8 @@ public:
     QStringList Asked;      // every question text, in order
     QStringList AskedInInformationBox; // those of them asked as advice
     QStringList AskedAboutMaps; // the map file of each question about one
+    QStringList AskedAboutRooms; // the room named by each question about one
+    QStringList Actions;    // the extra button of each message that had one
     int FileDialogs = 0;
     int Works = 0;          // BeginWork calls
     bool Working = false;   // between BeginWork and EndWork
@@ -59,6 +61,18 @@ public:
     {
         AskedAboutMaps.append(mapPath);
         return Question(text);
+    }
+    bool QuestionAboutRoom(const QString &text, const QString &room) override
+    {
+        AskedAboutRooms.append(room);
+        return Question(text);
+    }
+    // Shown as Information; the action is taken when the next answer is Yes.
+    bool InformationWithAction(const QString &text, const QString &action) override
+    {
+        Actions.append(action);
+        Information(text);
+        return Answers.isEmpty() ? false : Answers.dequeue();
     }
     void BeginWork() override
     {

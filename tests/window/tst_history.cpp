@@ -360,17 +360,21 @@ private slots:
         EditRoom(0, rng);
         const QByteArray edited = SavedFile();
         Comment(0, QStringLiteral("у входа"));
-        QCOMPARE(WithoutAccelerator(Action("NUndo")->text()), QStringLiteral("Отменить «Комментарий»"));
+        // The rows name the room by its number and say what changed.
+        const QString room = QStringLiteral("Комната ") + State().CurrentMap->Rooms[0].Number;
+        const QString commented = room + QStringLiteral(": комментарий");
+        QCOMPARE(WithoutAccelerator(Action("NUndo")->text()), QStringLiteral("Отменить «%1»").arg(commented));
         Action("NUndo")->trigger();
-        QCOMPARE(WithoutAccelerator(Action("NUndo")->text()), QStringLiteral("Отменить «Изменение комнаты»"));
-        QCOMPARE(WithoutAccelerator(Action("NRedo")->text()), QStringLiteral("Повторить «Комментарий»"));
+        QVERIFY2(WithoutAccelerator(Action("NUndo")->text()).startsWith(QStringLiteral("Отменить «%1: исследована, номер ").arg(room)),
+                 qPrintable(WithoutAccelerator(Action("NUndo")->text())));
+        QCOMPARE(WithoutAccelerator(Action("NRedo")->text()), QStringLiteral("Повторить «%1»").arg(commented));
         QCOMPARE(SavedFile(), edited);
 
         History()->ShowHistory();
         auto *list = History()->HistoryWindow()->findChild<QUndoView *>(QStringLiteral("HistoryList"));
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->model()->rowCount(), 4); // the start and three steps
-        QCOMPARE(list->model()->index(3, 0).data().toString(), QStringLiteral("Комментарий"));
+        QCOMPARE(list->model()->index(3, 0).data().toString(), commented);
         list->setCurrentIndex(list->model()->index(1, 0)); // after "Новая карта"
         QCOMPARE(Stack()->index(), 1);
         QCOMPARE(SavedFile(), fresh);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,19 +109,36 @@ private slots:
                  screen.copy(QRect(onScreen - QPoint(30, 30), size)));
     }
 
+    // The picture is as wide as the map needs at 200 %, or as the legend
+    // at its opening width, however wide the window is.
+    void wholeMap_atAScale_withTheLegend_data()
+    {
+        QTest::addColumn<int>("clientWidth");
+        QTest::newRow("opening size") << 661;
+        QTest::newRow("maximised") << 1200;
+    }
     void wholeMap_atAScale_withTheLegend()
     {
+        QFETCH(int, clientWidth);
+        mWindow->resize(mWindow->size() + QSize(clientWidth - mWindow->centralWidget()->width(), 0));
+        QTRY_COMPARE(mWindow->centralWidget()->width(), clientWidth);
         const QString path = mConfig.filePath(QStringLiteral("whole.png"));
         ExportDialog::Choice choice;
         choice.legend = true;
         choice.scalePercent = 200;
         QVERIFY(mWindow->ImageExporter().Write(choice, path).ok());
-        const QImage image(path);
+        const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
         // Rooms from (333, 205) to (473, 345): 190 x 190 with their squares,
         // 230 x 230 with the margins, twice that at 200 %; the legend under.
         QWidget *legend = mWindow->findChild<QWidget *>(QStringLiteral("Panel1"));
         QVERIFY(legend);
-        QCOMPARE(image.size(), QSize(qMax(460, legend->width()), 460 + legend->height()));
+        QCOMPARE(image.size(), QSize(661, 460 + legend->height()));
+        // The legend's pictures and names are in the band under the map.
+        QSet<QRgb> colours;
+        for (int y = 460; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
     }
 
     void svg_ofTheWholeMap()

@@ -802,12 +802,13 @@ private slots:
         QVERIFY(data.isValid());
         const QString file = data.filePath("room_unknown.bmp");
         int stamp = 0;
+        // Writes the room picture in `colour`; false when it cannot.
         auto paint = [&](QColor colour) {
             QImage image(50, 50, QImage::Format_RGB32);
             image.fill(colour);
-            QVERIFY(WritePicture(file, image, stamp));
+            return WritePicture(file, image, stamp);
         };
-        paint(Qt::red);
+        QVERIFY(paint(Qt::red));
         AppState state;
         MapScene scene(data.path() + '/');
         TMap &map = state.CreateMap();
@@ -819,7 +820,7 @@ private slots:
                 ->pixmap().toImage().pixelColor(25, 25);
         };
         QCOMPARE(colour(), QColor(Qt::red));
-        paint(Qt::blue);
+        QVERIFY(paint(Qt::blue));
         QTest::qWait(400);
         scene.RedrawMap(map);
         QCOMPARE(colour(), QColor(Qt::blue));
@@ -1175,13 +1176,14 @@ private slots:
         QVERIFY(data.isValid());
         const QString file = data.filePath("n3.bmp");
         int stamp = 0;
+        // Writes the label picture in `colour`; false when it cannot.
         auto paint = [&](QColor colour) {
             QImage image(30, 20, QImage::Format_RGB32);
             image.fill(colour);
             image.setPixelColor(0, 19, QColor(255, 0, 255)); // the transparent key
-            QVERIFY(WritePicture(file, image, stamp));
+            return WritePicture(file, image, stamp);
         };
-        paint(Qt::red);
+        QVERIFY(paint(Qt::red));
         AppState state;
         MapScene scene(data.path() + '/');
         TMap &map = state.CreateMap();
@@ -1198,7 +1200,7 @@ private slots:
         QCOMPARE(first.toImage().pixelColor(10, 10), QColor(Qt::red));
         QCOMPARE(add(1).cacheKey(), first.cacheKey());
 
-        paint(Qt::blue);
+        QVERIFY(paint(Qt::blue));
         QTest::qWait(400);
         scene.RedrawMap(map); // a redraw ends every edit
         const QPixmap later = add(2);

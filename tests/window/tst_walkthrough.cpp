@@ -29,6 +29,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QImage>
+#include <QLineF>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -611,9 +613,11 @@ private slots:
         QString advice;
         QStringList rows;
         QPoint framed;
+        QImage picture;
         ModalAnswer answer(QStringLiteral("CandidatesDialog"), [&](QDialog *d) {
             advice = d->findChild<QLabel *>(QStringLiteral("Advice"))->text();
             auto *list = d->findChild<QListWidget *>(QStringLiteral("CandidateList"));
+            picture = list->item(0)->icon().pixmap(CandidatesDialog::PictureSize).toImage();
             for (int i = 0; i < list->count(); ++i)
                 rows << list->item(i)->text();
             if (QGraphicsItem *frame = mWindow->Scene()->SelectionMarker())
@@ -632,6 +636,24 @@ private slots:
                                     CandidatesDialog::DateOfName("1700000100.map") + QStringLiteral(" — 5 комнат\nто же, что ") + first,
                                     CandidatesDialog::DateOfName("1700000200.map") + QStringLiteral(" — 3 комнаты")}));
         QCOMPARE(framed, QPoint(333 - 27, 275 - 27)); // the frame around room "7"
+        // The pictures are 240 x 180 and ring, in red, the place north of
+        // room "7" the advice names: the candidates' rooms span (263, 205)
+        // to (3070, 3000), which with a step to spare fills the picture's
+        // height, 180 pixels less 8 at each side for 2865 of the map,
+        // around its middle.
+        QCOMPARE(picture.size(), QSize(240, 180));
+        QRect red;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 80 && c.blue() < 80)
+                    red |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(!red.isEmpty());
+        const qreal scale = (180.0 - 16) / (3000 - 205 + 70);
+        const QPointF ring(120 + (333 - (263 + 3070) / 2.0) * scale, 90 + (205 - (205 + 3000) / 2.0) * scale);
+        QVERIFY2(QLineF(QRectF(red).center(), ring).length() < 1.5, qPrintable(QStringLiteral("%1, %2").arg(red.center().x()).arg(red.center().y())));
+        QVERIFY(red.width() <= 16 && red.height() <= 16);
         // The second map (the same as the first) is merged: its far rooms join.
         QVERIFY(mEditor->State.ArchiveMerged);
         QCOMPARE(Map().RoomCount(), 5);

@@ -292,7 +292,8 @@ private slots:
 
     void geometry_isStoredOnCloseAndUsedAtTheNextStart()
     {
-        const QRect placed(30, 20, 740, 530);
+        // Taller than the smallest window (menu, map area, status bar).
+        const QRect placed(30, 20, 740, 600);
         {
             const auto editor = Start();
             MainWindow *window = editor->Window();
