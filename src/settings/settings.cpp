@@ -22,6 +22,7 @@ const char *const Names[] = {"autosave",      "saveinterval",  "ASPath",
 // The window's geometry, as base64 text like the other values' text.
 const char *const GeometryName = "windowgeometry";
 const char *const ArchivePathName = "archivepath";
+const char *const LayoutName = "windowlayout";
 
 std::unique_ptr<QSettings> OpenStore()
 {
@@ -171,6 +172,18 @@ QByteArray LoadWindowGeometry()
 bool SaveWindowGeometry(const QByteArray &geometry)
 {
     return SaveOwnText(GeometryName, QString::fromLatin1(geometry.toBase64()));
+}
+
+QByteArray LoadWindowLayout()
+{
+    const auto decoded = QByteArray::fromBase64Encoding(LoadOwnText(LayoutName).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+bool SaveWindowLayout(const QByteArray &layout)
+{
+    return SaveOwnText(LayoutName, QString::fromLatin1(layout.toBase64()));
 }
 
 QString LoadArchivePath()
