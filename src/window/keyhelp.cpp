@@ -59,10 +59,11 @@ KeyHelp::KeyHelp(QMainWindow *window) : QDialog(window), mWindow(window)
     mTable->verticalHeader()->hide();
     mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mTable->setSelectionMode(QAbstractItemView::NoSelection);
+    mTable->setFocusPolicy(Qt::NoFocus);
     mTable->setWordWrap(true);
     mTable->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(mTable);
-    resize(640, 560);
+    resize(720, 600);
 }
 
 QList<KeyLine> KeyHelp::Lines(QMainWindow *window)
@@ -84,9 +85,10 @@ void KeyHelp::ShowKeys()
         mTable->setItem(i, 0, new QTableWidgetItem(lines[i].keys));
         mTable->setItem(i, 1, new QTableWidgetItem(lines[i].what));
     }
+    // Rows are fitted once the columns have their widths on screen.
+    show();
     mTable->resizeColumnToContents(0);
     mTable->resizeRowsToContents();
-    show();
     raise();
     activateWindow();
 }
