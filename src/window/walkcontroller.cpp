@@ -6,6 +6,7 @@
 #include "mapwidget.h"
 #include "walkkeys.h"
 
+#include "dialogs/statisticsdialog.h"
 #include "model/deletion.h"
 #include "model/walk.h"
 #include "settings/settings.h"
@@ -94,6 +95,12 @@ void WalkController::Finish(const QString &what, int current)
     history->Commit(what);
     if (history->Stack()->index() == place + 1)
         mRoomsOfStep.insert(place, {before, current});
+    // The statistics recount the rooms walked from and to, and those
+    // linked to them, when the redraw asks.
+    if (StatisticsDialog *statistics = mWindow->Statistics()) {
+        statistics->NoteRoom(before);
+        statistics->NoteRoom(current);
+    }
     mWindow->Scene()->RedrawMap(*mState.CurrentMap);
     Select(current);
     KeepOnScreen(current);
@@ -198,6 +205,8 @@ void WalkController::DeleteCurrent()
     if (room < 0)
         return;
     Select(room);
+    if (StatisticsDialog *statistics = mWindow->Statistics())
+        statistics->NoteRoom(room);
     if (DeleteSelectedRoom(mState, *mWindow->Scene(), mPrompts)) {
         mCurrent = -1;
         mWindow->History()->Commit(QStringLiteral("Удаление комнаты"));

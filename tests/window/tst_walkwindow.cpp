@@ -5,6 +5,7 @@
 #include "fixedclock.h"
 #include "scriptedprompts.h"
 
+#include "dialogs/statisticsdialog.h"
 #include "mapfiles/mapfile.h"
 #include "model/growth.h"
 #include "model/nullmapview.h"
@@ -196,6 +197,52 @@ private slots:
         QTest::mouseClick(east, Qt::LeftButton);
         QCOMPARE(editor.State.CurrentMap->Link(0, 3), editor.State.CurrentMap->RoomCount() - 1);
         QVERIFY(east->isChecked());
+    }
+
+    void panel_isRememberedWithTheWindow()
+    {
+        {
+            Editor editor(DataDir(), mPrompts, mClock);
+            QVERIFY(QTest::qWaitForWindowExposed(editor.Window()));
+            editor.Window()->findChild<QAction *>("NRoomPanel")->trigger();
+            QVERIFY(editor.Panel()->isVisible());
+            editor.Window()->close();
+        }
+        {
+            Editor editor(DataDir(), mPrompts, mClock);
+            QVERIFY(editor.Panel()->isVisible());
+            editor.Panel()->hide();
+            editor.Window()->close();
+        }
+        Editor editor(DataDir(), mPrompts, mClock);
+        QVERIFY(!editor.Panel()->isVisible());
+    }
+
+    void statistics_followTheWalk()
+    {
+        Editor editor(DataDir(), mPrompts, mClock);
+        MainWindow *window = editor.Window();
+        mPrompts.Answers = {true};
+        window->NewMap();
+        window->ShowStatistics();
+        MapWidget *view = window->View();
+        view->setFocus();
+        for (Qt::Key key : {Qt::Key_6, Qt::Key_6, Qt::Key_2, Qt::Key_4, Qt::Key_7})
+            QTest::keyClick(view, key, Qt::KeypadModifier);
+        QTest::keyClick(view, Qt::Key_8, Qt::KeypadModifier | Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_G);
+        // The window's figures, kept edit by edit, against a count afresh.
+        StatisticsDialog fresh(editor.State, *window->Scene());
+        fresh.Refresh();
+        const auto labels = window->Statistics()->findChildren<QLabel *>();
+        QVERIFY(!labels.isEmpty());
+        for (QLabel *label : labels) {
+            if (label->objectName().isEmpty())
+                continue;
+            auto *other = fresh.findChild<QLabel *>(label->objectName());
+            QVERIFY(other);
+            QCOMPARE(label->text(), other->text());
+        }
     }
 
     void keyList_namesTheWalkKeysAndEveryMenuShortcut()
