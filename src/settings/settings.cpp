@@ -23,6 +23,7 @@ const char *const Names[] = {"autosave",      "saveinterval",  "ASPath",
 const char *const GeometryName = "windowgeometry";
 const char *const ArchivePathName = "archivepath";
 const char *const StatusBarName = "statusbar";
+const char *const LayoutName = "windowlayout";
 
 std::unique_ptr<QSettings> OpenStore()
 {
@@ -186,6 +187,18 @@ QByteArray LoadWindowGeometry()
 bool SaveWindowGeometry(const QByteArray &geometry)
 {
     return SaveOwnText(GeometryName, QString::fromLatin1(geometry.toBase64()));
+}
+
+QByteArray LoadWindowLayout()
+{
+    const auto decoded = QByteArray::fromBase64Encoding(LoadOwnText(LayoutName).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+bool SaveWindowLayout(const QByteArray &layout)
+{
+    return SaveOwnText(LayoutName, QString::fromLatin1(layout.toBase64()));
 }
 
 QString LoadArchivePath()

@@ -43,6 +43,11 @@ QByteArray LoadWindowGeometry();
 // Stores the window's geometry; false when the store cannot be written.
 bool SaveWindowGeometry(const QByteArray &geometry);
 
+// Which panels stand beside the map and where (the main window's state),
+// kept under "windowlayout" like the geometry.
+QByteArray LoadWindowLayout();
+bool SaveWindowLayout(const QByteArray &layout);
+
 // The archive folder the player chose in the settings window, kept in the
 // same store under a name of its own ("archivepath", not one of the ten).
 // Empty when none was chosen (the archive is maps/ in the player's folder)

@@ -5,7 +5,12 @@
 #include "mainwindow.h"
 #include "mapscene.h"
 #include "mapundo.h"
+#include "mapwidget.h"
+#include "keyhelp.h"
 #include "recoverywriter.h"
+#include "roompanel.h"
+#include "viewmenu.h"
+#include "walkcontroller.h"
 
 #include "dialogs/aboutdialog.h"
 #include "dialogs/cataloguedialog.h"
@@ -19,7 +24,9 @@
 #include "model/prompts.h"
 #include "model/savejournal.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QScreen>
 
 Editor::Editor(const QString &dataDir, Prompts &prompts, const Clock &clock)
@@ -118,6 +125,8 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
     QObject::connect(main, &MainWindow::SettingsRequested, mSettings, &QDialog::exec);
     QObject::connect(main, &MainWindow::AboutRequested, mAbout, &QDialog::exec);
 
+    BuildWalk(prompts);
+
     // The toolbar copies the three settings it mirrors.
     main->SetAutonumerationButton(CurrentSettings.autonumeration);
     main->SetCompassButton(CurrentSettings.showkompas);
@@ -125,6 +134,32 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
 }
 
 Editor::~Editor() = default;
+
+void Editor::BuildWalk(Prompts &prompts)
+{
+    MainWindow *main = mWindow.get();
+    mWalk = new WalkController(State, CurrentSettings, prompts, main);
+    mPanel = new RoomPanel(State, *mWalk, main->View(), main);
+    mKeys = new KeyHelp(main);
+    QObject::connect(mWalk, &WalkController::HelpRequested, mKeys, &KeyHelp::ShowKeys);
+    // Every change, the dialogs' included, is a step of the history: the
+    // panel shows the room again after each.
+    QObject::connect(main->History(), &MapHistory::Changed, mPanel, &RoomPanel::Refresh);
+    QObject::connect(main->History(), &MapHistory::Applied, mPanel, &RoomPanel::Refresh);
+    QObject::connect(mView, &IngredientViewDialog::roomChanged, mPanel, &RoomPanel::Refresh);
+
+    if (auto *view = main->findChild<ViewMenu *>()) {
+        view->addSeparator();
+        QAction *panel = mPanel->toggleViewAction();
+        panel->setText(QStringLiteral("Панель &комнаты"));
+        panel->setObjectName(QStringLiteral("NRoomPanel"));
+        view->addAction(panel);
+        QAction *keys = view->addAction(QStringLiteral("К&лавиши…"));
+        keys->setObjectName(QStringLiteral("NKeys"));
+        keys->setShortcut(QKeySequence::HelpContents);
+        QObject::connect(keys, &QAction::triggered, mKeys, &KeyHelp::ShowKeys);
+    }
+}
 
 RecoveryWriter *Editor::StartRecovery(const QString &folder, const QString &recovered)
 {

@@ -15,6 +15,9 @@ class CatalogueDialog;
 class CommentDialog;
 class IngredientEntryDialog;
 class IngredientViewDialog;
+class KeyHelp;
+class RoomPanel;
+class WalkController;
 class MainWindow;
 class Prompts;
 class RecoveryWriter;
@@ -51,6 +54,11 @@ public:
     CommentDialog *Comment() const { return mComment; }
     CatalogueDialog *CatalogueWindow() const { return mCatalogue; }
     IngredientViewDialog *IngredientView() const { return mView; }
+    // Recording by walking: the keys of the map area, the room panel and
+    // the key list (F1).
+    WalkController *Walk() const { return mWalk; }
+    RoomPanel *Panel() const { return mPanel; }
+    KeyHelp *Keys() const { return mKeys; }
 
     // Offers a map a run left unsaved in `folder` (the player's recovery
     // folder when the program runs), then keeps this run's unsaved map
@@ -75,4 +83,8 @@ private:
     CommentDialog *mComment = nullptr;
     CatalogueDialog *mCatalogue = nullptr;
     IngredientViewDialog *mView = nullptr;
+    WalkController *mWalk = nullptr;
+    RoomPanel *mPanel = nullptr;
+    KeyHelp *mKeys = nullptr;
+    void BuildWalk(Prompts &prompts);
 };

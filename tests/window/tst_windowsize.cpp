@@ -302,9 +302,10 @@ private slots:
             QTRY_COMPARE(window->geometry(), placed);
             window->close();
         }
-        // stored under a name of its own; none of the ten settings written
+        // stored under names of their own (the geometry, and which panels
+        // stand beside the map); none of the ten settings written
         QSettings store(StoreFile(), QSettings::IniFormat);
-        QCOMPARE(store.allKeys(), QStringList{"windowgeometry"});
+        QCOMPARE(store.allKeys(), (QStringList{"windowgeometry", "windowlayout"}));
         QVERIFY(!LoadWindowGeometry().isEmpty());
 
         const auto editor = Start();

@@ -1,0 +1,107 @@
+#include "command.h"
+#include "queryargs.h"
+
+#include "mapfiles/mapfile.h"
+#include "model/growth.h"
+#include "model/walk.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <climits>
+
+namespace {
+
+const char *const WalkUsage = "walk OUT (--new | --map IN --from ID) STEP...";
+const char *const WalkListing = "walk OUT (--new | --map IN --from ID) STEP...   (records a walk, saves OUT)";
+
+// Errors of a walk are the player's, in the program's language; the map is
+// not written after any of them.
+int WalkError(const QString &message)
+{
+    QTextStream(stderr) << QStringLiteral("velmar-cli walk: ") << message << '\n';
+    return 1;
+}
+
+int RunWalk(const QStringList &args)
+{
+    // Steps such as "+E" do not start with '-', so they pass as files.
+    QStringList files;
+    bool fresh = false;
+    QString mapPath, fromText;
+    Settings settings;
+    const int status =
+        CliArgs("walk", WalkUsage,
+                "Walks a labyrinth as the player records it and saves the map as OUT.\n"
+                "--new starts from a new map (one room at the centre point); --map IN --from ID\n"
+                "from room ID of the map IN. A STEP is a direction N NE E SE S SW W NW or\n"
+                "С СВ В ЮВ Ю ЮЗ З СЗ: the current room gains that corridor and the walk goes\n"
+                "on in the room at its end. Prefixed with + it is a look: the corridor is\n"
+                "recorded and the walk stays. Prints {\"Room\":ID}, the room the walk ends in.\n"
+                "Errors exit with 1 and leave OUT unwritten.\n")
+            .Switch("--new", &fresh)
+            .Option("--map", &mapPath, "a map file")
+            .Option("--from", &fromText, "a room Id")
+            .Switch("--load-ingredients", &settings.loadinfoingrs)
+            .Switch("--load-comments", &settings.loadkomments)
+            .Switch("--save-ingredients", &settings.saveinfoingrs)
+            .Switch("--save-comments", &settings.savekomments)
+            .Parse(args, 1, INT_MAX, &files);
+    if (status >= 0)
+        return status;
+    const QString out = files.takeFirst();
+
+    if (fresh == !mapPath.isNull())
+        return WalkError(QStringLiteral("укажите либо --new, либо --map ФАЙЛ --from НОМЕР"));
+    if (fresh && !fromText.isNull())
+        return WalkError(QStringLiteral("--from нужен только вместе с --map"));
+    if (!fresh && fromText.isNull())
+        return WalkError(QStringLiteral("укажите комнату, с которой начинается путь: --from НОМЕР"));
+
+    struct Step { int direction; bool look; };
+    std::vector<Step> steps;
+    for (const QString &text : files) {
+        Step step{};
+        step.direction = ParseWalkStep(text, &step.look);
+        if (step.direction == 0)
+            return WalkError(QStringLiteral("неверный шаг «%1»: нужно направление N NE E SE S SW W NW "
+                                            "или С СВ В ЮВ Ю ЮЗ З СЗ, для взгляда с «+» впереди")
+                                 .arg(text));
+        steps.push_back(step);
+    }
+
+    AppState state;
+    NullMapView view;
+    int current = 0;
+    if (fresh) {
+        CreateFirstRoom(state.CreateMap(), view);
+    } else {
+        const Outcome loaded = LoadMap(state, view, mapPath, LoadMode::Replace, settings);
+        if (!loaded.ok())
+            return WalkError(loaded.Error);
+        qint64 from = 0;
+        if (!ParseWholeNumber(fromText, 0, INT_MAX, &from))
+            return WalkError(QStringLiteral("номер комнаты должен быть целым числом, а не «%1»").arg(fromText));
+        const TMap &map = *state.CurrentMap;
+        if (from >= map.RoomCount() || !RoomIsPresent(map.Rooms[size_t(from)], view))
+            return WalkError(QStringLiteral("в карте %1 нет комнаты %2").arg(mapPath).arg(from));
+        current = int(from);
+    }
+
+    for (const Step &step : steps) {
+        if (step.look)
+            WalkLook(state, view, current, step.direction, false);
+        else
+            current = WalkStep(state, view, current, step.direction, false);
+    }
+
+    const Outcome saved = SaveMap(state, view, out, settings);
+    if (!saved.ok())
+        return WalkError(saved.Error);
+    CliPrintOut("{\"Room\":" + QByteArray::number(state.CurrentMap->Rooms[size_t(current)].Id) + "}\n");
+    return 0;
+}
+
+const CliCommand walkCommand("walk", WalkListing, RunWalk);
+
+} // namespace
