@@ -16,7 +16,9 @@ int RunConvert(const QStringList &args)
     Settings settings;
     const int status = CliArgs("convert", ConvertUsage,
                                "Loads the map file IN and saves it as OUT; the switches say which\n"
-                               "ingredient and comment fields are read and written.\n")
+                               "ingredient and comment fields are read and written. Either may be the\n"
+                               "JSON exchange format (docs/MAP-JSON.md): OUT is JSON when its name ends\n"
+                               "in .json, IN when its name does or its content begins as JSON does.\n")
                            .Switch("--load-ingredients", &settings.loadinfoingrs)
                            .Switch("--load-comments", &settings.loadkomments)
                            .Switch("--save-ingredients", &settings.saveinfoingrs)
