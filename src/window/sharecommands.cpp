@@ -157,7 +157,8 @@ bool ShareCommands::MergeWith(const QString &path)
         return false;
     }
     MergeDialog dialog(plan, QFileInfo(path).fileName(), mWindow);
-    connect(&dialog, &MergeDialog::roomChosen, this, [&](int mineIndex) { FrameRoom(roomOf.value(mineIndex, -1)); });
+    connect(&dialog, &MergeDialog::roomChosen, this,
+            [&](int mineIndex) { FrameRoom(roomOf.value(mineIndex, -1), &dialog); });
     if (RunMergeDialog(dialog) != QDialog::Accepted)
         return false;
     const QVector<TMapFileRecord> merged = ApplyMapMerge(plan, dialog.Choices());
@@ -176,12 +177,25 @@ bool ShareCommands::MergeWith(const QString &path)
     });
 }
 
-void ShareCommands::FrameRoom(int room)
+void ShareCommands::FrameRoom(int room, const QWidget *cover)
 {
     TMap *map = mState.CurrentMap.get();
     if (!map || room < 0 || room >= map->RoomCount())
         return;
     mScene.ShowSelectionMarker(*map, room);
+    // The room goes to the middle of the map area, or of the larger part
+    // of it above or below the dialog when the dialog lies over the middle.
+    QRect free = mView.UncoveredRect();
+    if (cover && cover->isVisible()) {
+        const QRect over(mView.viewport()->mapFromGlobal(cover->frameGeometry().topLeft()),
+                         cover->frameGeometry().size());
+        QRect above = free, below = free;
+        above.setBottom(qMin(free.bottom(), over.top() - 1));
+        below.setTop(qMax(free.top(), over.bottom() + 1));
+        const QRect &larger = above.height() >= below.height() ? above : below;
+        if (over.intersects(free) && larger.height() >= 70)
+            free = larger;
+    }
     const TRoom &r = map->Rooms[size_t(room)];
-    mView.ShowClientAt(QPointF(r.X, r.Y), QRectF(mView.UncoveredRect()).center());
+    mView.ShowClientAt(QPointF(r.X, r.Y), QRectF(free).center());
 }

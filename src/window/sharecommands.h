@@ -47,7 +47,9 @@ public:
     std::function<int(ArchiveImportDialog &)> RunImportDialog;
 
 private:
-    void FrameRoom(int room);
+    // Puts the selection frame on the room and brings it into view, clear
+    // of `cover` (the dialog) where the map area leaves room for that.
+    void FrameRoom(int room, const QWidget *cover);
 
     AppState &mState;
     MapScene &mScene;
