@@ -91,7 +91,7 @@ ArchiveImportDialog::ArchiveImportDialog(const ArchiveImportPlan &plan, const QS
     buttons->addWidget(import);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    resize(680, qBound(240, 140 + 28 * mTable->rowCount(), 520));
+    resize(760, qBound(240, 140 + 28 * mTable->rowCount(), 520));
 }
 
 QStringList ArchiveImportDialog::SameChosen() const

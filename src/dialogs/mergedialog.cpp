@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -102,6 +103,7 @@ MergeDialog::MergeDialog(const MapMergePlan &plan, const QString &theirName, QWi
     mTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mTable->verticalHeader()->hide();
+    int keepWidth = 0;
     for (int row = 0; row < plan.Conflicts.size(); ++row) {
         const MergeConflict &c = plan.Conflicts[row];
         const TMapFileRecord &mine = plan.Mine[c.Mine];
@@ -129,11 +131,18 @@ MergeDialog::MergeDialog(const MapMergePlan &plan, const QString &theirName, QWi
         if (c.Fields.contains(QLatin1String("Corridors")))
             keep->addItem(QStringLiteral("коридоры обоих"), int(MergeKeep::Both));
         mTable->setCellWidget(row, Keep, keep);
+        keepWidth = qMax(keepWidth, keep->sizeHint().width());
     }
     mTable->resizeColumnsToContents();
     for (int column : {What, Mine, Theirs})
         mTable->setColumnWidth(column, qMin(mTable->columnWidth(column), 260));
+    mTable->setColumnWidth(Keep, qMax(mTable->columnWidth(Keep), keepWidth));
     mTable->horizontalHeader()->setStretchLastSection(true);
+    // Wide enough for every column, so that no row needs scrolling sideways.
+    int columns = 0;
+    for (int column = 0; column < ColumnCount; ++column)
+        columns += mTable->columnWidth(column);
+    const int tableWidth = columns + mTable->verticalScrollBar()->sizeHint().width() + 2 * mTable->frameWidth() + 4;
     layout->addWidget(mTable, 1);
     connect(mTable, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && row < mPlan.Conflicts.size())
@@ -166,7 +175,9 @@ MergeDialog::MergeDialog(const MapMergePlan &plan, const QString &theirName, QWi
     all->addWidget(merge);
     all->addWidget(cancel);
     layout->addLayout(all);
-    resize(860, qBound(260, 150 + 30 * int(plan.Conflicts.size()), 560));
+    const QMargins margins = layout->contentsMargins();
+    resize(qBound(700, tableWidth + margins.left() + margins.right(), 1240),
+           qBound(260, 150 + 30 * int(plan.Conflicts.size()), 560));
 }
 
 QVector<MergeKeep> MergeDialog::Choices() const
