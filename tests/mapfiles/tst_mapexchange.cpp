@@ -119,6 +119,26 @@ private slots:
         }
     }
 
+    void saveJson_textsAMapFileCannotHold_writtenAsTheFileWouldHoldThem()
+    {
+        QTemporaryDir dir;
+        Settings every;
+        every.loadinfoingrs = every.loadkomments = every.saveinfoingrs = every.savekomments = true;
+        AppState state;
+        NullMapView view;
+        TMap &map = state.CreateMap();
+        const int room = map.AddRoomRecordAt(333, 275, false);
+        map.NextId = 1;
+        map.Rooms[size_t(room)].Comment = QString(300, QChar(u'ж')) + QStringLiteral("中");
+        map.Rooms[size_t(room)].Number = QStringLiteral("7中");
+        const QString json = dir.filePath("a.json"), back = dir.filePath("a.map"), again = dir.filePath("b.json");
+        QVERIFY(SaveMap(state, view, json, every).ok());
+        QCOMPARE(Convert(json, back, every), QString());
+        QCOMPARE(Convert(back, again, every), QString());
+        QCOMPARE(ReadAll(again), ReadAll(json));
+        QVERIFY(ReadAll(json).contains("\"Number\":\"7?\""));
+    }
+
     void read_byContent_whateverTheExtension()
     {
         QTemporaryDir dir;
