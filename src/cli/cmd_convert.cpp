@@ -17,7 +17,9 @@ int RunConvert(const QStringList &args)
     Settings settings;
     const int status = CliArgs("convert", ConvertUsage,
                                "Загружает файл карты IN и сохраняет его как OUT; ключи говорят, какие поля\n"
-                               "ингредиентов и комментариев читаются и пишутся.\n")
+                               "ингредиентов и комментариев читаются и пишутся. Любой из двух файлов может\n"
+                               "быть в формате обмена JSON (docs/MAP-JSON.md): OUT пишется в JSON, когда его\n"
+                               "имя кончается на .json, IN читается как JSON по имени или по содержимому.\n")
                            .Switch("--load-ingredients", &settings.loadinfoingrs)
                            .Switch("--load-comments", &settings.loadkomments)
                            .Switch("--save-ingredients", &settings.saveinfoingrs)

@@ -1,34 +1,8 @@
 #include "mapjson.h"
 
-namespace {
+#include "mapfiles/mapexchange.h"
 
-void AppendString(QByteArray &out, const QString &text)
-{
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (char ch : utf8) {
-        const uchar c = uchar(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (c < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
-}
+namespace {
 
 void AppendKey(QByteArray &out, const char *key)
 {
@@ -87,14 +61,14 @@ void WriteMapJson(const AppState &state, const std::function<void(const QByteArr
             AppendInt(out, "Mark", r.Mark);
             AppendInt(out, "Corridors", r.Corridors);
             AppendKey(out, "Number");
-            AppendString(out, r.Number);
+            AppendJsonString(out, r.Number);
             out += ',';
             AppendKey(out, "Ingredients");
-            AppendString(out, r.Ingredients);
+            AppendJsonString(out, r.Ingredients);
             out += ',';
             AppendInt(out, "IngredientsCost", r.IngredientsCost);
             AppendKey(out, "Comment");
-            AppendString(out, r.Comment);
+            AppendJsonString(out, r.Comment);
             out += ',';
             AppendBool(out, "FromArchive", r.FromArchive);
             AppendKey(out, "Links");

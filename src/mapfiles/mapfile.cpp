@@ -1,5 +1,6 @@
 #include "mapfile.h"
 
+#include "mapexchange.h"
 #include "model/filereason.h"
 #include "model/safefilewriter.h"
 
@@ -7,6 +8,7 @@
 #include "model/growth.h"
 #include "model/prompts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,8 +83,31 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
         }
         return flush();
     };
+    // A map document: the records the file would hold, as JSON.
+    auto produceJson = [&](QIODevice &file) {
+        QByteArray out = "{\"Format\":\"velmar-map\",\"Version\":" + QByteArray::number(MapJsonVersion)
+                         + ",\"Rooms\":[";
+        bool first = true;
+        if (state.CurrentMap) {
+            for (const TRoom &room : state.CurrentMap->Rooms) {
+                if (!RoomIsPresent(room, view))
+                    continue;
+                out += first ? "\n" : ",\n";
+                first = false;
+                AppendMapJsonRoom(out, AsStored(RecordFromRoom(room, settings)));
+                if (out.size() >= (1 << 20)) {
+                    if (!SafeFileWriter::WriteAll(file, out.constData(), out.size()))
+                        return false;
+                    out.resize(0);
+                }
+            }
+        }
+        out += "\n]}\n";
+        return SafeFileWriter::WriteAll(file, out.constData(), out.size());
+    };
     SafeFileWriter writer(path, journalFolder);
-    if (!writer.Write(produce))
+    const bool written = HasJsonExtension(path) ? writer.Write(produceJson) : writer.Write(produce);
+    if (!written)
         return Outcome::Failure(WriteError(path, writer.ErrorReason()));
     return Outcome::Success();
 }
@@ -97,6 +122,20 @@ Outcome LoadMap(AppState &state, MapView &view, const QString &path, LoadMode mo
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome::Failure(OpenError(path, FileErrorReason(file, path)));
+    if (HasJsonExtension(path) || LooksLikeMapJson(file.peek(64))) {
+        // A map document is read and checked whole before the map is
+        // touched, then loaded as the map file it stands for.
+        file.close();
+        QVector<TMapFileRecord> records;
+        const Outcome read = ReadMapRecords(path, &records);
+        if (!read.ok())
+            return read;
+        QByteArray bytes = MapFileBytes(records);
+        records = QVector<TMapFileRecord>();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return LoadMapFromDevice(state, view, buffer, path, mode, settings);
+    }
     return LoadMapFromDevice(state, view, file, path, mode, settings);
 }
 

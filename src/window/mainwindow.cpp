@@ -10,6 +10,7 @@
 #include "mapwidget.h"
 #include "render/picturecache.h"
 #include "render/programfont.h"
+#include "sharecommands.h"
 #include "viewmenu.h"
 #include "routeoverlay.h"
 
@@ -204,6 +205,9 @@ void MainWindow::BuildMenu()
     quit->setObjectName(QStringLiteral("N4"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    mShare = new ShareCommands(mState, *mScene, *mView, *mHistory, mPrompts, mSettings, mClock,
+                               [this] { return ArchiveDir(); }, this);
+    mShare->AddToMenu(file, quit);
     mHistory->BuildMenu(bar);
     auto *view = new ViewMenu(mView, QMargins(0, mToolbar->height(), 0, mLegend->height()), this);
     view->addSeparator();

@@ -29,6 +29,7 @@ class QMenu;
 class QToolButton;
 class RecognitionCache;
 class SettingsModel;
+class ShareCommands;
 
 // The main window: menu, toolbar, the map area, the legend and the compass.
 // It turns the player's commands and mouse work into model operations;
@@ -86,6 +87,8 @@ public:
     RouteOverlay *Routes() const { return mRoutes; }
     // "Экспорт изображения…": the map, or the part shown, as PNG or SVG.
     void ExportImage();
+    // Export to JSON, the import into the archive, merging a friend's map.
+    ShareCommands *Share() const { return mShare; }
     ImageExport &ImageExporter();
     void Centre();
     void Autosave();
@@ -193,6 +196,7 @@ private:
     StatisticsDialog *mStatistics = nullptr;
     // The rooms of the archived files, kept between recognitions.
     std::unique_ptr<RecognitionCache> mRecognitionCache;
+    ShareCommands *mShare = nullptr;
     MapHistory *mHistory = nullptr;
     FindPanel *mFind = nullptr;
     RouteOverlay *mRoutes = nullptr;

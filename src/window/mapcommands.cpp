@@ -68,7 +68,8 @@ void MainWindow::NewMap()
 
 void MainWindow::LoadMap()
 {
-    const QString path = mPrompts.OpenFileName(QStringLiteral("*.map"), QStringLiteral("map"));
+    // A map file or a map in JSON: LoadMap tells them apart.
+    const QString path = mPrompts.OpenFileName(QStringLiteral("*.map *.json"), QStringLiteral("map"));
     if (!path.isEmpty())
         OpenMap(path);
 }
