@@ -15,6 +15,8 @@
 namespace {
 
 const char *const ArchiveImportUsage = "archive-import SOURCE [--archive DIR] [--add-same]";
+const char *const ArchiveImportListing =
+    "archive-import SOURCE [--archive DIR] [--add-same]   (берёт в архив карты из чужой папки)";
 
 QByteArray Text(const QString &s)
 {
@@ -30,18 +32,18 @@ int RunArchiveImport(const QStringList &args)
     bool addSame = false;
     const int status =
         CliArgs("archive-import", ArchiveImportUsage,
-                "Takes the maps of the folder SOURCE (a friend's archive, say) into the archive\n"
-                "folder DIR (by default the player's archive). Every entry is checked as\n"
-                "archive-check does; one with a problem is not taken. A map byte-identical\n"
-                "to an archived one is skipped; a map of a labyrinth the archive already\n"
-                "shows (the two fit each other as recognition decides, both centred) is\n"
-                "taken only with --add-same; every other map is added under a new archive\n"
-                "name, \"<seconds>.map\" from now on, that no file there has. Nothing in the\n"
-                "archive is replaced or removed. Prints one JSON object:\n"
+                "Берёт карты папки SOURCE (например, архива друга) в папку архива DIR (по\n"
+                "умолчанию архив игрока). Каждый файл проверяется, как в archive-check; файл с\n"
+                "ошибкой не берётся. Карта, побайтно равная карте архива, пропускается; карта\n"
+                "лабиринта, который в архиве уже есть (карты подходят друг к другу, как решает\n"
+                "распознавание, обе по центру), берётся только с --add-same; любая другая карта\n"
+                "добавляется под новым именем архива, \"<секунды>.map\" от текущего времени,\n"
+                "которого там ещё нет. В архиве ничего не заменяется и не удаляется. Выводит\n"
+                "один объект JSON:\n"
                 "{\"Added\":[NAME...],\"Identical\":[{\"File\":F,\"Of\":NAME}],\n"
                 " \"Same\":[{\"File\":F,\"Of\":NAME,\"Differs\":N}],\"Problems\":[...]}\n"
-                "Differs counts the rooms that differ; Problems are archive-check's.\n")
-            .Option("--archive", &archive, "a folder")
+                "Differs — число комнат, которые различаются; Problems — как в archive-check.\n")
+            .Option("--archive", &archive, "папка")
             .Switch("--add-same", &addSame)
             .Parse(args, 1, &folders);
     if (status >= 0)
@@ -96,6 +98,6 @@ int RunArchiveImport(const QStringList &args)
     return 0;
 }
 
-const CliCommand archiveImportCommand("archive-import", ArchiveImportUsage, RunArchiveImport);
+const CliCommand archiveImportCommand("archive-import", ArchiveImportListing, RunArchiveImport);
 
 } // namespace

@@ -6,6 +6,7 @@
 namespace {
 
 const char *const MergeUsage = "merge MINE THEIRS -o OUT [--prefer mine|theirs]";
+const char *const MergeListing = "merge MINE THEIRS -o OUT [--prefer mine|theirs]   (объединяет карту друга со своей)";
 
 int RunMerge(const QStringList &args)
 {
@@ -13,25 +14,25 @@ int RunMerge(const QStringList &args)
     QString out, prefer;
     const int status =
         CliArgs("merge", MergeUsage,
-                "Merges the map THEIRS (a friend's map of the same labyrinth) into MINE and\n"
-                "writes OUT; each may be a map file or JSON. The maps are aligned as\n"
-                "recognition aligns them, both centred by their first room; OUT keeps MINE's\n"
-                "places. Rooms only in THEIRS are added, rooms only in MINE stay. A room in\n"
-                "both whose stored fields differ is a conflict: OUT takes MINE's room (THEIRS'\n"
-                "with --prefer theirs, keeping MINE's comment and mark where THEIRS has\n"
-                "none), with the corridors of both. Every field is read and written.\n"
-                "Prints one JSON object:\n"
+                "Объединяет карту THEIRS (карту друга того же лабиринта) с картой MINE и пишет\n"
+                "OUT; каждый файл может быть файлом карты или JSON. Карты совмещаются, как их\n"
+                "совмещает распознавание: обе по первой комнате; в OUT места комнат как в MINE.\n"
+                "Комнаты, которые есть только в THEIRS, добавляются, только в MINE — остаются.\n"
+                "Комната, которая есть в обеих, но с другими полями, — расхождение: в OUT идёт\n"
+                "комната из MINE (из THEIRS с --prefer theirs, но с комментарием и отметкой из\n"
+                "MINE, где в THEIRS их нет), с коридорами обеих. Читаются и пишутся все поля.\n"
+                "Выводит один объект JSON:\n"
                 "{\"Added\":N,\"Same\":N,\"Conflicts\":[{\"X\":X,\"Y\":Y,\"Fields\":[NAME...]}]}\n"
-                "conflicts by place (Y, then X), on MINE's places.\n")
-            .Option("-o", &out, "a file")
-            .Option("--prefer", &prefer, "mine or theirs")
+                "расхождения по месту (Y, затем X), в местах MINE.\n")
+            .Option("-o", &out, "файл")
+            .Option("--prefer", &prefer, "mine или theirs")
             .Parse(args, 2, &files);
     if (status >= 0)
         return status;
     if (out.isEmpty())
-        return CliUsageError(QStringLiteral("merge: -o OUT is required"));
+        return CliUsageError(QStringLiteral("merge: нужен ключ -o OUT"));
     if (!prefer.isEmpty() && prefer != QLatin1String("mine") && prefer != QLatin1String("theirs"))
-        return CliUsageError(QStringLiteral("merge: --prefer takes mine or theirs"));
+        return CliUsageError(QStringLiteral("merge: после --prefer нужно mine или theirs"));
 
     QVector<TMapFileRecord> mine, theirs;
     Outcome outcome = ReadMapRecords(files.at(0), &mine);
@@ -62,6 +63,6 @@ int RunMerge(const QStringList &args)
     return 0;
 }
 
-const CliCommand mergeCommand("merge", MergeUsage, RunMerge);
+const CliCommand mergeCommand("merge", MergeListing, RunMerge);
 
 } // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char *const WalkUsage = "walk OUT (--new | --map IN --from ID) STEP...";
-const char *const WalkListing = "walk OUT (--new | --map IN --from ID) STEP...   (records a walk, saves OUT)";
+const char *const WalkUsage = "walk OUT (--new | --map IN --from ID) ШАГ...";
+const char *const WalkListing = "walk OUT (--new | --map IN --from ID) ШАГ...   (записывает путь, сохраняет OUT)";
 
 // Errors of a walk are the player's, in the program's language; the map is
 // not written after any of them.
@@ -32,16 +32,16 @@ int RunWalk(const QStringList &args)
     Settings settings;
     const int status =
         CliArgs("walk", WalkUsage,
-                "Walks a labyrinth as the player records it and saves the map as OUT.\n"
-                "--new starts from a new map (one room at the centre point); --map IN --from ID\n"
-                "from room ID of the map IN. A STEP is a direction N NE E SE S SW W NW or\n"
-                "С СВ В ЮВ Ю ЮЗ З СЗ: the current room gains that corridor and the walk goes\n"
-                "on in the room at its end. Prefixed with + it is a look: the corridor is\n"
-                "recorded and the walk stays. Prints {\"Room\":ID}, the room the walk ends in.\n"
-                "Errors exit with 1 and leave OUT unwritten.\n")
+                "Проходит лабиринт, как игрок его записывает, и сохраняет карту как OUT.\n"
+                "--new начинает с новой карты (одна комната в центре); --map IN --from ID — с\n"
+                "комнаты ID карты IN. ШАГ — направление N NE E SE S SW W NW или\n"
+                "С СВ В ЮВ Ю ЮЗ З СЗ: у текущей комнаты появляется этот коридор, и путь\n"
+                "продолжается из комнаты на его конце. С + впереди это взгляд: коридор\n"
+                "записывается, а путь остаётся на месте. Выводит {\"Room\":ID}, комнату, где путь\n"
+                "кончился. При ошибке выход с кодом 1, и OUT не пишется.\n")
             .Switch("--new", &fresh)
-            .Option("--map", &mapPath, "a map file")
-            .Option("--from", &fromText, "a room Id")
+            .Option("--map", &mapPath, "файл карты")
+            .Option("--from", &fromText, "номер комнаты")
             .Switch("--load-ingredients", &settings.loadinfoingrs)
             .Switch("--load-comments", &settings.loadkomments)
             .Switch("--save-ingredients", &settings.saveinfoingrs)

@@ -94,7 +94,7 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
                     continue;
                 out += first ? "\n" : ",\n";
                 first = false;
-                AppendMapJsonRoom(out, AsStored(RecordFromRoom(room, settings)));
+                AppendMapJsonRoom(out, StoredRecordOf(room, settings.saveinfoingrs, settings.savekomments));
                 if (out.size() >= (1 << 20)) {
                     if (!SafeFileWriter::WriteAll(file, out.constData(), out.size()))
                         return false;

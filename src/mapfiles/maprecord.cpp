@@ -185,3 +185,10 @@ void EncodeMapRecord(const TMapFileRecord &record, char *out)
 {
     EncodeFields(record, true, true, out);
 }
+
+TMapFileRecord StoredRecordOf(const TRoom &room, bool ingredients, bool comments)
+{
+    char record[MapRecordSize];
+    EncodeRoomRecord(room, ingredients, comments, record);
+    return DecodeMapRecord(record);
+}

@@ -81,6 +81,9 @@ void DecodeRoomRecord(TRoom &room, const char *in, RecordTexts texts, const TRoo
 // treasure and cost) and the comment only when asked, zeros otherwise.
 void EncodeRoomRecord(const TRoom &room, bool ingredients, bool comments, char *out);
 
+// The record SaveMap writes for a room, as it reads back from the file.
+TMapFileRecord StoredRecordOf(const TRoom &room, bool ingredients, bool comments);
+
 // A 32-bit little-endian integer of a record.
 qint32 RecordInt(const char *in, int offset);
 

@@ -38,10 +38,6 @@ public:
     qint32 ShiftY() const { return mShiftY; }
     // Adds a later shift to this one (consecutive drags made one step).
     void AddShift(qint32 dx, qint32 dy);
-    // The rooms of the map before the step that it changed (the rooms it
-    // appended come after them).
-    const std::vector<int> &ChangedRooms() const { return mChanged; }
-
     void Undo(AppState &state, MapView &view) const;
     void Redo(AppState &state, MapView &view) const;
 
@@ -49,7 +45,8 @@ public:
     // counted).
     size_t Bytes() const;
 
-    // The rooms that changed (indices), each as it was and as it became,
+    // The rooms of the map before the step that it changed (indices, the
+    // rooms it appended come after them), each as it was and as it became,
     // in the same order; and the rooms appended.
     const std::vector<int> &ChangedRooms() const { return mChanged; }
     const std::vector<RoomState> &Before() const { return mBefore; }

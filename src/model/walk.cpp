@@ -76,11 +76,6 @@ const char *const LatinNames[9] = {"", "N", "NE", "E", "SE", "S", "SW", "W", "NW
 const char16_t *const RussianNames[9] = {u"", u"С", u"СВ", u"В", u"ЮВ", u"Ю", u"ЮЗ", u"З", u"СЗ"};
 } // namespace
 
-QString DirectionName(int d)
-{
-    return d >= 1 && d <= DirectionCount ? QString::fromUtf16(RussianNames[d]) : QString();
-}
-
 int ParseWalkStep(const QString &text, bool *look)
 {
     QString name = text.trimmed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stepnames.h"
+
 #include "appstate.h"
 #include "mapview.h"
 
@@ -34,8 +36,7 @@ int WalkCurrentRoom(const AppState &state, const MapView &view);
 // Marks `room` as the only Selected room of the map.
 void SelectOnly(TMap &map, int room);
 
-// The short Russian name of a direction: "С", "СВ", ... "СЗ".
-QString DirectionName(int d);
+// DirectionName, the short Russian name of a direction, is in stepnames.h.
 
 // Reads one step of a walk: a direction as N NE E SE S SW W NW or С СВ В ЮВ
 // Ю ЮЗ З СЗ (letter case ignored), optionally prefixed with '+' for a look.

@@ -147,7 +147,7 @@ bool ShareCommands::MergeWith(const QString &path)
     const TMap &map = *mState.CurrentMap;
     for (int i = 0; i < map.RoomCount(); ++i)
         if (RoomIsPresent(map.Rooms[size_t(i)], mScene)) {
-            mine.append(RecordFromRoom(map.Rooms[size_t(i)], every));
+            mine.append(StoredRecordOf(map.Rooms[size_t(i)], every.saveinfoingrs, every.savekomments));
             roomOf.append(i);
         }
     const MapMergePlan plan = PlanMapMerge(mine, theirs);
