@@ -38,7 +38,7 @@ MapStatusBar::MapStatusBar(MapWidget *view, std::function<const TMap *()> map, Q
     addWidget(mRoom, 1);
     addPermanentWidget(mCount);
 
-    mToggle = new QAction(QStringLiteral("Строка состояния"), this);
+    mToggle = new QAction(QStringLiteral("&Строка состояния"), this);
     mToggle->setObjectName(QStringLiteral("NStatusBar"));
     mToggle->setCheckable(true);
     mToggle->setChecked(LoadStatusBarShown());

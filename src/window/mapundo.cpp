@@ -149,7 +149,7 @@ void MapHistory::Restart()
     mDragMayMerge = false;
 }
 
-void MapHistory::Commit(const QString &what)
+void MapHistory::Commit(const QString &what, bool keepName)
 {
     if (mLog.Map() != mState.CurrentMap.get()) {
         // The map was replaced outside the history: nothing of the old
@@ -161,7 +161,9 @@ void MapHistory::Commit(const QString &what)
     if (edit.IsEmpty())
         return;
     // A row says what changed in which room, where the step was about one.
-    const QString text = edit.IsShiftOnly() ? (what.isEmpty() ? CentringText : what) : DescribeRoomEdit(edit, what);
+    const QString text = edit.IsShiftOnly() ? (what.isEmpty() ? CentringText : what)
+                         : keepName          ? what
+                                             : DescribeRoomEdit(edit, what);
     mDragMayMerge = false;
     mStack->push(new RoomEditCommand(*this, text, std::move(edit), false));
 }

@@ -41,8 +41,10 @@ public:
     QUndoStack *Stack() const { return mStack; }
 
     // Makes the step `what` of the room edits and shift since the last
-    // commit; nothing when nothing changed.
-    void Commit(const QString &what);
+    // commit; nothing when nothing changed. The step's row says what changed
+    // in which room, unless `keepName` keeps `what` (a walk's step says
+    // where it went).
+    void Commit(const QString &what, bool keepName = false);
     // A drag of the map just ended: its shift, merged into the step of the
     // drag before when nothing came in between.
     void CommitDrag();

@@ -87,12 +87,12 @@ void WalkController::KeepOnScreen(int room)
     view->ShowClientAt(QPointF(r.X, r.Y), QRectF(free).center());
 }
 
-void WalkController::Finish(const QString &what, int current)
+void WalkController::Finish(const QString &what, int current, bool keepName)
 {
     const int before = mCurrent;
     MapHistory *history = mWindow->History();
     const int place = history->Stack()->index();
-    history->Commit(what);
+    history->Commit(what, keepName);
     if (history->Stack()->index() == place + 1)
         mRoomsOfStep.insert(place, {before, current});
     // The statistics recount the rooms walked from and to, and those
@@ -114,7 +114,7 @@ void WalkController::Step(int d)
         return;
     const int to = WalkStep(mState, *mWindow->Scene(), from, d, mSettings.autonumeration);
     Finish(QStringLiteral("Шаг на %1: комната %2").arg(DirectionName(d)).arg(mState.CurrentMap->Rooms[size_t(to)].Id),
-           to);
+           to, true);
 }
 
 void WalkController::Look(int d)
@@ -123,7 +123,7 @@ void WalkController::Look(int d)
     if (from < 0)
         return;
     const int seen = WalkLook(mState, *mWindow->Scene(), from, d, mSettings.autonumeration);
-    Finish(QStringLiteral("Коридор на %1: комната %2").arg(DirectionName(d)).arg(seen), from);
+    Finish(QStringLiteral("Коридор на %1: комната %2").arg(DirectionName(d)).arg(seen), from, true);
 }
 
 void WalkController::SetContent(RoomContent what, qint32 value)

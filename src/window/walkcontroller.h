@@ -60,7 +60,7 @@ protected:
 private:
     // Commits the changes as one step named `what`, redraws and follows
     // the room `current`.
-    void Finish(const QString &what, int current);
+    void Finish(const QString &what, int current, bool keepName = false);
     void KeepOnScreen(int room);
     void Select(int room);
 

@@ -355,8 +355,12 @@ private slots:
             QCOMPARE(mPrompts.Asked.size(), file == "name" ? 1 : 0);
             QCOMPARE(bool(editor.State.CurrentMap), file == "name");
         }
-        if (kind == "fifo")
-            QVERIFY(!QFileInfo(odd).isFile() && QFileInfo::exists(odd));
+        // A pipe is never replaced by a file. A note goes with the map it
+        // belonged to once that map is restored; anything else stays.
+        if (kind == "fifo") {
+            QVERIFY(!QFileInfo(odd).isFile());
+            QCOMPARE(QFileInfo::exists(odd), file != "name");
+        }
         QFile::remove(odd);
     }
 

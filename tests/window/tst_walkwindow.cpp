@@ -152,7 +152,8 @@ private slots:
         QCOMPARE(map.Rooms[0].Number, QString("1"));
         QUndoStack *stack = window->History()->Stack();
         QCOMPARE(stack->count(), 1 + 10); // the new map and ten changes
-        QCOMPARE(stack->text(stack->count() - 1), QString("Номер: комната 0"));
+        // A content's row says which room and what changed in it.
+        QCOMPARE(stack->text(stack->count() - 1), QString("Комната 1: номер 1"));
 
         // Delete asks the specified question.
         mPrompts.Answers = {false};
@@ -187,8 +188,9 @@ private slots:
         golems->setCurrentIndex(3);
         emit golems->activated(3);
         QCOMPARE(editor.State.CurrentMap->Rooms[0].Golems, 3);
-        QCOMPARE(window->History()->Stack()->text(window->History()->Stack()->index() - 1),
-                 QString("Големы: комната 0"));
+        const QString golemsRow = window->History()->Stack()->text(window->History()->Stack()->index() - 1);
+        QVERIFY2(golemsRow.startsWith(QString("Комната без номера: ")) && golemsRow.contains(QString("големы: ")),
+                 qPrintable(golemsRow));
         QTest::keyClick(view, Qt::Key_G);
         QCOMPARE(golems->currentIndex(), 0);
 
