@@ -3,18 +3,14 @@
 // text whose U+001E characters part the lines the program would save.
 // Either way, what is written must read back to the same lines.
 
+#include "fuzzsupport.h"
+
 #include "ingredients/catalogue.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 QString OnOneLine(QString line)
 {

@@ -2,6 +2,8 @@
 // modes and with every combination of the load switches. The first input
 // byte picks the mode and switches; the rest is the file.
 
+#include "fuzzsupport.h"
+
 #include "mapfiles/mapfile.h"
 #include "model/growth.h"
 #include "model/nullmapview.h"
@@ -13,12 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void CheckRecordRoundTrip(const char *bytes)
 {

@@ -7,6 +7,8 @@
 // unless the input forged an entry of that archive (a file the cache
 // trusts by name, size and time).
 
+#include "fuzzsupport.h"
+
 #include "model/nullmapview.h"
 #include "recognition/recognition.h"
 #include "recognition/recognitioncache.h"
@@ -24,25 +26,6 @@
 #include <cstdlib>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QTemporaryDir &Folder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-void Put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    Check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    Check(f.write(bytes) == bytes.size());
-}
 
 QByteArray Room(qint32 x, qint32 y, qint32 corridors)
 {

@@ -4,6 +4,8 @@
 // does (every text read). The first byte picks which files are there, the
 // second the note's length (scaled); the rest is the note, then the map.
 
+#include "fuzzsupport.h"
+
 #include "mapfiles/mapfile.h"
 #include "mapfiles/maprecord.h"
 #include "mapfiles/recoveryfile.h"
@@ -17,25 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QTemporaryDir &Folder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-void Put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    Check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    Check(f.write(bytes) == bytes.size());
-}
 
 void Restore(const RecoveryFile::Found &found, qint64 mapBytes)
 {

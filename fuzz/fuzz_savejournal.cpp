@@ -9,6 +9,8 @@
 // ever written: a record naming any other file is only read (compared), as
 // the reader does at start, never finished or undone.
 
+#include "fuzzsupport.h"
+
 #include "model/savejournal.h"
 
 #include <QDir>
@@ -20,25 +22,6 @@
 #include <memory>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QTemporaryDir &Folder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-void Put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    Check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    Check(f.write(bytes) == bytes.size());
-}
 
 QByteArray Contents(const QString &path)
 {

@@ -3,6 +3,8 @@
 // holds, the settings read stay in their ranges, and the settings read,
 // written back and read again are the same.
 
+#include "fuzzsupport.h"
+
 #include "settings/settings.h"
 
 #include <QDateTime>
@@ -14,18 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QTemporaryDir &Folder()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
 
 const QString DataDir = QStringLiteral("/fuzz/data/");
 
