@@ -51,6 +51,13 @@ int WalkController::CurrentRoom()
     const int selected = mState.SelectedRoom();
     if (selected >= 0 && RoomIsPresent(map.Rooms[size_t(selected)], view))
         return mCurrent = selected;
+    // A click frames its room and lets go of the mark: the framed room is
+    // the one the player pointed at last (a step frames where it went).
+    if (const QGraphicsItem *frame = mWindow->Scene()->SelectionMarker(); frame && frame->isVisible()) {
+        const int framed = MapScene::RoomOf(frame);
+        if (framed >= 0 && framed < map.RoomCount() && RoomIsPresent(map.Rooms[size_t(framed)], view))
+            return mCurrent = framed;
+    }
     if (mCurrent >= 0 && mCurrent < map.RoomCount() && RoomIsPresent(map.Rooms[size_t(mCurrent)], view))
         return mCurrent;
     return mCurrent = WalkCurrentRoom(mState, view);

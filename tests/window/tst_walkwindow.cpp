@@ -117,6 +117,28 @@ private slots:
         QCOMPARE(editor.Walk()->CurrentRoom(), 1);
     }
 
+    void click_makesTheClickedRoomCurrent_forTheNextStep()
+    {
+        Editor editor(DataDir(), mPrompts, mClock);
+        MainWindow *window = editor.Window();
+        window->NewMap();
+        MapWidget *view = window->View();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_8, Qt::KeypadModifier); // 0 -> 1, north
+        QTest::keyClick(view, Qt::Key_8, Qt::KeypadModifier); // 1 -> 2, north
+        QCOMPARE(editor.Walk()->CurrentRoom(), 2);
+        const TRoom &first = editor.State.CurrentMap->Rooms[0];
+        const QPoint at = view->AreaPosOf(QPointF(first.X, first.Y)).toPoint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(editor.Walk()->CurrentRoom(), 0);
+        QTest::keyClick(view, Qt::Key_6, Qt::KeypadModifier); // east of room 0
+        const TMap &map = *editor.State.CurrentMap;
+        const int now = editor.Walk()->CurrentRoom();
+        QCOMPARE(map.Rooms[size_t(now)].X, first.X + 70);
+        QCOMPARE(map.Rooms[size_t(now)].Y, first.Y);
+        QVERIFY(map.Rooms[0].Corridors & 4);
+    }
+
     void ctrlKeypad_looks_andLettersWorkOnBothLayouts()
     {
         Editor editor(DataDir(), mPrompts, mClock);
