@@ -55,8 +55,11 @@ int main(int argc, char *argv[])
         return QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                        {QStringLiteral("--recovered"), mapPath});
     };
+    editor.OpenFileElsewhere = [](const QString &path) {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {path});
+    };
     editor.StartRecovery(RecoveryFile::DefaultFolder(), options.Recovered);
     if (!options.MapFile.isEmpty())
-        editor.Window()->OpenMap(options.MapFile);
+        editor.OpenAtStart(options.MapFile);
     return app.exec();
 }

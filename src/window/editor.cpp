@@ -1,6 +1,7 @@
 #include "editor.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "mainwindow.h"
 #include "mapscene.h"
@@ -177,4 +178,20 @@ RecoveryWriter *Editor::StartRecovery(const QString &folder, const QString &reco
                                             "другое окно или её нет.")
                                  .arg(QDir::toNativeSeparators(recovered)));
     return mRecovery;
+}
+
+void Editor::OpenAtStart(const QString &path)
+{
+    if (!mRecovery || !mRecovery->RestoredMap()) {
+        mWindow->OpenMap(path);
+        return;
+    }
+    const QString own = mRecovery->RestoredOriginal();
+    if (!own.isEmpty() && QFileInfo(own).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        return;
+    if (OpenFileElsewhere && OpenFileElsewhere(path))
+        return;
+    mPrompts.Information(QStringLiteral("Карта «%1» не открыта, чтобы не заменить восстановленную. "
+                                        "Откройте её после сохранения восстановленной карты.")
+                             .arg(QDir::toNativeSeparators(path)));
 }

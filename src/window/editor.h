@@ -72,6 +72,13 @@ public:
     std::function<bool(const QString &)> OpenRecoveredElsewhere;
     RecoveryWriter *Recovery() const { return mRecovery; }
 
+    // Opens the map file named at the start. A map restored just before is
+    // never replaced by it: the file is that map's own (nothing to open) or
+    // opens in another editor through OpenFileElsewhere; when that fails,
+    // the player is told.
+    void OpenAtStart(const QString &path);
+    std::function<bool(const QString &)> OpenFileElsewhere;
+
 private:
     std::unique_ptr<MainWindow> mWindow;
     Prompts &mPrompts;

@@ -118,7 +118,10 @@ bool RecoveryWriter::Restore(const RecoveryFile::Found &found)
             mPrompts.Information(outcome.Error);
         return outcome.ok();
     });
-    if (restored)
+    if (restored) {
         mHistory.SetFileName(found.Original);
+        mRestored = true;
+        mRestoredOriginal = found.Original;
+    }
     return restored;
 }

@@ -45,6 +45,10 @@ public:
     void Flush();
 
     QTimer *Timer() const { return mTimer; }
+    // Whether this run restored a map, and the file that map belongs to
+    // (empty: none yet).
+    bool RestoredMap() const { return mRestored; }
+    const QString &RestoredOriginal() const { return mRestoredOriginal; }
     const RecoveryFile &File() const { return mFile; }
 
 private:
@@ -58,5 +62,7 @@ private:
     RecoveryFile mFile;
     QTimer *mTimer = nullptr;
     bool mToldFailure = false;
+    bool mRestored = false;
+    QString mRestoredOriginal;
     std::function<bool(const QString &)> mOpenElsewhere;
 };

@@ -158,6 +158,63 @@ private slots:
         QCOMPARE(QDir(journal).entryList(QDir::Files), QStringList());
     }
 
+    // A file named at the start never replaces a map just restored: it is
+    // that map's own file (nothing to open), or it opens in another editor,
+    // or the player is told.
+    void openAtStart_afterARestore_keepsTheRestoredMap_data()
+    {
+        QTest::addColumn<bool>("restore");      // the player answers Да
+        QTest::addColumn<bool>("ownFile");      // the file is the restored map's
+        QTest::addColumn<bool>("elsewhereOk");  // another editor can be started
+        QTest::addColumn<int>("rooms");         // rooms of the map shown after
+        QTest::addColumn<int>("opensElsewhere");
+        QTest::addColumn<int>("told");
+        QTest::newRow("nothing restored: the file opens") << false << false << true << 1 << 0 << 0;
+        QTest::newRow("the restored map's own file") << true << true << true << 3 << 0 << 0;
+        QTest::newRow("another file: another editor") << true << false << true << 3 << 1 << 0;
+        QTest::newRow("another file, no editor started") << true << false << false << 3 << 1 << 1;
+    }
+    void openAtStart_afterARestore_keepsTheRestoredMap()
+    {
+        QFETCH(bool, restore);
+        QFETCH(bool, ownFile);
+        QFETCH(bool, elsewhereOk);
+        QFETCH(int, rooms);
+        QFETCH(int, opensElsewhere);
+        QFETCH(int, told);
+        QTemporaryDir dir;
+        auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        const QString file = dir.filePath("named.map");
+        const QString other = dir.filePath("other.map");
+        QVERIFY(write(file, QByteArray(808, '\0')));
+        const QString recovery = dir.filePath("unsaved");
+        QVERIFY(QDir().mkpath(recovery));
+        QVERIFY(write(recovery + "/unsaved.map", QByteArray(3 * 808, '\0')));
+        QVERIFY(write(recovery + "/unsaved.name", ((ownFile ? file : other) + "\n3\n").toUtf8()));
+        mPrompts.Answers = {restore};
+
+        Editor editor(ShippedData(), mPrompts, mClock);
+        QStringList elsewhere;
+        editor.OpenFileElsewhere = [&](const QString &path) {
+            elsewhere << path;
+            return elsewhereOk;
+        };
+        editor.StartRecovery(recovery);
+        QCOMPARE(mPrompts.Asked.size(), 1);
+        editor.OpenAtStart(file);
+        QVERIFY(editor.State.CurrentMap);
+        QCOMPARE(editor.State.CurrentMap->RoomCount(), rooms);
+        QCOMPARE(elsewhere.size(), opensElsewhere);
+        if (opensElsewhere)
+            QCOMPARE(elsewhere.first(), file);
+        QCOMPARE(mPrompts.Shown.size(), told);
+        if (told)
+            QVERIFY2(mPrompts.Shown.first().contains(QDir::toNativeSeparators(file)), qPrintable(mPrompts.Shown.first()));
+    }
+
     void startup_opensTheWindowCentredOnTheDesktop()
     {
         Editor editor(ShippedData(), mPrompts, mClock);
