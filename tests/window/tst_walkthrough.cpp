@@ -182,24 +182,34 @@ class WalkthroughTest : public QObject
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, p);
     }
 
-    // Double-clicks the room at `p`, fills the room dialog and presses
-    // "Готово"; waits for the map to hold `roomsAfter` rooms.
-    void RecordRoom(const QPoint &p, const RoomEntry &entry, int roomsAfter,
-                    const QStringList &shownDown = {}, const QString &shot = {})
+    // What the room dialog showed and did when a room was recorded.
+    struct Recorded
     {
-        QStringList downWhenShown;
+        bool Ok = false;          // shown, filled, confirmed and closed
+        QString Failure;          // why not, when not
+        QStringList ShownDown;    // direction buttons already down when shown
+    };
+
+    // Double-clicks the room at `p`, fills the room dialog as `entry` says
+    // and presses "Готово". The caller checks what came of it.
+    Recorded RecordRoom(const QPoint &p, const RoomEntry &entry, const QString &shot = {})
+    {
+        Recorded recorded;
+        bool numberFieldMissing = false;
         ModalAnswer answer(QStringLiteral("TForm2"), [&](QDialog *d) {
             for (const char *name : {"ButtonN", "ButtonNE", "ButtonE", "ButtonSE", "ButtonS",
                                      "ButtonSW", "ButtonW", "ButtonNW"})
                 if (auto *b = d->findChild<QToolButton *>(QLatin1String(name)); b && b->isChecked())
-                    downWhenShown << QLatin1String(name);
+                    recorded.ShownDown << QLatin1String(name);
             for (const QString &name : entry.directions)
                 Press(d, qPrintable(name));
             if (!entry.number.isEmpty()) {
                 auto *field = d->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-                QVERIFY(field);
-                QTest::mouseClick(field, Qt::LeftButton);
-                Type(field, entry.number);
+                numberFieldMissing = !field;
+                if (field) {
+                    QTest::mouseClick(field, Qt::LeftButton);
+                    Type(field, entry.number);
+                }
             }
             if (entry.markButton)
                 Press(d, entry.markButton);
@@ -214,11 +224,9 @@ class WalkthroughTest : public QObject
             Press(d, "Button15");
         });
         DoubleClick(p);
-        QVERIFY2(answer.Ok(), qPrintable(answer.Failure));
-        QCOMPARE(downWhenShown, shownDown);
-        QTRY_COMPARE(Map().RoomCount(), roomsAfter);
-        // the re-apply has run: no room is left marked
-        QTRY_COMPARE(mEditor->State.SelectedRoom(), -1);
+        recorded.Ok = answer.Ok() && !numberFieldMissing;
+        recorded.Failure = numberFieldMissing ? QStringLiteral("the number field Edit1 is missing") : answer.Failure;
+        return recorded;
     }
 
     // Right-clicks the room at `p` and picks the menu item `action`.
@@ -322,7 +330,11 @@ private slots:
         first.directions = {"ButtonE", "ButtonS"};
         first.number = "1";
         first.fountain = "Удача";
-        RecordRoom(centre, first, 3);
+        const Recorded firstDone = RecordRoom(centre, first);
+        QVERIFY2(firstDone.Ok, qPrintable(firstDone.Failure));
+        QCOMPARE(firstDone.ShownDown, QStringList());
+        QTRY_COMPARE(Map().RoomCount(), 3);
+        QTRY_COMPARE(mEditor->State.SelectedRoom(), -1); // the re-apply has run: no room is left marked
         {
             const TRoom &r = Map().Rooms[0];
             QVERIFY(!r.Unexplored);
@@ -345,7 +357,11 @@ private slots:
         second.directions = {"ButtonE"};
         second.golems = "Слабые";
         second.markButton = "SpeedButton2";
-        RecordRoom(east, second, 4, {"ButtonW"});
+        const Recorded secondDone = RecordRoom(east, second);
+        QVERIFY2(secondDone.Ok, qPrintable(secondDone.Failure));
+        QCOMPARE(secondDone.ShownDown, QStringList({"ButtonW"}));
+        QTRY_COMPARE(Map().RoomCount(), 4);
+        QTRY_COMPARE(mEditor->State.SelectedRoom(), -1); // the re-apply has run: no room is left marked
         QCOMPARE(Map().Rooms[2].Corridors, 4 + 64);
         QCOMPARE(Map().Rooms[2].Golems, 1);
         QCOMPARE(Map().Rooms[2].Mark, 2);
@@ -354,7 +370,11 @@ private slots:
         RoomEntry third;
         third.directions = {"ButtonN"};
         third.fountain = "Релаксация";
-        RecordRoom(farEast, third, 5, {"ButtonW"});
+        const Recorded thirdDone = RecordRoom(farEast, third);
+        QVERIFY2(thirdDone.Ok, qPrintable(thirdDone.Failure));
+        QCOMPARE(thirdDone.ShownDown, QStringList({"ButtonW"}));
+        QTRY_COMPARE(Map().RoomCount(), 5);
+        QTRY_COMPARE(mEditor->State.SelectedRoom(), -1); // the re-apply has run: no room is left marked
         QCOMPARE(Map().Rooms[3].Corridors, 1 + 64);
         QCOMPARE(Map().Rooms[3].Fountain, 1);
         QCOMPARE(QPoint(Map().Rooms[4].X, Map().Rooms[4].Y), north);
@@ -362,7 +382,11 @@ private slots:
 
         RoomEntry exitRoom;
         exitRoom.exit = true;
-        RecordRoom(south, exitRoom, 5, {"ButtonN"});
+        const Recorded exitDone = RecordRoom(south, exitRoom);
+        QVERIFY2(exitDone.Ok, qPrintable(exitDone.Failure));
+        QCOMPARE(exitDone.ShownDown, QStringList({"ButtonN"}));
+        QTRY_COMPARE(Map().RoomCount(), 5);
+        QTRY_COMPARE(mEditor->State.SelectedRoom(), -1); // the re-apply has run: no room is left marked
         QVERIFY(Map().Rooms[1].HasExit);
         QVERIFY(!Map().Rooms[1].Unexplored);
         QCOMPARE(Map().Rooms[1].Corridors, 1);
@@ -471,7 +495,11 @@ private slots:
         QVERIFY(!Button("SpeedButton6")->isEnabled());
         RoomEntry again;
         again.directions = {"ButtonE", "ButtonS"};
-        RecordRoom(centre, again, 3);
+        const Recorded againDone = RecordRoom(centre, again);
+        QVERIFY2(againDone.Ok, qPrintable(againDone.Failure));
+        QCOMPARE(againDone.ShownDown, QStringList());
+        QTRY_COMPARE(Map().RoomCount(), 3);
+        QTRY_COMPARE(mEditor->State.SelectedRoom(), -1); // the re-apply has run: no room is left marked
         QCOMPARE(Map().Rooms[0].Fountain, 0);
         QVERIFY(Map().Rooms[0].Ingredients.isEmpty());
         QVERIFY(Button("SpeedButton6")->isEnabled());
