@@ -28,8 +28,9 @@ QByteArray RandomMap(QRandomGenerator &rng, Shape shape)
             if (rng.bounded(10) < 3)
                 continue;
             TMapFileRecord r;
-            r.X = baseX + 70 * x;
-            r.Y = baseY + 70 * y;
+            // Far out the places wrap round as the file's 32-bit fields do.
+            r.X = qint32(quint32(baseX) + quint32(70 * x));
+            r.Y = qint32(quint32(baseY) + quint32(70 * y));
             r.Unexplored = rng.bounded(4) == 0;
             r.Fountain = qint32(rng.bounded(6));
             r.Treasure = qint32(rng.bounded(3));
