@@ -1223,6 +1223,9 @@ private slots:
     // the big map came.
     void bigMapReplacedBySmallOne_givesItsMemoryBack()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's allocator keeps freed memory: what the C library gives back is not seen");
+#endif
         auto residentMb = [] {
             QFile statm(QStringLiteral("/proc/self/statm"));
             if (!statm.open(QIODevice::ReadOnly))
