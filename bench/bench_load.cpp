@@ -255,17 +255,17 @@ int main(int argc, char *argv[])
             {
                 AppState shifted;
                 build(shifted, rooms, (side / 2) * GridStep);
-                Fail(SaveMap(shifted, view, b, settings));
+                Fail(SaveMap(shifted, b, settings));
                 AppState walked;
                 build(walked, 10, 0);
-                Fail(SaveMap(walked, view, first, settings));
+                Fail(SaveMap(walked, first, settings));
             }
             AppState original;
             build(original, rooms, 0);
             qint64 corridors = 0;
             for (const TRoom &r : original.CurrentMap->Rooms)
                 corridors += qPopulationCount(quint32(r.Corridors));
-            const double saveMs = BestMs(repeats, [] {}, [&] { Fail(SaveMap(original, view, a, settings)); });
+            const double saveMs = BestMs(repeats, [] {}, [&] { Fail(SaveMap(original, a, settings)); });
             const double readMs = ReadBytesMs(a, repeats);
             const double catMs = CatMs(a, repeats);
             catOf[{shape, rooms}] = catMs;

@@ -82,7 +82,7 @@ bool RunMap(int rooms, int runs)
         AppState built;
         NullMapView builtView;
         BuildMesh(built, rooms, 0);
-        if (!SaveMap(built, builtView, path, settings).ok() || !LoadMap(state, view, path, LoadMode::Replace, settings).ok()) {
+        if (!SaveMap(built, path, settings).ok() || !LoadMap(state, view, path, LoadMode::Replace, settings).ok()) {
             std::fprintf(stderr, "cannot save and load the map\n");
             return false;
         }
@@ -97,18 +97,18 @@ bool RunMap(int rooms, int runs)
     std::printf("%s %10s %10s\n", Label("what").constData(), "ms", "result");
     auto find = [&](const char *what, const RoomQuery &query) {
         size_t hits = 0;
-        const double ms = BestMs(runs, [&] { hits = FindRooms(map, query, &view).size(); });
+        const double ms = BestMs(runs, [&] { hits = FindRooms(map, query).size(); });
         std::printf("%s %10.2f %10zu\n", Label(what).constData(), ms, hits);
     };
     find("find \"мандрагора\" (every room)", RoomQuery{QStringLiteral("мандрагора")});
-    find("find \"КОМНАТА 4999\" (a few rooms)", RoomQuery{QStringLiteral("КОМНАТА 4999")});
+    find("find \"КОМНАТА 499\" (a few rooms)", RoomQuery{QStringLiteral("КОМНАТА 499")});
     find("find \"нет такого\" (none)", RoomQuery{QStringLiteral("нет такого")});
     RoomQuery fountains;
     fountains.Fountain = 3;
     find("find --fountain 3", fountains);
     auto route = [&](const char *what, const RouteTarget &target) {
         size_t length = 0;
-        const double ms = BestMs(runs, [&] { length = FindRoute(map, 0, target, &view).size(); });
+        const double ms = BestMs(runs, [&] { length = FindRoute(map, 0, target).size(); });
         std::printf("%s %10.2f %10lld\n", Label(what).constData(), ms, qint64(length) - 1);
     };
     route("route 0 -> the last room", RouteTarget{RouteTarget::Room, last});
@@ -116,14 +116,14 @@ bool RunMap(int rooms, int runs)
     route("route 0 -> fountain:3 (nearest)", RouteTarget{RouteTarget::Fountain, 3});
     route("route 0 -> unexplored (none: every room walked)", RouteTarget{RouteTarget::Unexplored});
     MapStatistics s;
-    const double ms = BestMs(runs, [&] { s = ComputeMapStatistics(map, &view); });
+    const double ms = BestMs(runs, [&] { s = ComputeMapStatistics(map); });
     std::printf("%s %10.2f %10lld\n", Label("statistics (corridors)").constData(), ms, s.Corridors);
 
     // The statistics kept edit by edit, as the window keeps them: after an
     // edit of one room's contents, after a room grown at the map's edge,
     // and after a deletion, which walks the reach again.
     StatisticsTracker tracker;
-    tracker.Update(map, &view);
+    tracker.Update(map);
     QRandomGenerator rng(7);
     auto kept = [&](const char *what, const std::function<void()> &edit) {
         double best = 1e300;
@@ -131,10 +131,10 @@ bool RunMap(int rooms, int runs)
             edit();
             QElapsedTimer t;
             t.start();
-            s = tracker.Update(map, &view);
+            s = tracker.Update(map);
             best = qMin(best, t.nsecsElapsed() / 1e6);
         }
-        const MapStatistics full = ComputeMapStatistics(map, &view);
+        const MapStatistics full = ComputeMapStatistics(map);
         std::printf("%s %10.3f %10s\n", Label(what).constData(), best,
                     full.Corridors == s.Corridors && full.ReachableFromFirst == s.ReachableFromFirst
                             && full.IngredientsCost == s.IngredientsCost && full.Rooms == s.Rooms

@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
             AppState state;
             NullMapView view;
             BuildMesh(state, rooms, 0);
-            if (!SaveMap(state, view, file, settings).ok())
+            if (!SaveMap(state, file, settings).ok())
                 return 1;
         }
         std::vector<double> ms;

@@ -263,7 +263,7 @@ Row Measure(int rooms)
     const QString file = dir.filePath(QStringLiteral("bench.map"));
     const Settings settings = editor.CurrentSettings;
     const int saved = map.RoomCount();
-    if (!dir.isValid() || !SaveMap(editor.State, *scene, file, settings).ok()) {
+    if (!dir.isValid() || !SaveMap(editor.State, file, settings).ok()) {
         std::fprintf(stderr, "could not save the map\n");
         std::exit(1);
     }

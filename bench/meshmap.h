@@ -56,7 +56,7 @@ inline bool SaveMesh(const QString &file, int rooms)
     AppState state;
     BuildMesh(state, rooms, 0);
     NullMapView view;
-    const Outcome saved = SaveMap(state, view, file, Settings());
+    const Outcome saved = SaveMap(state, file, Settings());
     if (!saved.ok())
         std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
     return saved.ok();

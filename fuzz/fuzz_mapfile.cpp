@@ -83,9 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every present room through the encoder saving uses, and back: the
     // fields a save keeps survive, and those the switches leave out are empty.
     char record[MapRecordSize];
-    for (const TRoom &room : map.Rooms) {
-        if (!RoomIsPresent(room, view))
+    for (int i = 0; i < map.RoomCount(); ++i) {
+        if (!RoomIsPresent(map, i))
             continue;
+        const TRoom &room = map.Rooms[size_t(i)];
         EncodeRoomRecord(room, settings.saveinfoingrs, settings.savekomments, record);
         const TMapFileRecord back = DecodeMapRecord(record);
         Check(back.X == room.X && back.Y == room.Y && back.Unexplored == room.Unexplored

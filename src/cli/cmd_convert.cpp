@@ -39,7 +39,7 @@ int RunConvert(const QStringList &args)
         for (const QString &notice :
              SettleInterruptedSaves(journal, [&](const SaveJournal::Entry &entry) { return WasWriting(entry, out); }))
             CliError(notice);
-        outcome = SaveMap(state, view, out, settings);
+        outcome = SaveMap(state, out, settings);
     }
     if (!outcome.ok()) {
         CliError(outcome.Error);

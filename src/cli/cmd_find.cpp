@@ -106,7 +106,7 @@ int RunFind(const QStringList &args)
     NullMapView view;
     if (!LoadQueriedMap(state, view, positional.first(), settings))
         return 1;
-    CliPrintOut("{\"Rooms\":" + IdListJson(FindRooms(*state.CurrentMap, query, &view)) + "}\n");
+    CliPrintOut("{\"Rooms\":" + IdListJson(FindRooms(*state.CurrentMap, query)) + "}\n");
     return 0;
 }
 

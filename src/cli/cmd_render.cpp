@@ -61,7 +61,7 @@ int RunRender(const QStringList &args)
         if (pictureError.isEmpty())
             pictureError = e;
     });
-    MapDrawing drawing(*state.CurrentMap, &view, pictures, ProgramFont(11),
+    MapDrawing drawing(*state.CurrentMap, pictures, ProgramFont(11),
                        QGuiApplication::palette().color(QPalette::WindowText));
     // Every picture the map shows is read before anything is written: a
     // missing one leaves no file.

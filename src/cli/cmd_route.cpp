@@ -78,7 +78,7 @@ int RunRoute(const QStringList &args)
     if (target.kind == RouteTarget::Room && target.value >= map.RoomCount())
         return CliUsageError(QStringLiteral("route: в карте нет комнаты %1").arg(target.value));
 
-    const std::vector<qint32> route = FindRoute(map, qint32(from), target, &view);
+    const std::vector<qint32> route = FindRoute(map, qint32(from), target);
     CliPrintOut("{\"Route\":" + IdListJson(route) + ",\"Steps\":"
                 + QByteArray::number(qint64(route.size()) - 1) + "}\n");
     return 0;

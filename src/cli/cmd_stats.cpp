@@ -39,7 +39,7 @@ int RunStats(const QStringList &args)
     NullMapView view;
     if (!LoadQueriedMap(state, view, files.first(), settings))
         return 1;
-    const MapStatistics s = ComputeMapStatistics(*state.CurrentMap, &view);
+    const MapStatistics s = ComputeMapStatistics(*state.CurrentMap);
     QByteArray out = "{\"Rooms\":" + QByteArray::number(s.Rooms);
     out += ",\"Explored\":" + QByteArray::number(s.Explored);
     out += ",\"Unexplored\":" + QByteArray::number(s.Unexplored);

@@ -83,7 +83,7 @@ int RunWalk(const QStringList &args)
         if (!ParseWholeNumber(fromText, 0, INT_MAX, &from))
             return WalkError(QStringLiteral("номер комнаты должен быть целым числом, а не «%1»").arg(fromText));
         const TMap &map = *state.CurrentMap;
-        if (from >= map.RoomCount() || !RoomIsPresent(map.Rooms[size_t(from)], view))
+        if (from >= map.RoomCount() || !RoomIsPresent(map, from))
             return WalkError(QStringLiteral("в карте %1 нет комнаты %2").arg(mapPath).arg(from));
         current = int(from);
     }
@@ -95,7 +95,7 @@ int RunWalk(const QStringList &args)
             current = WalkStep(state, view, current, step.direction, false);
     }
 
-    const Outcome saved = SaveMap(state, view, out, settings);
+    const Outcome saved = SaveMap(state, out, settings);
     if (!saved.ok())
         return WalkError(saved.Error);
     CliPrintOut("{\"Room\":" + QByteArray::number(state.CurrentMap->Rooms[size_t(current)].Id) + "}\n");

@@ -55,7 +55,7 @@ void StatisticsDialog::Refresh()
 {
     MapStatistics s;
     if (mState.CurrentMap)
-        s = mTracker.Update(*mState.CurrentMap, &mView);
+        s = mTracker.Update(*mState.CurrentMap);
     else
         mTracker.Invalidate();
     mRooms->setText(QStringLiteral("%1 (исследовано %2, не исследовано %3)")

@@ -46,7 +46,7 @@ Outcome SaveToArchive(AppState &state, MapView &view, const QDateTime &now,
 {
     CentreMap(state, view);
     const QString path = ArchiveEntryPath(folder, ArchiveFileName(now));
-    Outcome outcome = SaveMap(state, view, path, settings);
+    Outcome outcome = SaveMap(state, path, settings);
     if (outcome.ok() && writtenPath)
         *writtenPath = path;
     return outcome;
@@ -143,12 +143,12 @@ QString AutosaveFileName(const QString &asPath, const QDateTime &local, const QL
     return path + SafeFileNamePart(LongTimeText(local.time(), locale), rules) + QStringLiteral(".map");
 }
 
-Outcome Autosave(const AppState &state, const MapView &view, const Clock &clock,
+Outcome Autosave(const AppState &state, const Clock &clock,
                  const Settings &settings)
 {
     if (!state.CurrentMap)
         return Outcome::Success();
-    return SaveMap(state, view, AutosaveFileName(settings.ASPath, clock.Now()), settings);
+    return SaveMap(state, AutosaveFileName(settings.ASPath, clock.Now()), settings);
 }
 
 QString ArchiveEntryTitle(const QString &name)

@@ -85,5 +85,5 @@ QString AutosaveFileName(const QString &asPath, const QDateTime &local,
 // One autosave tick: with a current map, SaveMap into
 // AutosaveFileName(settings.ASPath, clock.Now()); the map is not moved.
 // Without a map nothing happens and the result is success.
-Outcome Autosave(const AppState &state, const MapView &view, const Clock &clock,
+Outcome Autosave(const AppState &state, const Clock &clock,
                  const Settings &settings);

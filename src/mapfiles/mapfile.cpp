@@ -51,13 +51,13 @@ constexpr int RecordsPerBlock = 256;
 
 } // namespace
 
-Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
+Outcome SaveMap(const AppState &state, const QString &path,
                 const Settings &settings)
 {
-    return SaveMap(state, view, path, settings, SaveJournal::DefaultFolder());
+    return SaveMap(state, path, settings, SaveJournal::DefaultFolder());
 }
 
-Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
+Outcome SaveMap(const AppState &state, const QString &path,
                 const Settings &settings, const QString &journalFolder)
 {
     auto produce = [&](QIODevice &file) {
@@ -71,9 +71,11 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
             return ok;
         };
         if (state.CurrentMap) {
-            for (const TRoom &room : state.CurrentMap->Rooms) {
-                if (!RoomIsPresent(room, view))
+            const TMap &map = *state.CurrentMap;
+            for (int i = 0; i < map.RoomCount(); ++i) {
+                if (!RoomIsPresent(map, i))
                     continue;
+                const TRoom &room = map.Rooms[size_t(i)];
                 const qsizetype at = block.size();
                 block.resize(at + MapRecordSize);
                 EncodeRoomRecord(room, settings.saveinfoingrs, settings.savekomments, block.data() + at);
@@ -89,9 +91,11 @@ Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
                          + ",\"Rooms\":[";
         bool first = true;
         if (state.CurrentMap) {
-            for (const TRoom &room : state.CurrentMap->Rooms) {
-                if (!RoomIsPresent(room, view))
+            const TMap &map = *state.CurrentMap;
+            for (int i = 0; i < map.RoomCount(); ++i) {
+                if (!RoomIsPresent(map, i))
                     continue;
+                const TRoom &room = map.Rooms[size_t(i)];
                 out += first ? "\n" : ",\n";
                 first = false;
                 AppendMapJsonRoom(out, StoredRecordOf(room, settings.saveinfoingrs, settings.savekomments));
@@ -325,7 +329,7 @@ QString SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const S
     const QString path = prompts.SaveFileName(QStringLiteral("*.map"), QStringLiteral("map"));
     if (path.isEmpty())
         return QString();
-    const Outcome outcome = WhileWorking(prompts, [&] { return SaveMap(state, view, path, settings); });
+    const Outcome outcome = WhileWorking(prompts, [&] { return SaveMap(state, path, settings); });
     if (!outcome.ok()) {
         prompts.Information(outcome.Error);
         return QString();

@@ -18,9 +18,9 @@ enum class LoadMode { Replace = 0, Merge = 1 };
 // that has to write in place keeps its copies in `journalFolder` (by
 // default the player's recovery folder) until the file is whole. Something
 // at `path` that is not a regular file is refused, never replaced.
-Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
+Outcome SaveMap(const AppState &state, const QString &path,
                 const Settings &settings);
-Outcome SaveMap(const AppState &state, const MapView &view, const QString &path,
+Outcome SaveMap(const AppState &state, const QString &path,
                 const Settings &settings, const QString &journalFolder);
 
 // Reads `path` in replace or merge mode (merge needs a current map; with

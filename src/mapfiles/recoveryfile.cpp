@@ -77,7 +77,7 @@ bool RecoveryFile::Lock() const
     return mOwnLock != nullptr;
 }
 
-Outcome RecoveryFile::Write(const AppState &state, const MapView &view, const QString &original) const
+Outcome RecoveryFile::Write(const AppState &state, const QString &original) const
 {
     if (!QDir().mkpath(mFolder))
         return Outcome::Failure(QStringLiteral("Не удалось создать папку «%1»").arg(QDir::toNativeSeparators(mFolder)));
@@ -95,7 +95,7 @@ Outcome RecoveryFile::Write(const AppState &state, const MapView &view, const QS
     Settings all;
     all.saveinfoingrs = true;
     all.savekomments = true;
-    return SaveMap(state, view, stem + QStringLiteral(".map"), all, mFolder);
+    return SaveMap(state, stem + QStringLiteral(".map"), all, mFolder);
 }
 
 RecoveryFile::Found RecoveryFile::Look(const QString &base, bool kept) const

@@ -52,7 +52,7 @@ public:
     // Writes the current map (there must be one) and the name of its file
     // into this run's slot, locking it first. Each file is replaced whole
     // or not at all, whenever the writing stops.
-    Outcome Write(const AppState &state, const MapView &view, const QString &original) const;
+    Outcome Write(const AppState &state, const QString &original) const;
     // The map of this run.
     Found Current() const;
     void RemoveCurrent() const;

@@ -63,9 +63,3 @@ public:
     virtual void MoveMapItems(int dx, int dy) = 0;
 };
 
-// A room is present until its picture has been hidden by a deletion. A room
-// made by growth has no picture until the next redraw and is present.
-inline bool RoomIsPresent(const TRoom &room, const MapView &view)
-{
-    return room.RoomImage == NoView || view.IsShown(room.RoomImage);
-}

@@ -1,13 +1,10 @@
 #include "roomqueries.h"
 
-#include "mapview.h"
+#include "tmap.h"
 
 namespace {
 
-bool Present(const TRoom &room, const MapView *view)
-{
-    return !view || RoomIsPresent(room, *view);
-}
+
 
 template <size_t N>
 void CountKind(std::array<qint64, N> &counts, qint32 kind)
@@ -39,7 +36,7 @@ bool RoomMatches(const TRoom &room, const RoomQuery &query)
         || room.Ingredients.contains(query.Text, Qt::CaseInsensitive);
 }
 
-std::vector<qint32> FindRooms(const TMap &map, const RoomQuery &query, const MapView *view)
+std::vector<qint32> FindRooms(const TMap &map, const RoomQuery &query)
 {
     // Rooms often share one text (a loaded map shares equal texts of
     // neighbouring records): the answer for the last text seen in each
@@ -69,7 +66,7 @@ std::vector<qint32> FindRooms(const TMap &map, const RoomQuery &query, const Map
         if (!query.Text.isEmpty() && !holds(room.Number, last[0]) && !holds(room.Comment, last[1])
             && !holds(room.Ingredients, last[2]))
             continue;
-        if (Present(room, view))
+        if (RoomIsPresent(map, i))
             found.push_back(i);
     }
     return found;
@@ -86,10 +83,10 @@ bool RouteTarget::IsMetBy(const TRoom &room) const
     return false;
 }
 
-std::vector<qint32> FindRoute(const TMap &map, qint32 from, const RouteTarget &target, const MapView *view)
+std::vector<qint32> FindRoute(const TMap &map, qint32 from, const RouteTarget &target)
 {
     const int count = map.RoomCount();
-    if (from < 0 || from >= count || !Present(map.Rooms[size_t(from)], view))
+    if (from < 0 || from >= count || !RoomIsPresent(map, int(from)))
         return {};
     // came[i]: the room the search reached i from, i itself for the start;
     // Unreached, or Deleted once a link to a deleted room has been met.
@@ -112,7 +109,7 @@ std::vector<qint32> FindRoute(const TMap &map, qint32 from, const RouteTarget &t
             if (next < 0 || next >= count || came[size_t(next)] != Unreached)
                 continue;
             // Each room is asked about once, when first met.
-            if (!Present(map.Rooms[size_t(next)], view)) {
+            if (!RoomIsPresent(map, int(next))) {
                 came[size_t(next)] = Deleted;
                 continue;
             }
@@ -144,16 +141,15 @@ std::vector<int> RouteDirections(const TMap &map, const std::vector<qint32> &rou
     return directions;
 }
 
-MapStatistics ComputeMapStatistics(const TMap &map, const MapView *view)
+MapStatistics ComputeMapStatistics(const TMap &map)
 {
     MapStatistics s;
     const int count = map.RoomCount();
-    // Asked once a room: the view answers through a virtual call.
     std::vector<char> present(size_t(count), 1);
     int first = -1;
     for (int i = 0; i < count; ++i) {
         const TRoom &room = map.Rooms[size_t(i)];
-        if (!Present(room, view)) {
+        if (!RoomIsPresent(map, i)) {
             present[size_t(i)] = 0;
             continue;
         }

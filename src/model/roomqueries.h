@@ -7,17 +7,14 @@
 #include <array>
 #include <vector>
 
-class MapView;
 
 // Questions a player asks of a map: which rooms hold something, the
 // shortest way to a room, and how much of the labyrinth is known. Plain
 // functions over a TMap, shared by the window and the command-line tool.
 //
-// Deleted rooms: every function takes an optional view. With one, a room
-// whose picture the view has hidden (RoomIsPresent is false) counts nowhere:
-// it is never found, never walked through or ended on, and left out of
-// every statistic, corridors to it included. Without a view every record
-// counts, as in a map just read from a file.
+// A deleted room (RoomIsPresent is false) counts nowhere: it is never
+// found, never walked through or ended on, and left out of every
+// statistic, corridors to it included.
 
 // What a room must hold to be found. A room matches when it meets every
 // condition given; the default query matches every room.
@@ -36,7 +33,7 @@ struct RoomQuery
 bool RoomMatches(const TRoom &room, const RoomQuery &query);
 
 // The Ids of the matching rooms, ascending.
-std::vector<qint32> FindRooms(const TMap &map, const RoomQuery &query, const MapView *view = nullptr);
+std::vector<qint32> FindRooms(const TMap &map, const RoomQuery &query);
 
 // Where a route goes: to one room, or to the nearest room holding the exit,
 // an unexplored room, or a fountain of a kind.
@@ -56,8 +53,7 @@ struct RouteTarget
 // just itself. Empty when no such room can be reached, or when `from` is
 // not a room of the map (or is deleted). Of several shortest routes the one
 // taken is the same on every run: directions are tried 1..8 in each room.
-std::vector<qint32> FindRoute(const TMap &map, qint32 from, const RouteTarget &target,
-                              const MapView *view = nullptr);
+std::vector<qint32> FindRoute(const TMap &map, qint32 from, const RouteTarget &target);
 
 // The direction (1..8) of each step of `route`: the slot of the room left
 // that links to the room entered. One fewer entries than `route` (none for
@@ -83,4 +79,4 @@ struct MapStatistics
 
 // The statistics of `map`. The first room is the present room of the
 // lowest index.
-MapStatistics ComputeMapStatistics(const TMap &map, const MapView *view = nullptr);
+MapStatistics ComputeMapStatistics(const TMap &map);

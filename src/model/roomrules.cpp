@@ -4,14 +4,14 @@
 
 #include <limits>
 
-int HitTestRooms(TMap &map, const MapView &view, qint64 x, qint64 y)
+int HitTestRooms(TMap &map, qint64 x, qint64 y)
 {
     constexpr qint64 Half = 25; // half a room picture
     int hit = -1;
     for (int i = 0; i < map.RoomCount(); ++i) {
         TRoom &r = map.Rooms[size_t(i)];
         r.Selected = false;
-        if (hit == -1 && RoomIsPresent(r, view) && r.X - Half < x && x < r.X + Half && r.Y - Half < y
+        if (hit == -1 && RoomIsPresent(map, i) && r.X - Half < x && x < r.X + Half && r.Y - Half < y
             && y < r.Y + Half) {
             hit = i;
             r.Selected = true;

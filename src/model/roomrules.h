@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mapview.h"
 #include "tmap.h"
 
 #include <QString>
@@ -11,7 +10,7 @@
 // room shown on the map whose 50 × 50 square holds the point strictly inside
 // (a deleted room is a hidden record the player cannot see). Marks that room
 // Selected and clears the mark of every other; returns its index, or -1.
-int HitTestRooms(TMap &map, const MapView &view, qint64 x, qint64 y);
+int HitTestRooms(TMap &map, qint64 x, qint64 y);
 
 // The hover hint of a room in hint mode `roomhelp`: 1 its ingredient list
 // (one name a line), 2 its comment, 3 the ingredients' cost; 0 or any other

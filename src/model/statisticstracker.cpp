@@ -1,6 +1,6 @@
 #include "statisticstracker.h"
 
-#include "mapview.h"
+#include "tmap.h"
 
 #include <algorithm>
 
@@ -30,10 +30,11 @@ void StatisticsTracker::Touch(int room)
         mTouched.push_back(room);
 }
 
-StatisticsTracker::Room StatisticsTracker::Read(const TRoom &r, const MapView *view) const
+StatisticsTracker::Room StatisticsTracker::Read(const TMap &map, int i) const
 {
+    const TRoom &r = map.Rooms[size_t(i)];
     Room room;
-    room.present = !view || RoomIsPresent(r, *view);
+    room.present = RoomIsPresent(map, i);
     room.unexplored = r.Unexplored;
     room.exit = r.HasExit;
     room.fountain = r.Fountain;
@@ -70,15 +71,15 @@ bool StatisticsTracker::Pair(int a, int b) const
     return a != b && mRooms[size_t(a)].present && mRooms[size_t(b)].present && (Links(a, b) || Links(b, a));
 }
 
-const MapStatistics &StatisticsTracker::Update(const TMap &map, const MapView *view)
+const MapStatistics &StatisticsTracker::Update(const TMap &map)
 {
     mAfresh = !mValid || mMap != &map;
     mWalked = false;
     if (mAfresh) {
-        Recount(map, view);
+        Recount(map);
         return mStats;
     }
-    UpdateRooms(map, view);
+    UpdateRooms(map);
     // Rooms taken back from the end have left like deleted ones, with no
     // link to or from them any more: their places go.
     const size_t count = size_t(map.RoomCount());
@@ -92,7 +93,7 @@ const MapStatistics &StatisticsTracker::Update(const TMap &map, const MapView *v
     return mStats;
 }
 
-void StatisticsTracker::UpdateRooms(const TMap &map, const MapView *view)
+void StatisticsTracker::UpdateRooms(const TMap &map)
 {
     const int before = int(mRooms.size());
     const int count = qMax(map.RoomCount(), before);
@@ -120,7 +121,7 @@ void StatisticsTracker::UpdateRooms(const TMap &map, const MapView *view)
                 next.push_back(x);
         for (qint32 x : mInto[size_t(i)])
             next.push_back(x);
-        Refresh(map, view, i);
+        Refresh(map, i);
         for (qint32 x : mRows[size_t(i)])
             if (x >= 0)
                 next.push_back(x);
@@ -161,7 +162,7 @@ void StatisticsTracker::UpdateRooms(const TMap &map, const MapView *view)
     Walk(std::move(mSeeds));
 }
 
-void StatisticsTracker::Refresh(const TMap &map, const MapView *view, int i)
+void StatisticsTracker::Refresh(const TMap &map, int i)
 {
     const int count = map.RoomCount();
     const Room old = mRooms[size_t(i)];
@@ -173,7 +174,7 @@ void StatisticsTracker::Refresh(const TMap &map, const MapView *view, int i)
         for (qint32 &to : row)
             if (to < 0 || to >= count)
                 to = -1;
-        now = Read(map.Rooms[size_t(i)], view);
+        now = Read(map, i);
     }
 
     // The rooms i may share a corridor with, before or after.
@@ -267,7 +268,7 @@ void StatisticsTracker::WalkAfresh()
     Walk(std::move(queue));
 }
 
-void StatisticsTracker::Recount(const TMap &map, const MapView *view)
+void StatisticsTracker::Recount(const TMap &map)
 {
     mMap = &map;
     mValid = true;
@@ -281,7 +282,7 @@ void StatisticsTracker::Recount(const TMap &map, const MapView *view)
     mLevel.assign(size_t(count), 0);
     mFirst = -1;
     for (int i = 0; i < count; ++i) {
-        mRooms[size_t(i)] = Read(map.Rooms[size_t(i)], view);
+        mRooms[size_t(i)] = Read(map, i);
         Add(mRooms[size_t(i)], +1);
         if (mFirst < 0 && mRooms[size_t(i)].present)
             mFirst = i;

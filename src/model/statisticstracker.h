@@ -21,7 +21,7 @@
 // or after the edit) are looked at again as well, since links are written
 // in pairs and a deletion clears the links into the room. Any other change
 // goes unseen until Invalidate. The figures always equal those that
-// ComputeMapStatistics gives for the same map and view.
+// ComputeMapStatistics gives for the same map.
 class StatisticsTracker
 {
 public:
@@ -33,9 +33,9 @@ public:
     }
     // Room `room` may have changed since the last Update.
     void Touch(int room);
-    // The figures for `map` as `view` shows it (null: every record counts).
+    // The figures for `map`: every room that is not deleted counts.
     // A map other than the one counted last is counted afresh.
-    const MapStatistics &Update(const TMap &map, const MapView *view);
+    const MapStatistics &Update(const TMap &map);
     const MapStatistics &Statistics() const { return mStats; }
     // Whether the last Update counted the map afresh, and whether it
     // walked the whole reach again (counting afresh does both).
@@ -55,13 +55,13 @@ private:
         qint64 cost = 0;
     };
 
-    void Recount(const TMap &map, const MapView *view);
-    Room Read(const TRoom &room, const MapView *view) const;
+    void Recount(const TMap &map);
+    Room Read(const TMap &map, int i) const;
     void Add(const Room &room, int sign);
     // Reads room i again and counts the difference; a room past the end
     // of the map counts as absent and without links.
-    void Refresh(const TMap &map, const MapView *view, int i);
-    void UpdateRooms(const TMap &map, const MapView *view);
+    void Refresh(const TMap &map, int i);
+    void UpdateRooms(const TMap &map);
     bool Links(int from, int to) const; // in the copy, a valid slot of `from` holds `to`
     bool Pair(int a, int b) const;      // a corridor between a and b counts
     void Walk(std::vector<qint32> queue);

@@ -96,6 +96,9 @@ public:
     int FindRoomNear(qint32 x, qint32 y) const { return mGrid.FindNear(x, y); }
 
     bool IsForgotten(int room) const { return mGrid.IsForgotten(room); }
+    // A deleted room stays as a record that nobody sees: it is out of the
+    // neighbour search, not drawn, not saved, not counted and not found.
+    bool IsDeleted(int room) const { return mGrid.IsForgotten(room); }
     // Where a room stands, as Rooms[room].X and .Y say, read from the grid's
     // packed table: eight bytes a room, which a pass over the map's
     // corridors reaches far faster than the rooms' records.
@@ -119,3 +122,10 @@ private:
     RoomGrid mGrid;
     ChangeLog *mLog = nullptr;
 };
+
+// Whether room `room` of `map` is there for the player: every room that has
+// not been deleted, a room grown a moment ago included.
+inline bool RoomIsPresent(const TMap &map, int room)
+{
+    return !map.IsDeleted(room);
+}

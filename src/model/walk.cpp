@@ -57,16 +57,16 @@ int WalkStep(AppState &state, MapView &view, int from, int d, bool autonumeratio
     return to >= 0 ? to : from;
 }
 
-int WalkCurrentRoom(const AppState &state, const MapView &view)
+int WalkCurrentRoom(const AppState &state)
 {
     if (!state.CurrentMap)
         return -1;
     const int selected = state.SelectedRoom();
-    if (selected >= 0 && RoomIsPresent(state.CurrentMap->Rooms[size_t(selected)], view))
+    if (selected >= 0 && RoomIsPresent(*state.CurrentMap, selected))
         return selected;
     const TMap &map = *state.CurrentMap;
     for (int i = 0; i < map.RoomCount(); ++i)
-        if (RoomIsPresent(map.Rooms[size_t(i)], view))
+        if (RoomIsPresent(map, i))
             return i;
     return -1;
 }

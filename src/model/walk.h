@@ -31,7 +31,7 @@ int WalkLook(AppState &state, MapView &view, int from, int d, bool autonumeratio
 
 // The room a walk starts from: the selected one, or the first present room
 // of the map; -1 with no map or no present room.
-int WalkCurrentRoom(const AppState &state, const MapView &view);
+int WalkCurrentRoom(const AppState &state);
 
 // Marks `room` as the only Selected room of the map.
 void SelectOnly(TMap &map, int room);

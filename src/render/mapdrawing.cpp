@@ -25,10 +25,10 @@ qint64 FloorDiv(qint64 a, qint64 b)
 
 } // namespace
 
-MapDrawing::MapDrawing(const TMap &map, const MapView *view, MapPictures &pictures, const QFont &windowFont,
+MapDrawing::MapDrawing(const TMap &map, MapPictures &pictures, const QFont &windowFont,
                        const QColor &text)
     : mMap(map), mPictures(pictures), mWindowFont(windowFont), mFont8(windowFont), mFont7(windowFont),
-      mText(text), mView(view)
+      mText(text)
 {
     mFont8.setPointSize(8);
     mFont7.setPointSize(7);
@@ -63,11 +63,10 @@ MapDrawing::MapDrawing(const TMap &map, const MapView *view, MapPictures &pictur
     const TPerexod &perexod = map.Perexod;
     mCorridorPairs.assign(size_t(perexod.size()), -1);
     for (int p = perexod.size(); p-- > 0;) {
-        const ViewHandle handle = perexod.Pictures[size_t(p)];
-        if (mView && !mView->IsShown(handle))
-            continue;
         const qint32 a = perexod.RoomA[size_t(p)], b = perexod.RoomB[size_t(p)];
         if (a < 0 || b < 0 || a >= map.RoomCount() || b >= map.RoomCount())
+            continue;
+        if (!RoomIsPresent(map, a) || !RoomIsPresent(map, b))
             continue;
         // The picture of the direction the corridor leaves room a in.
         for (int d = 1; d <= DirectionCount; ++d)
@@ -189,7 +188,7 @@ void MapDrawing::PaintPlain(QPainter &painter, const QRect &target, QPointF topL
     const QPoint origin(int(mBounds.left()) + MapPictures::RoomSize / 2,
                         int(mBounds.top()) + MapPictures::RoomSize / 2);
     if (!mSketchMade) {
-        mSketch = MapSketch(mMap, mView, origin);
+        mSketch = MapSketch(mMap, origin);
         mSketchMade = true;
     }
     mPlain.Paint(painter, mSketch, target, topLeft - QPointF(origin), scale);

@@ -3,7 +3,7 @@
 #include "mappictures.h"
 #include "mapsketch.h"
 #include "maprenderer.h"
-#include "model/mapview.h"
+#include "model/tmap.h"
 #include "model/tmap.h"
 
 #include <QColor>
@@ -23,7 +23,7 @@ class QPainter;
 //
 // What it keeps is an index of the present rooms and of the shown corridor
 // pictures by square cells (a few bytes each), so that drawing one tile
-// looks only at what lies in it. The map, the view and the pictures must
+// looks only at what lies in it. The map and the pictures must
 // outlive it and stay unchanged while it is used.
 //
 // Places are the map's own coordinates, taken in 64 bits and drawn as
@@ -33,11 +33,11 @@ class MapDrawing
 public:
     static constexpr qreal DetailScale = 0.3;
 
-    // `view` decides which rooms are deleted and which corridor pictures
-    // are hidden; with none, everything is drawn. `windowFont` is the font
+    // Deleted rooms and the corridor pictures of a deleted room are left
+    // out. `windowFont` is the font
     // of short and very long numbers (the others take it at 8 and 7
     // points), `text` the colour of the numbers.
-    MapDrawing(const TMap &map, const MapView *view, MapPictures &pictures, const QFont &windowFont,
+    MapDrawing(const TMap &map, MapPictures &pictures, const QFont &windowFont,
                const QColor &text);
 
     int RoomCount() const { return int(mRooms.size()); }
@@ -85,7 +85,7 @@ public:
     void ForEachRoom(Visit visit) const
     {
         for (int i = 0; i < mMap.RoomCount(); ++i)
-            if (!mView || RoomIsPresent(mMap.Rooms[size_t(i)], *mView))
+            if (RoomIsPresent(mMap, i))
                 visit(i);
     }
     // Calls visit(const Corridor &) for every shown corridor picture, in the
@@ -126,7 +126,6 @@ private:
     // Made when a plain picture is first asked for.
     MapSketch mSketch;
     bool mSketchMade = false;
-    const MapView *mView;
     // The icons' pictures by code, read once for the drawing.
     QPixmap mIcons[16];
     bool mIconRead[16] = {};

@@ -14,7 +14,7 @@ constexpr qint64 MostCells = 256;
 
 } // namespace
 
-MapSketch::MapSketch(const TMap &map, const MapView *view, QPoint origin)
+MapSketch::MapSketch(const TMap &map, QPoint origin)
 {
     struct Place
     {
@@ -24,9 +24,10 @@ MapSketch::MapSketch(const TMap &map, const MapView *view, QPoint origin)
     std::vector<Place> places;
     places.reserve(map.Rooms.size());
     qint64 left = 0, top = 0, right = 0, bottom = 0;
-    for (const TRoom &r : map.Rooms) {
-        if (view && !RoomIsPresent(r, *view))
+    for (int i = 0; i < map.RoomCount(); ++i) {
+        if (!RoomIsPresent(map, i))
             continue;
+        const TRoom &r = map.Rooms[size_t(i)];
         const qint64 x = qint64(r.X) - origin.x();
         const qint64 y = qint64(r.Y) - origin.y();
         if (places.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/mapview.h"
+#include "model/tmap.h"
 #include "model/tmap.h"
 
 #include <QRect>
@@ -32,10 +32,9 @@ public:
     };
 
     MapSketch() = default;
-    // A sketch of every room of `map` that is not deleted (a room counts as
-    // deleted when `view` has hidden its picture; with no view every room
-    // is drawn), with places relative to `origin`.
-    MapSketch(const TMap &map, const MapView *view, QPoint origin = QPoint());
+    // A sketch of every room of `map` that is not deleted, with places
+    // relative to `origin`.
+    MapSketch(const TMap &map, QPoint origin = QPoint());
 
     int RoomCount() const { return int(mRooms.size()); }
     bool IsEmpty() const { return mRooms.empty(); }

@@ -293,7 +293,7 @@ void FindPanel::Search()
     mCurrent = -1;
     const bool asks = AsksSomething(query);
     if (mState.CurrentMap && asks)
-        mHits = FindRooms(*mState.CurrentMap, query, &mScene);
+        mHits = FindRooms(*mState.CurrentMap, query);
     // The room stepped to stays the current one while it is still found.
     if (was >= 0) {
         const auto at = std::lower_bound(mHits.begin(), mHits.end(), was);

@@ -52,7 +52,7 @@ Outcome ImageExport::Write(const ExportDialog::Choice &choice, const QString &pa
         if (pictureError.isEmpty())
             pictureError = e;
     });
-    MapDrawing drawing(*mState.CurrentMap, &mScene, pictures, mScene.WindowFont(),
+    MapDrawing drawing(*mState.CurrentMap, pictures, mScene.WindowFont(),
                        QApplication::palette().color(QPalette::WindowText));
     drawing.ReadPictures();
     if (!pictureError.isEmpty())

@@ -444,7 +444,7 @@ void MainWindow::RedrawIfMap()
 
 int MainWindow::HitTestRooms(const QPoint &p)
 {
-    const int hit = mState.CurrentMap ? ::HitTestRooms(*mState.CurrentMap, *mScene, p.x(), p.y()) : -1;
+    const int hit = mState.CurrentMap ? ::HitTestRooms(*mState.CurrentMap, p.x(), p.y()) : -1;
     // The room under the pointer is the one the next command may change.
     if (mStatistics)
         mStatistics->NoteRoom(hit);

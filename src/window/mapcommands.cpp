@@ -233,7 +233,7 @@ void MainWindow::Centre()
 
 void MainWindow::Autosave()
 {
-    const Outcome outcome = ::Autosave(mState, *mScene, mClock, mSettings);
+    const Outcome outcome = ::Autosave(mState, mClock, mSettings);
     if (!outcome.ok())
         ShowError(outcome.Error);
 }

@@ -86,7 +86,7 @@ const MapSketch &MapWidget::Sketch()
 {
     if (mSketchStale) {
         const TMap *map = mMap ? mMap() : nullptr;
-        mSketch = map ? MapSketch(*map, mScene, mScene->Offset().toPoint()) : MapSketch();
+        mSketch = map ? MapSketch(*map, mScene->Offset().toPoint()) : MapSketch();
         mSketchStale = false;
         ++mSketchVersion;
     }

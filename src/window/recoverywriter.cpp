@@ -35,7 +35,7 @@ void RecoveryWriter::Flush()
         mFile.RemoveCurrent();
         return;
     }
-    const Outcome written = mFile.Write(mState, mView, mHistory.FileName());
+    const Outcome written = mFile.Write(mState, mHistory.FileName());
     if (!written.ok() && !mToldFailure) {
         // Told once a run: the same failure every few seconds would stop
         // the player working.

@@ -114,7 +114,7 @@ int RouteOverlay::FramedRoom() const
         return -1;
     const int room = MapScene::RoomOf(frame);
     if (room < 0 || room >= mState.CurrentMap->RoomCount()
-        || !RoomIsPresent(mState.CurrentMap->Rooms[size_t(room)], mScene))
+        || !RoomIsPresent(*mState.CurrentMap, room))
         return -1;
     return room;
 }
@@ -123,7 +123,7 @@ void RouteOverlay::Show(qint32 from, const RouteTarget &target)
 {
     if (!mState.CurrentMap)
         return;
-    std::vector<qint32> route = FindRoute(*mState.CurrentMap, from, target, &mScene);
+    std::vector<qint32> route = FindRoute(*mState.CurrentMap, from, target);
     if (route.empty()) {
         Clear();
         mPrompts.Information(QStringLiteral("Пути нет"));
@@ -141,7 +141,7 @@ void RouteOverlay::Retrace()
 {
     if (mStart < 0 || !mState.CurrentMap)
         return;
-    mRoute = FindRoute(*mState.CurrentMap, mStart, mTarget, &mScene);
+    mRoute = FindRoute(*mState.CurrentMap, mStart, mTarget);
     if (!mRoute.empty()) {
         Draw();
         return;

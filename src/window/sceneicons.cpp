@@ -55,7 +55,7 @@ void MapScene::SetRoomIcon(TMap &map, int room, int code)
 {
     TRoom &r = map.Rooms[room];
     // The icons of a deleted room stay hidden, also those made afresh.
-    const bool deleted = !RoomIsPresent(r, *this);
+    const bool deleted = !RoomIsPresent(map, room);
     for (int slot = 0; slot < IconPlacement::SlotCount; ++slot)
         if (*IconField(r, slot) == NoView)
             *IconField(r, slot) = NewEmptyIcon(deleted);

@@ -83,7 +83,7 @@ void ShareCommands::ExportJson()
         return;
     if (!HasJsonExtension(path))
         path += QStringLiteral(".json");
-    const Outcome outcome = WhileWorking(mPrompts, [&] { return SaveMap(mState, mScene, path, mSettings); });
+    const Outcome outcome = WhileWorking(mPrompts, [&] { return SaveMap(mState, path, mSettings); });
     if (!outcome.ok())
         mPrompts.Information(outcome.Error);
 }
@@ -146,7 +146,7 @@ bool ShareCommands::MergeWith(const QString &path)
     QVector<int> roomOf;
     const TMap &map = *mState.CurrentMap;
     for (int i = 0; i < map.RoomCount(); ++i)
-        if (RoomIsPresent(map.Rooms[size_t(i)], mScene)) {
+        if (RoomIsPresent(map, i)) {
             mine.append(StoredRecordOf(map.Rooms[size_t(i)], every.saveinfoingrs, every.savekomments));
             roomOf.append(i);
         }

@@ -49,18 +49,18 @@ int WalkController::CurrentRoom()
     const TMap &map = *mState.CurrentMap;
     const MapView &view = *mWindow->Scene();
     const int selected = mState.SelectedRoom();
-    if (selected >= 0 && RoomIsPresent(map.Rooms[size_t(selected)], view))
+    if (selected >= 0 && RoomIsPresent(map, selected))
         return mCurrent = selected;
     // A click frames its room and lets go of the mark: the framed room is
     // the one the player pointed at last (a step frames where it went).
     if (const QGraphicsItem *frame = mWindow->Scene()->SelectionMarker(); frame && frame->isVisible()) {
         const int framed = MapScene::RoomOf(frame);
-        if (framed >= 0 && framed < map.RoomCount() && RoomIsPresent(map.Rooms[size_t(framed)], view))
+        if (framed >= 0 && framed < map.RoomCount() && RoomIsPresent(map, framed))
             return mCurrent = framed;
     }
-    if (mCurrent >= 0 && mCurrent < map.RoomCount() && RoomIsPresent(map.Rooms[size_t(mCurrent)], view))
+    if (mCurrent >= 0 && mCurrent < map.RoomCount() && RoomIsPresent(map, mCurrent))
         return mCurrent;
-    return mCurrent = WalkCurrentRoom(mState, view);
+    return mCurrent = WalkCurrentRoom(mState);
 }
 
 void WalkController::Select(int room)

@@ -53,7 +53,7 @@ private slots:
         RoomInfoDialog dialog(byDialog, settings);
 
         QRandomGenerator random(seed);
-        int room = WalkCurrentRoom(walked, walkedView);
+        int room = WalkCurrentRoom(walked);
         for (int s = 0; s < 25; ++s) {
             const int d = int(random.bounded(1, 9));
             const bool look = random.bounded(4) == 0;

@@ -296,7 +296,7 @@ private slots:
         Settings settings;
         settings.ASPath = dir.path();
         const FixedClock clock(Local(2021, 6, 1, 14, 5, 9));
-        QVERIFY(Autosave(state, view, clock, settings).ok());
+        QVERIFY(Autosave(state, clock, settings).ok());
         const QString expected = AutosaveFileName(dir.path(), clock.Now());
         QCOMPARE(QFileInfo(expected).absolutePath(), QDir(dir.path()).absolutePath());
         const QByteArray bytes = ReadBytes(expected);
@@ -312,7 +312,7 @@ private slots:
         NullMapView view;
         Settings settings;
         settings.ASPath = dir.path();
-        QVERIFY(Autosave(state, view, FixedClock(Local(2021, 6, 1, 14, 5, 9)), settings).ok());
+        QVERIFY(Autosave(state, FixedClock(Local(2021, 6, 1, 14, 5, 9)), settings).ok());
         QVERIFY(QDir(dir.path()).isEmpty());
     }
 
@@ -324,7 +324,7 @@ private slots:
         view.RedrawMap(BuildMap(state, OffCentre));
         Settings settings;
         settings.ASPath = dir.path() + "/gone";
-        QVERIFY(!Autosave(state, view, FixedClock(Local(2021, 6, 1, 14, 5, 9)), settings).ok());
+        QVERIFY(!Autosave(state, FixedClock(Local(2021, 6, 1, 14, 5, 9)), settings).ok());
     }
 
     void saves_ontoAPipe_areRefusedAndLeaveIt()
@@ -349,7 +349,7 @@ private slots:
         QVERIFY(ArchiveSaveCommand(state, view, prompts, FixedClock(now), ArchiveFolder(data.path() + '/'), settings).isEmpty());
         QCOMPARE(prompts.Shown, QStringList{QStringLiteral("Не удалось сохранить файл «%1»: это не файл")
                                                 .arg(QDir::toNativeSeparators(entry))});
-        const Outcome outcome = Autosave(state, view, FixedClock(now), settings);
+        const Outcome outcome = Autosave(state, FixedClock(now), settings);
         QCOMPARE(outcome.Error, QStringLiteral("Не удалось сохранить файл «%1»: это не файл")
                                     .arg(QDir::toNativeSeparators(autosaved)));
         for (const QString &pipe : {entry, autosaved})

@@ -31,7 +31,7 @@ QString Convert(const QString &in, const QString &out, const Settings &settings)
     NullMapView view;
     Outcome outcome = LoadMap(state, view, in, LoadMode::Replace, settings);
     if (outcome.ok())
-        outcome = SaveMap(state, view, out, settings);
+        outcome = SaveMap(state, out, settings);
     return outcome.Error;
 }
 
@@ -132,7 +132,7 @@ private slots:
         map.Rooms[size_t(room)].Comment = QString(300, QChar(u'ж')) + QStringLiteral("中");
         map.Rooms[size_t(room)].Number = QStringLiteral("7中");
         const QString json = dir.filePath("a.json"), back = dir.filePath("a.map"), again = dir.filePath("b.json");
-        QVERIFY(SaveMap(state, view, json, every).ok());
+        QVERIFY(SaveMap(state, json, every).ok());
         QCOMPARE(Convert(json, back, every), QString());
         QCOMPARE(Convert(back, again, every), QString());
         QCOMPARE(ReadAll(again), ReadAll(json));

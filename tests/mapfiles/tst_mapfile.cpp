@@ -237,7 +237,7 @@ private slots:
         Settings save;
         save.saveinfoingrs = saveIngr;
         save.savekomments = saveComm;
-        QVERIFY(SaveMap(state, view, Path("switches.map"), save).ok());
+        QVERIFY(SaveMap(state, Path("switches.map"), save).ok());
         QCOMPARE(Read("switches.map").size(), 3 * MapRecordSize);
 
         Settings load;
@@ -300,7 +300,7 @@ private slots:
         ScriptedPrompts yes;
         yes.Answers.enqueue(true);
         QVERIFY(DeleteSelectedRoom(state, view, yes));
-        QVERIFY(SaveMap(state, view, Path("deleted.map"), {}).ok());
+        QVERIFY(SaveMap(state, Path("deleted.map"), {}).ok());
         QCOMPARE(Read("deleted.map").size(), 2 * MapRecordSize);
 
         AppState loaded;
@@ -322,7 +322,7 @@ private slots:
         view.RedrawMap(map);
         view.HideItem(map.Rooms[0].RoomImage);
         Write("empty.map", "old contents");
-        QVERIFY(SaveMap(state, view, Path("empty.map"), {}).ok());
+        QVERIFY(SaveMap(state, Path("empty.map"), {}).ok());
         QCOMPARE(Read("empty.map").size(), 0);
 
         QVERIFY(LoadMap(state, view, Path("empty.map"), LoadMode::Replace, {}).ok());
@@ -637,7 +637,7 @@ private slots:
         AppState state;
         NullMapView view;
         Grow(state, view);
-        const Outcome outcome = SaveMap(state, view, Path(name), {});
+        const Outcome outcome = SaveMap(state, Path(name), {});
         QVERIFY(!outcome.ok());
         QVERIFY2(outcome.Error.startsWith(QStringLiteral("Не удалось сохранить файл «")), qPrintable(outcome.Error));
         QVERIFY(outcome.Error.contains(QDir::toNativeSeparators(Path(name))));
@@ -663,7 +663,7 @@ private slots:
         AppState state;
         NullMapView view;
         Grow(state, view);
-        const Outcome outcome = SaveMap(state, view, Path(name), {}, journal.path());
+        const Outcome outcome = SaveMap(state, Path(name), {}, journal.path());
         QVERIFY2(outcome.ok(), qPrintable(outcome.Error));
         QCOMPARE(Read(name).size(), 3 * MapRecordSize);
         QCOMPARE(QDir(journal.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -687,7 +687,7 @@ private slots:
         rlimit small = saved;
         small.rlim_cur = 16 * MapRecordSize;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const Outcome outcome = SaveMap(state, view, Path("big.map"), {});
+        const Outcome outcome = SaveMap(state, Path("big.map"), {});
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 

@@ -76,7 +76,7 @@ class TestUndo : public QObject
         if (!mState.CurrentMap)
             return QByteArray("<no map>");
         const QString path = mDir.filePath(QStringLiteral("saved.map"));
-        if (!SaveMap(mState, mView, path, mSettings).ok())
+        if (!SaveMap(mState, path, mSettings).ok())
             return QByteArray("<not saved>");
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
@@ -251,7 +251,7 @@ private slots:
         ApplyCorridors(other, view, 1);
         view.RedrawMap(map);
         mMergeFile = mDir.filePath(QStringLiteral("archived.map"));
-        QVERIFY(SaveMap(other, view, mMergeFile, mSettings).ok());
+        QVERIFY(SaveMap(other, mMergeFile, mSettings).ok());
     }
 
     void randomSequence_undoneAndRedoneInFull_givesTheSameMapAtEveryStep_data()

@@ -410,8 +410,8 @@ private slots:
         QCOMPARE(map.Links[size_t(victim)], victimLinks); // its own row is kept
         const TRoom &gone = map.Rooms[victim];
         QVERIFY(!view.IsShown(gone.RoomImage));
-        QVERIFY(!RoomIsPresent(gone, view));
-        QVERIFY(RoomIsPresent(map.Rooms[other], view));
+        QVERIFY(!RoomIsPresent(map, victim));
+        QVERIFY(RoomIsPresent(map, other));
         QCOMPARE(gone.X, 0);
         QCOMPARE(gone.Y, 0);
         QVERIFY(gone.Unexplored && !gone.Selected);
@@ -442,7 +442,7 @@ private slots:
         map.Rooms[1].Selected = false;
         prompts.Answers = {true};
         QVERIFY(!DeleteSelectedRoom(state, view, prompts));
-        QVERIFY(RoomIsPresent(map.Rooms[1], view));
+        QVERIFY(RoomIsPresent(map, 1));
     }
 
     void deletedRoom_isNeverLinkedAgain()

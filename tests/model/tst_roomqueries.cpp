@@ -49,14 +49,14 @@ private slots:
         NullMapView view;
         view.RedrawMap(map);
         const RouteTarget toTwo{RouteTarget::Room, 2};
-        QCOMPARE(FindRoute(map, 0, toTwo, &view), (std::vector<qint32>{0, 1, 2}));
+        QCOMPARE(FindRoute(map, 0, toTwo), (std::vector<qint32>{0, 1, 2}));
 
         view.HideItem(map.Rooms[1].RoomImage);  // as a deletion does; the links stay
-        QCOMPARE(FindRooms(map, RoomQuery{QStringLiteral("КЛЮЧ")}, &view), (std::vector<qint32>{0, 2, 3, 4}));
-        QCOMPARE(FindRoute(map, 0, toTwo, &view), (std::vector<qint32>{0, 3, 4, 2}));
-        QVERIFY(FindRoute(map, 1, toTwo, &view).empty());
-        QVERIFY(FindRoute(map, 0, RouteTarget{RouteTarget::Room, 1}, &view).empty());
-        const MapStatistics s = ComputeMapStatistics(map, &view);
+        QCOMPARE(FindRooms(map, RoomQuery{QStringLiteral("КЛЮЧ")}), (std::vector<qint32>{0, 2, 3, 4}));
+        QCOMPARE(FindRoute(map, 0, toTwo), (std::vector<qint32>{0, 3, 4, 2}));
+        QVERIFY(FindRoute(map, 1, toTwo).empty());
+        QVERIFY(FindRoute(map, 0, RouteTarget{RouteTarget::Room, 1}).empty());
+        const MapStatistics s = ComputeMapStatistics(map);
         QCOMPARE(s.Rooms, 4);
         QCOMPARE(s.Corridors, 3);
         QCOMPARE(s.IngredientsCost, 40);
@@ -67,7 +67,7 @@ private slots:
 
         // With the first room deleted, the first present one is where reaching starts.
         view.HideItem(map.Rooms[0].RoomImage);
-        QCOMPARE(ComputeMapStatistics(map, &view).ReachableFromFirst, 3);
+        QCOMPARE(ComputeMapStatistics(map).ReachableFromFirst, 3);
     }
 
     void corridors_countEachLinkedPairOnce()

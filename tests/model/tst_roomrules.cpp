@@ -35,7 +35,7 @@ private slots:
         view.RedrawMap(map);
         view.HideItem(map.Rooms[2].RoomImage);
         map.Rooms[1].Selected = true;
-        QCOMPARE(HitTestRooms(map, view, pointer.x(), pointer.y()), hit);
+        QCOMPARE(HitTestRooms(map, pointer.x(), pointer.y()), hit);
         for (int i = 0; i < map.RoomCount(); ++i)
             QCOMPARE(map.Rooms[size_t(i)].Selected, i == hit);
     }

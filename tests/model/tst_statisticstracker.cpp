@@ -55,14 +55,14 @@ private slots:
         CreateFirstRoom(map, view);
         view.RedrawMap(map);
         StatisticsTracker tracker;
-        QVERIFY(Same(tracker.Update(map, &view), ComputeMapStatistics(map, &view)));
+        QVERIFY(Same(tracker.Update(map), ComputeMapStatistics(map)));
         QVERIFY(tracker.CountedAfresh());
 
         int afresh = 0;
         for (int step = 0; step < 400; ++step) {
             const int room = int(rng.bounded(map.RoomCount()));
             TRoom &r = map.Rooms[size_t(room)];
-            const bool present = RoomIsPresent(r, view);
+            const bool present = RoomIsPresent(map, room);
             QByteArray what;
             switch (rng.bounded(7)) {
             case 0: // the room dialog: contents, explored, corridors grown
@@ -122,8 +122,8 @@ private slots:
                 break;
             }
             view.RedrawMap(map);
-            const MapStatistics &kept = tracker.Update(map, &view);
-            const MapStatistics full = ComputeMapStatistics(map, &view);
+            const MapStatistics &kept = tracker.Update(map);
+            const MapStatistics full = ComputeMapStatistics(map);
             if (!Same(kept, full))
                 QFAIL(qPrintable(QStringLiteral("step %1 (%2): kept %3, full %4")
                                      .arg(step).arg(QString::fromUtf8(what), QString::fromUtf8(Show(kept)),
@@ -164,7 +164,7 @@ private slots:
         NullMapView view;
         view.RedrawMap(map);
         StatisticsTracker tracker;
-        QCOMPARE(tracker.Update(map, &view).ReachableFromFirst, 5);
+        QCOMPARE(tracker.Update(map).ReachableFromFirst, 5);
         // as a deletion does: the room hidden, the links into it cleared
         view.HideItem(map.Rooms[1].RoomImage);
         for (LinkRow &row : map.Links)
@@ -172,8 +172,8 @@ private slots:
                 if (to == 1)
                     to = -1;
         tracker.Touch(1);
-        QCOMPARE(tracker.Update(map, &view).ReachableFromFirst, reach);
-        QCOMPARE(ComputeMapStatistics(map, &view).ReachableFromFirst, reach);
+        QCOMPARE(tracker.Update(map).ReachableFromFirst, reach);
+        QCOMPARE(ComputeMapStatistics(map).ReachableFromFirst, reach);
         QCOMPARE(tracker.WalkedReachAgain(), walked);
     }
 
@@ -187,29 +187,29 @@ private slots:
         map.Rooms[0].Unexplored = false;
         ApplyCorridors(state, view, 0);
         StatisticsTracker tracker;
-        QCOMPARE(tracker.Update(map, &view).Rooms, 3);
+        QCOMPARE(tracker.Update(map).Rooms, 3);
         // Rooms taken back from the end (an undone growth) leave as deleted
         // rooms do, with the room that linked to them counted again.
         map.TruncateRooms(1);
         map.Links[0].fill(-1);
-        QCOMPARE(tracker.Update(map, &view).Rooms, 1);
+        QCOMPARE(tracker.Update(map).Rooms, 1);
         QVERIFY(!tracker.CountedAfresh());
         QCOMPARE(tracker.Statistics().Corridors, 0);
         QCOMPARE(tracker.Statistics().ReachableFromFirst, 1);
-        QCOMPARE(ComputeMapStatistics(map, &view).Corridors, 0);
+        QCOMPARE(ComputeMapStatistics(map).Corridors, 0);
 
         TMap other;
         other.AddRoomRecordAt(0, 0, false);
         other.AddRoomRecordAt(70, 0, false);
         other.Rooms[1].HasExit = true;
-        QCOMPARE(tracker.Update(other, nullptr).Exits, 1);
+        QCOMPARE(tracker.Update(other).Exits, 1);
         QVERIFY(tracker.CountedAfresh());
 
         // A change the tracker was not told of shows after Invalidate.
         other.Rooms[0].HasExit = true;
-        QCOMPARE(tracker.Update(other, nullptr).Exits, 1);
+        QCOMPARE(tracker.Update(other).Exits, 1);
         tracker.Invalidate();
-        QCOMPARE(tracker.Update(other, nullptr).Exits, 2);
+        QCOMPARE(tracker.Update(other).Exits, 2);
     }
 };
 

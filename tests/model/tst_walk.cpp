@@ -76,7 +76,7 @@ private slots:
         QVERIFY(map.Rooms[5].Unexplored);
         QCOMPARE(map.Rooms[5].X, 543);
         QVERIFY(map.Rooms[4].Selected);
-        QCOMPARE(WalkCurrentRoom(state, view), 4);
+        QCOMPARE(WalkCurrentRoom(state), 4);
     }
 
     void walk_onRandomMaps_matchesTheDialogsOperations_data()
@@ -95,7 +95,7 @@ private slots:
         GrowRandomMap(walked, walkedView, seed, 40);
         GrowRandomMap(reference, referenceView, seed, 40);
         QRandomGenerator random(seed * 7919u);
-        int room = WalkCurrentRoom(walked, walkedView);
+        int room = WalkCurrentRoom(walked);
         for (int s = 0; s < 30; ++s) {
             const int d = int(random.bounded(1, 9));
             const bool look = random.bounded(4) == 0;
@@ -142,7 +142,7 @@ private slots:
         const std::unique_ptr<TMap> before = CopyMapData(map);
         ChangeLog log;
         log.Start(&map);
-        int room = WalkCurrentRoom(state, view);
+        int room = WalkCurrentRoom(state);
         for (int d : {1, 3, 3, 5, 8})
             room = WalkStep(state, view, room, d, true);
         WalkLook(state, view, room, 6, true);

@@ -91,7 +91,7 @@ private slots:
         // 1,450 x 730 map pixels: many bands, and rows wider than a run.
         GridMap grid(20, 10);
         MapPictures pictures(DataDir(), {});
-        MapDrawing drawing(grid.map, &grid.view, pictures, ProgramFont(11), Qt::black);
+        MapDrawing drawing(grid.map, pictures, ProgramFont(11), Qt::black);
         MapExport request;
         request.area = MapExport::WholeMap(drawing);
         request.scale = scale;
@@ -118,7 +118,7 @@ private slots:
     {
         GridMap grid(3, 2);
         MapPictures pictures(DataDir(), {});
-        MapDrawing drawing(grid.map, &grid.view, pictures, ProgramFont(11), Qt::black);
+        MapDrawing drawing(grid.map, pictures, ProgramFont(11), Qt::black);
         MapExport request;
         request.area = MapExport::WholeMap(drawing);
         request.legend = QImage(400, 30, QImage::Format_RGB32);
@@ -136,7 +136,7 @@ private slots:
     {
         GridMap grid(6, 4);
         MapPictures pictures(DataDir(), {});
-        MapDrawing drawing(grid.map, &grid.view, pictures, ProgramFont(11), Qt::black);
+        MapDrawing drawing(grid.map, pictures, ProgramFont(11), Qt::black);
         MapExport request;
         request.area = MapExport::WholeMap(drawing);
         request.scale = 2;
@@ -181,7 +181,7 @@ private slots:
     {
         GridMap grid(2, 1);
         MapPictures pictures(DataDir(), {});
-        MapDrawing drawing(grid.map, &grid.view, pictures, ProgramFont(11), Qt::black);
+        MapDrawing drawing(grid.map, pictures, ProgramFont(11), Qt::black);
         MapExport request;
         request.area = QRectF(0, 0, 1e9, 10);
         request.scale = 4;
@@ -197,7 +197,7 @@ private slots:
     {
         GridMap grid(2, 1);
         MapPictures pictures(DataDir(), {});
-        MapDrawing drawing(grid.map, &grid.view, pictures, ProgramFont(11), Qt::black);
+        MapDrawing drawing(grid.map, pictures, ProgramFont(11), Qt::black);
         MapExport request;
         request.area = QRectF(0, 0, 2000090, 2000090);
         const QString path = mDir.filePath(QStringLiteral("far.png"));
@@ -220,7 +220,7 @@ private slots:
     {
         GridMap grid(2, 1);
         MapPictures pictures(DataDir(), {});
-        MapDrawing drawing(grid.map, &grid.view, pictures, ProgramFont(11), Qt::black);
+        MapDrawing drawing(grid.map, pictures, ProgramFont(11), Qt::black);
         MapExport request;
         request.area = MapExport::WholeMap(drawing);
         const QString pipe = mDir.filePath(QStringLiteral("pipe.png"));
@@ -236,7 +236,7 @@ private slots:
     {
         GridMap grid(4, 4);
         MapPictures pictures(DataDir(), {});
-        MapDrawing drawing(grid.map, &grid.view, pictures, ProgramFont(11), Qt::black);
+        MapDrawing drawing(grid.map, pictures, ProgramFont(11), Qt::black);
         MapExport request;
         request.area = MapExport::WholeMap(drawing);
         request.bandPixels = 1000;

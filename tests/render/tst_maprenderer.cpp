@@ -60,7 +60,7 @@ private slots:
         map.Rooms[2].Unexplored = true;
         map.Rooms[3].FromArchive = true;
         map.Rooms[3].Unexplored = true;
-        const MapSketch sketch(map, &view, QPoint(100, 0));
+        const MapSketch sketch(map, QPoint(100, 0));
         QCOMPARE(sketch.RoomCount(), 3);
         QCOMPARE(sketch.Bounds(), QRectF(-25, 75, 260, 50));
         std::set<std::pair<qreal, int>> seen;
@@ -71,7 +71,7 @@ private slots:
         const std::set<std::pair<qreal, int>> expected = {
             {0, MapSketch::Known}, {140, MapSketch::Unexplored}, {210, MapSketch::Loaded}};
         QCOMPARE(seen, expected);
-        QVERIFY(MapSketch(MakeMap({}), nullptr).Bounds().isEmpty());
+        QVERIFY(MapSketch(MakeMap({})).Bounds().isEmpty());
     }
 
     // Whatever part is asked for, every room whose centre lies in it is
@@ -93,7 +93,7 @@ private slots:
                                   int(qint64(rng.generate64() % quint64(spread)) - spread / 2)));
         centres.append(QPoint(INT_MIN, INT_MAX));
         const TMap map = MakeMap(centres);
-        const MapSketch sketch(map, nullptr);
+        const MapSketch sketch(map);
         QCOMPARE(sketch.RoomCount(), centres.size());
         for (int k = 0; k < 40; ++k) {
             const qreal w = qreal(spread) * rng.bounded(0.5);
@@ -124,7 +124,7 @@ private slots:
         // 0 and 1 joined east-west; 2 alone, south of 0, unexplored
         TMap map = MakeMap({{1000, 1000}, {1070, 1000}, {1000, 1140}}, {DirectionBit(3), DirectionBit(7)});
         map.Rooms[2].Unexplored = true;
-        const MapSketch sketch(map, nullptr);
+        const MapSketch sketch(map);
         const MapRenderer::Colours colours = MapRenderer::DefaultColours();
 
         // 2 %: each room one dot of its kind's dark colour, nothing else

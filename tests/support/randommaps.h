@@ -23,8 +23,8 @@ inline void GrowRandomMap(AppState &state, MapView &view, quint32 seed, int edit
     ScriptedPrompts yes;
     for (int e = 0; e < edits; ++e) {
         TMap &map = *state.CurrentMap;
-        const int i = WalkCurrentRoom(state, view) >= 0 ? int(random.bounded(map.RoomCount())) : -1;
-        if (i < 0 || !RoomIsPresent(map.Rooms[size_t(i)], view))
+        const int i = WalkCurrentRoom(state) >= 0 ? int(random.bounded(map.RoomCount())) : -1;
+        if (i < 0 || !RoomIsPresent(map, i))
             continue;
         if (random.bounded(12) == 0 && i != 0) {
             SelectOnly(map, i);

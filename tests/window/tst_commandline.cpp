@@ -115,7 +115,7 @@ private slots:
                 map.Rooms[size_t(k)].Id = k;
             }
             map.NextId = map.RoomCount();
-            QVERIFY(SaveMap(state, view, path, DefaultSettings(ShippedData())).ok());
+            QVERIFY(SaveMap(state, path, DefaultSettings(ShippedData())).ok());
         }
         Editor editor(ShippedData(), mPrompts, mClock);
         editor.Window()->OpenMap(path);

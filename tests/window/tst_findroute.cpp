@@ -287,10 +287,10 @@ private slots:
             ApplyCorridors(built, view, 0);
             map.Rooms[0].Comment = QStringLiteral("старый ключ");
             map.Rooms[1].Comment = QStringLiteral("Ключница");
-            QVERIFY(SaveMap(built, view, folder + QStringLiteral("/1767225600.map"), settings).ok());
+            QVERIFY(SaveMap(built, folder + QStringLiteral("/1767225600.map"), settings).ok());
             map.Rooms[0].Comment.clear();
             map.Rooms[1].Comment.clear();
-            QVERIFY(SaveMap(built, view, folder + QStringLiteral("/1767312000.map"), settings).ok());
+            QVERIFY(SaveMap(built, folder + QStringLiteral("/1767312000.map"), settings).ok());
         }
         mEditor->CurrentSettings.loadkomments = true;
         MakeMap();

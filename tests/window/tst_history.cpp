@@ -133,7 +133,7 @@ class HistoryTest : public QObject
         if (!State().CurrentMap)
             return QByteArray("<no map>");
         const QString path = mSaves.filePath(QStringLiteral("saved.map"));
-        if (!SaveMap(State(), *mWindow->Scene(), path, mEditor->CurrentSettings).ok())
+        if (!SaveMap(State(), path, mEditor->CurrentSettings).ok())
             return QByteArray("<not saved>");
         return ReadAll(path);
     }
@@ -419,7 +419,7 @@ private slots:
         EditRoom(0, rng);
         EditRoom(0, rng);
         QTemporaryDir archive;
-        QVERIFY(SaveMap(State(), *mWindow->Scene(), archive.filePath(QStringLiteral("1.map")), mEditor->CurrentSettings).ok());
+        QVERIFY(SaveMap(State(), archive.filePath(QStringLiteral("1.map")), mEditor->CurrentSettings).ok());
         mPrompts.Answers = {true};
         mWindow->NewMap();
         State().CurrentMap->Rooms[0].Selected = true;
@@ -664,7 +664,7 @@ private slots:
             mWindow->NewMap();
             for (int i = 0; i < 6; ++i)
                 EditRoom(RandomPresentRoom(rng), rng);
-            QVERIFY(SaveMap(State(), *mWindow->Scene(), loadable, mEditor->CurrentSettings).ok());
+            QVERIFY(SaveMap(State(), loadable, mEditor->CurrentSettings).ok());
             Stack()->clear();
         }
         // The file at each index of the stack, as the session went.

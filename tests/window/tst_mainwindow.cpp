@@ -416,7 +416,7 @@ private slots:
         QVERIFY(!mWindow->EraseMode());
         QVERIFY(!Button("SpeedButton2")->isChecked());
         QCOMPARE(mWindow->CursorNumber(), 0);
-        QCOMPARE(RoomIsPresent(Map().Rooms[1], *Scene()), !answer);
+        QCOMPARE(RoomIsPresent(Map(), 1), !answer);
         // the next click is a plain click again
         Click({300, 200});
         QTest::qWait(30);
@@ -1252,7 +1252,7 @@ private slots:
                 room.Corridors = (i % Side + 1 < Side ? DirectionBit(3) : 0) | (i % Side ? DirectionBit(7) : 0);
             }
             map.NextId = map.RoomCount();
-            QVERIFY(SaveMap(state, view, big, mEditor->CurrentSettings).ok());
+            QVERIFY(SaveMap(state, big, mEditor->CurrentSettings).ok());
         }
         MakeMap({{100, 100}});
         Viewport()->repaint();

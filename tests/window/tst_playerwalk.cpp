@@ -251,7 +251,7 @@ class PlayerWalkTest : public QObject
         map.Rooms.back().Number = number;
         Settings settings;
         settings.savekomments = true;
-        QVERIFY(SaveMap(state, view, path, settings).ok());
+        QVERIFY(SaveMap(state, path, settings).ok());
     }
 
 private slots:
@@ -372,10 +372,10 @@ private slots:
         mWindow->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(mWindow));
         auto check = [&](const QString &step) {
-            QTRY_VERIFY2(SameStatistics(stats->Tracker().Statistics(), ComputeMapStatistics(Map(), mWindow->Scene())),
+            QTRY_VERIFY2(SameStatistics(stats->Tracker().Statistics(), ComputeMapStatistics(Map())),
                          qPrintable(step + QStringLiteral(": shown ") + Figures(stats->Tracker().Statistics())
                                     + QStringLiteral(", counted ")
-                                    + Figures(ComputeMapStatistics(Map(), mWindow->Scene()))));
+                                    + Figures(ComputeMapStatistics(Map()))));
         };
 
         // A square of four rooms: the last corridor goes to a room that is
@@ -409,7 +409,7 @@ private slots:
         for (int step = 0; step < 24; ++step) {
             std::vector<int> rooms;
             for (int i = 0; i < Map().RoomCount(); ++i)
-                if (RoomIsPresent(Map().Rooms[size_t(i)], *mWindow->Scene()) && inView.contains(At(i)))
+                if (RoomIsPresent(Map(), i) && inView.contains(At(i)))
                     rooms.push_back(i);
             QVERIFY(!rooms.empty());
             const int room = rooms[size_t(random.bounded(int(rooms.size())))];
@@ -480,7 +480,7 @@ private slots:
         auto *steps = routes->Panel()->findChild<QLabel *>(QStringLiteral("RouteSteps"));
 
         EraseRoom(At(1));
-        QVERIFY(!RoomIsPresent(Map().Rooms[1], *mWindow->Scene()));
+        QVERIFY(!RoomIsPresent(Map(), 1));
         QVERIFY(routes->Route().empty());
         QVERIFY(routes->Panel()->isVisible());
         QCOMPARE(steps->text(), QStringLiteral("Пути нет"));

@@ -109,7 +109,7 @@ int EditUntilKilled(int argc, char *argv[])
     window->findChild<QAction *>(QStringLiteral("N11"))->trigger();
     RunOut(recovery->Timer());
     auto writeBefore = [&] {
-        SaveMap(editor.State, *window->Scene(), work + QLatin1Char('/') + tag + QStringLiteral("-before.map"),
+        SaveMap(editor.State, work + QLatin1Char('/') + tag + QStringLiteral("-before.map"),
                 Everything());
     };
     writeBefore();
@@ -193,7 +193,7 @@ class RecoveryTest : public QObject
     QByteArray SavedBy(Editor &editor)
     {
         const QString path = mHome.filePath(QStringLiteral("after.map"));
-        if (!editor.State.CurrentMap || !SaveMap(editor.State, *editor.Window()->Scene(), path, Everything()).ok())
+        if (!editor.State.CurrentMap || !SaveMap(editor.State, path, Everything()).ok())
             return QByteArray("<not saved>");
         return ReadAll(path);
     }

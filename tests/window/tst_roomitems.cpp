@@ -276,7 +276,7 @@ private slots:
                     | (i / Side ? DirectionBit(1) : 0) | (i / Side + 1 < Side ? DirectionBit(5) : 0);
             }
             map.NextId = map.RoomCount();
-            QVERIFY(SaveMap(state, view, file, Settings()).ok());
+            QVERIFY(SaveMap(state, file, Settings()).ok());
         }
         ScriptedPrompts prompts;
         FixedClock clock{QDateTime(QDate(2026, 1, 2), QTime(10, 20, 30))};

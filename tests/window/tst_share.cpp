@@ -70,7 +70,7 @@ QByteArray Saved(Editor &editor, const QString &path)
 {
     Settings every;
     every.saveinfoingrs = every.savekomments = true;
-    if (!SaveMap(editor.State, *editor.Window()->Scene(), path, every).ok())
+    if (!SaveMap(editor.State, path, every).ok())
         return "<not saved>";
     return ReadAll(path);
 }

@@ -102,7 +102,7 @@ private slots:
         for (int d : {1, 1, 2, 3})
             room = WalkStep(reference, nullView, room, d, false);
         const QString referencePath = mHome.filePath("reference.map");
-        QVERIFY(SaveMap(reference, nullView, referencePath, editor.CurrentSettings).ok());
+        QVERIFY(SaveMap(reference, referencePath, editor.CurrentSettings).ok());
         QCOMPARE(Saved(editor, "walked.map"), ReadAll(referencePath));
 
         // The view keeps the room walked to in sight.
@@ -181,7 +181,7 @@ private slots:
         mPrompts.Answers = {false};
         QTest::keyClick(view, Qt::Key_Delete);
         QCOMPARE(mPrompts.Asked.last(), QString("Удалить комнату?"));
-        QVERIFY(RoomIsPresent(map.Rooms[0], *window->Scene()));
+        QVERIFY(RoomIsPresent(map, 0));
     }
 
     void panel_followsTheWalkAndUndo_andEditsInPlace()
