@@ -320,7 +320,7 @@ private slots:
         TMap &map = state.CreateMap();
         CreateFirstRoom(map, view);
         view.RedrawMap(map);
-        view.HideItem(map.Rooms[0].RoomImage);
+        map.Forget(0);
         Write("empty.map", "old contents");
         QVERIFY(SaveMap(state, Path("empty.map"), {}).ok());
         QCOMPARE(Read("empty.map").size(), 0);

@@ -46,12 +46,10 @@ private slots:
             room.IngredientsCost = 10;
             room.Fountain = 2;
         }
-        NullMapView view;
-        view.RedrawMap(map);
         const RouteTarget toTwo{RouteTarget::Room, 2};
         QCOMPARE(FindRoute(map, 0, toTwo), (std::vector<qint32>{0, 1, 2}));
 
-        view.HideItem(map.Rooms[1].RoomImage);  // as a deletion does; the links stay
+        map.Forget(1);  // as a deletion does; the links stay
         QCOMPARE(FindRooms(map, RoomQuery{QStringLiteral("КЛЮЧ")}), (std::vector<qint32>{0, 2, 3, 4}));
         QCOMPARE(FindRoute(map, 0, toTwo), (std::vector<qint32>{0, 3, 4, 2}));
         QVERIFY(FindRoute(map, 1, toTwo).empty());
@@ -62,11 +60,14 @@ private slots:
         QCOMPARE(s.IngredientsCost, 40);
         QCOMPARE(s.Fountains[1], 4);
         QCOMPARE(s.ReachableFromFirst, 4);
-        // Without a view every record counts.
+        // Given back (an undo of the deletion), it counts again.
+        map.Remember(1);
         QCOMPARE(ComputeMapStatistics(map).Corridors, 5);
+        QCOMPARE(FindRoute(map, 0, toTwo), (std::vector<qint32>{0, 1, 2}));
+        map.Forget(1);
 
         // With the first room deleted, the first present one is where reaching starts.
-        view.HideItem(map.Rooms[0].RoomImage);
+        map.Forget(0);
         QCOMPARE(ComputeMapStatistics(map).ReachableFromFirst, 3);
     }
 

@@ -33,7 +33,7 @@ private slots:
         }
         map.NextId = map.RoomCount();
         view.RedrawMap(map);
-        view.HideItem(map.Rooms[2].RoomImage);
+        map.Forget(2);
         map.Rooms[1].Selected = true;
         QCOMPARE(HitTestRooms(map, pointer.x(), pointer.y()), hit);
         for (int i = 0; i < map.RoomCount(); ++i)

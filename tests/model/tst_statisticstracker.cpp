@@ -166,7 +166,7 @@ private slots:
         StatisticsTracker tracker;
         QCOMPARE(tracker.Update(map).ReachableFromFirst, 5);
         // as a deletion does: the room hidden, the links into it cleared
-        view.HideItem(map.Rooms[1].RoomImage);
+        map.Forget(1);
         for (LinkRow &row : map.Links)
             for (qint32 &to : row)
                 if (to == 1)

@@ -63,7 +63,7 @@ struct GridMap
                     join(k + columns, 5);
             }
         view.RedrawMap(map);
-        view.HideItem(map.Rooms[1].RoomImage);
+        map.Forget(1);
     }
 };
 

@@ -56,7 +56,7 @@ private slots:
         TMap map = MakeMap({{100, 100}, {170, 100}, {240, 100}, {310, 100}});
         NullMapView view;
         view.RedrawMap(map); // gives every room its picture
-        view.HideItem(map.Rooms[1].RoomImage);
+        map.Forget(1);
         map.Rooms[2].Unexplored = true;
         map.Rooms[3].FromArchive = true;
         map.Rooms[3].Unexplored = true;
