@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
+#include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 FolderDialog::FolderDialog(const QString &title, const QString &start, QWidget *parent)
@@ -63,6 +66,12 @@ FolderDialog::FolderDialog(const QString &title, const QString &start, QWidget *
         if (index.isValid())
             mPath->setText(QDir::toNativeSeparators(mModel->filePath(index)));
     });
+    // Rows read or sorted later move the current folder out of view.
+    connect(mModel, &QAbstractItemModel::layoutChanged, this, &FolderDialog::KeepCurrentInView);
+    connect(mModel, &QAbstractItemModel::rowsInserted, this, &FolderDialog::KeepCurrentInView);
+    mTree->installEventFilter(this);
+    mTree->viewport()->installEventFilter(this);
+    mTree->verticalScrollBar()->installEventFilter(this);
     connect(mPath, &QLineEdit::textChanged, this,
             [this](const QString &text) { mChoose->setEnabled(QFileInfo(text).isDir()); });
 
@@ -98,6 +107,31 @@ void FolderDialog::Select(const QString &path)
     mTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
+void FolderDialog::KeepCurrentInView()
+{
+    if (!mFollow)
+        return;
+    // After the view has laid out the rows that just came.
+    QTimer::singleShot(0, this, [this] {
+        if (mFollow && mTree->currentIndex().isValid())
+            mTree->scrollTo(mTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+}
+
+bool FolderDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        mFollow = false; // the player takes over
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 QString FolderDialog::Folder() const
 {
     return QDir::cleanPath(QDir::fromNativeSeparators(mPath->text().trimmed()));
@@ -116,4 +150,6 @@ void FolderDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     CentreOnWindow(this, parentWidget());
     mTree->setFocus(Qt::OtherFocusReason);
+    // The tree has its size only now.
+    KeepCurrentInView();
 }

@@ -25,14 +25,20 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Show(const QString &path);
     void Select(const QString &path);
+    void KeepCurrentInView();
 
     QFileSystemModel *mModel = nullptr;
     QTreeView *mTree = nullptr;
     QLineEdit *mPath = nullptr;
     QPushButton *mChoose = nullptr;
     QString mTarget; // the folder to bring into view once it has been read
+    // Until the player clicks, scrolls or types in the tree, the current
+    // folder is kept in view while the model reads, sorts and the dialog
+    // takes its size: each of them moves the rows after the tree scrolled.
+    bool mFollow = true;
 };
