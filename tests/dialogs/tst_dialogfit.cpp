@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -246,6 +247,28 @@ private slots:
     {
         AboutDialog dialog;
         VERIFY_NOTHING_IN(MisfitsShown(dialog));
+    }
+
+    // A dialog asks the window manager for a title and a close button only
+    // (the settings window for no button at all), never for minimising or
+    // maximising: without the customising hint the system adds both.
+    void titleButtons_noMinimiseOrMaximise()
+    {
+        SettingsModel model(settings);
+        RoomInfoDialog room(state, settings);
+        CommentDialog comment(state);
+        SettingsDialog settingsWindow(model, prompts);
+        AboutDialog about;
+        for (QDialog *d : std::initializer_list<QDialog *>{&room, &comment, &settingsWindow, &about}) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            const Qt::WindowFlags asked = d->windowHandle()->flags();
+            QVERIFY2(asked.testFlag(Qt::CustomizeWindowHint), qPrintable(NameOf(d)));
+            QVERIFY2(!asked.testFlag(Qt::WindowMinimizeButtonHint), qPrintable(NameOf(d)));
+            QVERIFY2(!asked.testFlag(Qt::WindowMaximizeButtonHint), qPrintable(NameOf(d)));
+            QCOMPARE(asked.testFlag(Qt::WindowCloseButtonHint), d != &settingsWindow);
+            d->hide();
+        }
     }
 };
 
