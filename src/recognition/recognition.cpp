@@ -135,7 +135,11 @@ RecognitionResult Recognise(AppState &state, MapView &view, const QString &archi
             explored.push_back({room.X, room.Y, room.Corridors});
     std::sort(explored.begin(), explored.end());
 
-    const std::vector<ArchiveEntry> entries = ListArchive(archiveFolder);
+    // With a cache, the cache decides whether the folder must be listed.
+    std::vector<ArchiveEntry> listed;
+    if (!cache)
+        listed = ListArchive(archiveFolder);
+    const std::vector<ArchiveEntry> &entries = cache ? cache->Entries(archiveFolder) : listed;
 
     // An entry whose name is not UTF-8 can be neither read nor merged, and
     // is reported like any unreadable one, whatever the map.
