@@ -1,8 +1,10 @@
 // Recognition with its cache over a generated archive (10,000 maps of 100
 // rooms by default): the first run with no cache file, warm runs in the
-// same process and with the cache file read afresh, recognition without a
-// cache, and reading the same bytes; then the cache file's size beside the
-// archive's. Median of five runs each.
+// same process and with the cache file read afresh, warm runs with the
+// folder listed and with the folder watched (the editor's way, nothing
+// listed when nothing changed), recognition without a cache, and reading
+// the same bytes; then the cache file's size beside the archive's. Median
+// of five runs each.
 //
 //   bench_recognitioncache [maps [rooms]]
 
@@ -124,7 +126,38 @@ int main(int argc, char *argv[])
                runs, [&] { result = Recognise(state, view, archive, cache.get()); },
                [&] { cache = std::make_unique<RecognitionCache>(cacheFile); }));
 
-    report("warm: the cache kept in memory", MedianMs(runs, [&] { result = Recognise(state, view, archive, cache.get()); }));
+    report("warm: the cache kept in memory, folder listed", MedianMs(runs, [&] { result = Recognise(state, view, archive, cache.get()); }));
+
+    // The editor's case: its cache watches the folder, and a run after which
+    // nothing in it changed takes the last listing instead of a new one.
+    RecognitionCache watched(cacheFile);
+    watched.WatchFolder();
+    result = Recognise(state, view, archive, &watched); // lists, and starts watching
+    const auto warmWatched = [&] { result = Recognise(state, view, archive, &watched); };
+    report("warm: in memory, folder watched, nothing changed", MedianMs(runs, warmWatched));
+
+    // What such a run cannot do without: one lookup in the cache per file
+    // and the explored rooms looked for in its keys.
+    const std::vector<ArchiveEntry> &entries = watched.Entries(archive);
+    RoomKeys explored;
+    for (const TRoom &room : state.CurrentMap->Rooms)
+        if (!room.Unexplored)
+            explored.push_back({room.X, room.Y, room.Corridors});
+    std::sort(explored.begin(), explored.end());
+    int fitting = 0;
+    const double touchMs = MedianMs(runs, [&] {
+        fitting = 0;
+        watched.Begin(archive);
+        for (const ArchiveEntry &entry : entries) {
+            const RoomKeys *keys = watched.Find(entry.RawName, entry.Size, entry.ModifiedNs);
+            fitting += keys && std::all_of(explored.begin(), explored.end(), [&](const RoomKey &key) {
+                return std::binary_search(keys->begin(), keys->end(), key);
+            });
+        }
+        watched.Finish(true);
+    });
+    std::printf("%-52s %10.1f %10.2f   %d fit\n", "  its floor: each file looked up in the cache", touchMs, touchMs / readMs,
+                fitting);
 
     MakeCurrent(state, target, rooms);
     report("warm, in memory, every room explored",
@@ -138,6 +171,11 @@ int main(int argc, char *argv[])
     MakeCurrent(state, target, 3);
     report("warm, in memory, one map added (read each run)",
            MedianMs(runs, [&] { result = Recognise(state, view, archive, cache.get()); }));
+    report("warm, folder watched, one map added before each run", MedianMs(runs, warmWatched, [&] {
+               QFile again(extra.fileName());
+               if (again.open(QIODevice::WriteOnly))
+                   again.write(Records(RandomMap(rng, rooms)));
+           }));
 
     const qint64 cacheBytes = QFileInfo(cacheFile).size();
     std::printf("\ncache file: %.2f MB, %.2f %% of the archive\n", cacheBytes / 1e6, 100.0 * cacheBytes / total);

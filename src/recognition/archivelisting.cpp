@@ -78,9 +78,13 @@ std::vector<ArchiveEntry> ListArchive(const QString &folder)
     DIR *dir = opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return entries;
+    // What readdir tells of each entry's kind: only a link or an unknown
+    // kind is looked at.
+    std::vector<unsigned char> types;
     while (const dirent *d = readdir(dir)) {
         if (d->d_name[0] == '.' && (d->d_name[1] == 0 || (d->d_name[1] == '.' && d->d_name[2] == 0)))
             continue;
+        types.push_back(d->d_type);
         ArchiveEntry entry;
         entry.RawName = QByteArray(d->d_name);
         if (IsAscii(entry.RawName)) {
@@ -99,6 +103,8 @@ std::vector<ArchiveEntry> ListArchive(const QString &folder)
             struct stat st;
             if (fstatat(fd, entry.RawName.constData(), &st, 0) != 0)
                 continue;
+            entry.SeenByFolderWatch = types[i] != DT_LNK && types[i] != DT_UNKNOWN
+                && (!S_ISREG(st.st_mode) || st.st_nlink == 1);
             if (S_ISREG(st.st_mode)) {
                 entry.Type = ArchiveEntry::File;
                 entry.Size = qint64(st.st_size);

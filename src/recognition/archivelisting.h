@@ -17,6 +17,10 @@ struct ArchiveEntry
     qint64 Size = 0;     // File: bytes
     qint64 ModifiedNs = 0; // File: modification time, nanoseconds since 1970
     bool Readable = false; // File: its permissions let this process read it
+    // Every change of what the entry leads to is a change of the folder
+    // itself, which a watch on the folder hears: the entry is no symbolic
+    // link, and a file has no second name (hard link) elsewhere.
+    bool SeenByFolderWatch = false;
 };
 
 // Every entry of `folder` but "." and "..", hidden ones included, in the

@@ -135,7 +135,11 @@ RecognitionResult Recognise(AppState &state, MapView &view, const QString &archi
             explored.push_back({room.X, room.Y, room.Corridors});
     std::sort(explored.begin(), explored.end());
 
-    const std::vector<ArchiveEntry> entries = ListArchive(archiveFolder);
+    // With a cache, the cache decides whether the folder must be listed.
+    std::vector<ArchiveEntry> listed;
+    if (!cache)
+        listed = ListArchive(archiveFolder);
+    const std::vector<ArchiveEntry> &entries = cache ? cache->Entries(archiveFolder) : listed;
 
     // An entry whose name is not UTF-8 can be neither read nor merged, and
     // is reported like any unreadable one, whatever the map.
@@ -153,11 +157,13 @@ RecognitionResult Recognise(AppState &state, MapView &view, const QString &archi
     for (const ArchiveEntry &entry : entries) {
         bool fits = true;
         if (!explored.empty()) {
-            const QString path = ArchiveEntryPath(archiveFolder, entry.Name);
+            // Made only for a file read or an error: a warm run takes most
+            // files from the cache and needs no path.
+            const auto path = [&] { return ArchiveEntryPath(archiveFolder, entry.Name); };
             QString error;
             if (entry.Type != ArchiveEntry::File) {
-                error = ReadError(path, entry.Type == ArchiveEntry::Folder ? QStringLiteral("это папка, а не файл")
-                                                                           : SpecialFileReason());
+                error = ReadError(path(), entry.Type == ArchiveEntry::Folder ? QStringLiteral("это папка, а не файл")
+                                                                             : SpecialFileReason());
             } else if (cached) {
                 const QByteArray name = entry.RawName.isEmpty() ? entry.Name.toUtf8() : entry.RawName;
                 // A file that may not be read is read all the same, so that it
@@ -166,12 +172,12 @@ RecognitionResult Recognise(AppState &state, MapView &view, const QString &archi
                 RoomKeys keys;
                 if (kept) {
                     fits = HoldsAll(*kept, explored);
-                } else if (ReadRoomKeys(path, &keys, &error)) {
+                } else if (ReadRoomKeys(path(), &keys, &error)) {
                     fits = HoldsAll(keys, explored);
                     cache->Store(name, entry.Size, entry.ModifiedNs, std::move(keys));
                 }
             } else {
-                fits = FileFits(path, wanted, &error);
+                fits = FileFits(path(), wanted, &error);
             }
             if (!error.isEmpty()) {
                 if (cached)

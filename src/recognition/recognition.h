@@ -52,7 +52,8 @@ struct RecognitionResult
 //
 // With `cache`, files whose name, size and time the cache knows are not
 // read; every other file is read whole and remembered. The answer is the
-// same with or without it.
+// same with or without it. A cache that watches its folder also gives the
+// entries, so that a run after which nothing changed lists nothing.
 RecognitionResult Recognise(AppState &state, MapView &view, const QString &archiveFolder,
                             RecognitionCache *cache = nullptr);
 

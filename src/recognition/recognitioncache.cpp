@@ -1,5 +1,6 @@
 #include "recognitioncache.h"
 
+#include "folderwatch.h"
 #include "recognition.h"
 
 #include "mapfiles/maprecord.h"
@@ -103,6 +104,28 @@ QByteArray RecognitionCacheMagic()
 }
 
 RecognitionCache::RecognitionCache(const QString &file) : mFile(file) {}
+
+RecognitionCache::~RecognitionCache() = default;
+
+void RecognitionCache::WatchFolder()
+{
+    if (!mWatch)
+        mWatch = std::make_unique<FolderWatch>();
+}
+
+const std::vector<ArchiveEntry> &RecognitionCache::Entries(const QString &folder)
+{
+    if (mWatch && mListingStands && mWatch->Unchanged(folder))
+        return mListing;
+    // Armed before the listing starts: whatever changes from here on,
+    // while the folder is listed too, is heard at the next run.
+    mListingStands = mWatch && mWatch->Arm(folder);
+    mListing = mLister ? mLister(folder) : ListArchive(folder);
+    if (mListingStands)
+        mListingStands = std::all_of(mListing.begin(), mListing.end(),
+                                     [](const ArchiveEntry &entry) { return entry.SeenByFolderWatch; });
+    return mListing;
+}
 
 QString RecognitionCache::DefaultFile(const QString &archiveFolder)
 {

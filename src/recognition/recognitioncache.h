@@ -1,10 +1,16 @@
 #pragma once
 
+#include "archivelisting.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
+
+class FolderWatch;
 
 // Where a record stands and what corridors it has: all of a record that
 // recognition compares.
@@ -36,11 +42,30 @@ using RoomKeys = std::vector<RoomKey>;
 // costs speed. Something at the cache file's place that is not a regular
 // file, or a file too large to be a cache, is neither read nor replaced:
 // recognition goes on without the cache, and Problem() tells why.
+//
+// With WatchFolder(), the folder is listed only when something in it may
+// have changed since it was last listed (see FolderWatch); otherwise the
+// last listing stands in for a new one, sizes and times included, and a
+// run neither lists the folder nor looks at any of its files.
 class RecognitionCache
 {
 public:
     // `file`: the cache file; its folder is made when first written.
     explicit RecognitionCache(const QString &file);
+    ~RecognitionCache();
+
+    // Watches the archive folder from the next listing on.
+    void WatchFolder();
+    // The entries of `folder` as ListArchive gives them: the last listing
+    // when the folder is watched, that listing was of this folder, it shows
+    // no entry a watch cannot follow, and nothing in the folder has been
+    // reported since it began; else a new listing.
+    const std::vector<ArchiveEntry> &Entries(const QString &folder);
+
+    // What lists a folder: ListArchive unless a test counts or disturbs
+    // the listings.
+    using Lister = std::function<std::vector<ArchiveEntry>(const QString &)>;
+    void SetLister(Lister lister) { mLister = std::move(lister); }
 
     // The cache file of `archiveFolder` in the player's cache folder
     // (QStandardPaths::CacheLocation), one per archive folder.
@@ -94,6 +119,11 @@ private:
     bool mDirty = false;
     qint64 mRecentAfterNs = 0;
     QHash<QByteArray, Entry> mEntries;
+
+    std::unique_ptr<FolderWatch> mWatch;
+    Lister mLister;
+    std::vector<ArchiveEntry> mListing;
+    bool mListingStands = false; // mListing may answer for the folder while the watch hears nothing
 };
 
 // The checksum a cache file ends with, of all the bytes before it, and the

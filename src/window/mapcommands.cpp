@@ -112,9 +112,13 @@ void MainWindow::ArchiveSave()
 
 void MainWindow::Recognise()
 {
-    if (!mRecognitionCache)
-        mRecognitionCache =
-            std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveDir()));
+    // The cache of the archive folder watches it, so that recognition lists
+    // the folder only after something in it changed. A new folder chosen
+    // drops the cache and its watch (see the connection in mainwindow.cpp).
+    if (!mRecognitionCache) {
+        mRecognitionCache = std::make_unique<RecognitionCache>(RecognitionCache::DefaultFile(ArchiveDir()));
+        mRecognitionCache->WatchFolder();
+    }
     // A cache file refused is told once; recognition goes on without it.
     const QString cacheProblem = mRecognitionCache->TakeProblem();
     if (!cacheProblem.isEmpty())

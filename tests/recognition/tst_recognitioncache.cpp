@@ -2,6 +2,7 @@
 #include "nonregularfiles.h"
 
 #include "model/nullmapview.h"
+#include "recognition/archivelisting.h"
 #include "recognition/recognition.h"
 #include "recognition/recognitioncache.h"
 
@@ -12,6 +13,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
+#include <utility>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -52,6 +59,35 @@ QByteArray RandomFile(QRandomGenerator &rng)
         bytes += QByteArray(rng.bounded(1, 808), '\x05');
     return bytes;
 }
+
+const QVector<RoomSpec> Fitting = {{333, 275, 1}, {403, 275, 2}, {473, 275, 4}};
+// As long as Fitting, and not fitting it.
+const QVector<RoomSpec> Other = {{333, 275, 8}, {403, 275, 2}, {473, 275, 4}};
+
+// Renames over whatever is at `to`, as a writer replacing a file does.
+bool RenameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A cache that watches its folder and counts its listings.
+struct WatchingCache
+{
+    explicit WatchingCache(const QString &file) : cache(file)
+    {
+        cache.WatchFolder();
+        cache.SetLister([this](const QString &folder) {
+            ++listings;
+            std::vector<ArchiveEntry> entries = ListArchive(folder);
+            if (const std::function<void()> once = std::exchange(afterListing, nullptr))
+                once();
+            return entries;
+        });
+    }
+    RecognitionCache cache;
+    int listings = 0;
+    std::function<void()> afterListing; // runs once, after the folder was read, before recognition goes on
+};
 
 void BuildRandomMap(AppState &state, QRandomGenerator &rng)
 {
@@ -284,6 +320,145 @@ private slots:
         QCOMPARE(after.isSymLink(), before.isSymLink());
         QCOMPARE(after.isDir(), before.isDir());
         QVERIFY(!after.isFile() || after.isSymLink());
+    }
+
+    // A watched folder in which nothing changed is not listed again, and
+    // every kind of change is seen by the next run, which answers as a run
+    // without a cache does.
+    void watchedFolder_isListedOnlyAfterAChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a map added") << "add";
+        QTest::newRow("a map removed") << "remove";
+        QTest::newRow("a map renamed") << "rename";
+        QTest::newRow("rewritten in place, same size") << "rewrite";
+        QTest::newRow("rewritten within its second, same size and time") << "same second";
+        QTest::newRow("replaced by a rename from outside") << "rename over";
+        QTest::newRow("a folder made inside") << "mkdir";
+        QTest::newRow("the archive removed and made again") << "remake";
+        QTest::newRow("the archive replaced by a folder renamed in") << "replace";
+        QTest::newRow("a folder above it renamed, a new one in its place") << "parent";
+    }
+    void watchedFolder_isListedOnlyAfterAChange()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the archive folder is watched on Linux only");
+#endif
+        QFETCH(QString, change);
+        QTemporaryDir root, cacheDir;
+        const QString parent = root.filePath("p");
+        const QString folder = parent + "/archive";
+        const QString first = folder + "/1.map";
+        QVERIFY(QDir().mkpath(folder));
+        // A file of the last two seconds is read on every run, the cache or
+        // not, since a second change may keep its time. A time ahead of the
+        // clock keeps it that recent however slowly the test runs.
+        const QDateTime recent = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 60);
+        QVERIFY(WriteDated(first, FileRecords(Fitting), change == "same second" ? recent : LongAgo));
+        QVERIFY(WriteDated(folder + "/2.map", FileRecords(Other), LongAgo));
+        AppState state;
+        NullMapView view;
+        BuildMap(state, Fitting);
+        WatchingCache watching(cacheDir.filePath("rooms.cache"));
+        const QString before = Answer(Recognise(state, view, folder, &watching.cache));
+        QCOMPARE(before, Answer(Recognise(state, view, folder)));
+        QCOMPARE(watching.listings, 1);
+        QCOMPARE(Answer(Recognise(state, view, folder, &watching.cache)), before);
+        QCOMPARE(watching.listings, 1);
+
+        if (change == "add") {
+            QVERIFY(WriteDated(folder + "/3.map", FileRecords(Fitting), LongAgo));
+        } else if (change == "remove") {
+            QVERIFY(QFile::remove(first));
+        } else if (change == "rename") {
+            QVERIFY(QFile::rename(first, folder + "/5.map"));
+        } else if (change == "rewrite") {
+            QVERIFY(WriteBytes(first, FileRecords(Other)));
+        } else if (change == "same second") {
+            QVERIFY(WriteDated(first, FileRecords(Other), recent));
+        } else if (change == "rename over") {
+            QVERIFY(WriteDated(root.filePath("new.map"), FileRecords(Other), LongAgo.addSecs(5)));
+            QVERIFY(RenameOver(root.filePath("new.map"), first));
+        } else if (change == "mkdir") {
+            QVERIFY(QDir(folder).mkdir("sub"));
+        } else if (change == "remake") {
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(WriteDated(first, FileRecords(Other), LongAgo.addSecs(7)));
+        } else if (change == "replace") {
+            QVERIFY(QDir().mkpath(root.filePath("next")));
+            QVERIFY(WriteDated(root.filePath("next/1.map"), FileRecords(Other), LongAgo.addSecs(9)));
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(RenameOver(root.filePath("next"), folder));
+        } else if (change == "parent") {
+            QVERIFY(QFile::rename(parent, root.filePath("old")));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(WriteDated(first, FileRecords(Other), LongAgo.addSecs(11)));
+        }
+
+        const QString after = Answer(Recognise(state, view, folder, &watching.cache));
+        QCOMPARE(after, Answer(Recognise(state, view, folder)));
+        QVERIFY2(after != before, qPrintable(after));
+        QCOMPARE(watching.listings, 2);
+        QCOMPARE(Answer(Recognise(state, view, folder, &watching.cache)), after);
+        QCOMPARE(watching.listings, 2);
+    }
+
+    // A change made while recognition runs, just after the folder was
+    // read, is missed by this run and seen by the next.
+    void changeWhileRecognitionRuns_isSeenNextRun()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the archive folder is watched on Linux only");
+#endif
+        QTemporaryDir archive, cacheDir;
+        QVERIFY(WriteDated(archive.filePath("1.map"), FileRecords(Fitting), LongAgo));
+        AppState state;
+        NullMapView view;
+        BuildMap(state, Fitting);
+        WatchingCache watching(cacheDir.filePath("rooms.cache"));
+        watching.afterListing = [&] {
+            QVERIFY(WriteDated(archive.filePath("2.map"), FileRecords(Fitting), LongAgo));
+        };
+        QCOMPARE(Recognise(state, view, archive.path(), &watching.cache).kind, RecognitionResult::Found);
+        const RecognitionResult next = Recognise(state, view, archive.path(), &watching.cache);
+        QCOMPARE(next.kind, RecognitionResult::Several);
+        QCOMPARE(watching.listings, 2);
+    }
+
+    // An entry whose file can change without the folder hearing of it (a
+    // symbolic link, a file with a second name elsewhere) makes every run
+    // list the folder, as without a watch.
+    void entryChangedFromOutside_isSeen_data()
+    {
+        QTest::addColumn<bool>("symbolic");
+        QTest::newRow("a symbolic link") << true;
+        QTest::newRow("a hard link") << false;
+    }
+    void entryChangedFromOutside_isSeen()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the archive folder is watched on Linux only");
+#endif
+        QFETCH(bool, symbolic);
+        QTemporaryDir root, cacheDir;
+        const QString folder = root.filePath("archive");
+        const QString outside = root.filePath("outside.map");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteDated(outside, FileRecords(Fitting), LongAgo));
+        const QByteArray from = QFile::encodeName(outside), to = QFile::encodeName(folder + "/1.map");
+        QVERIFY(symbolic ? QFile::link(outside, folder + "/1.map") : ::link(from.constData(), to.constData()) == 0);
+        AppState state;
+        NullMapView view;
+        BuildMap(state, Fitting);
+        WatchingCache watching(cacheDir.filePath("rooms.cache"));
+        QCOMPARE(Recognise(state, view, folder, &watching.cache).kind, RecognitionResult::Found);
+        QCOMPARE(Recognise(state, view, folder, &watching.cache).kind, RecognitionResult::Found);
+        QFile rewrite(outside); // in place, so that a hard link stays one
+        QVERIFY(rewrite.open(QIODevice::ReadWrite) && rewrite.write(FileRecords(Other)) == 3 * 808);
+        rewrite.close();
+        QCOMPARE(Recognise(state, view, folder, &watching.cache).kind, RecognitionResult::None);
+        QCOMPARE(watching.listings, 3);
     }
 };
 
