@@ -6,12 +6,21 @@
 #include <cstring>
 
 MapRecordReader::MapRecordReader(QIODevice &device, int blockRecords)
+    : MapRecordReader(device, mOwn, blockRecords)
+{
+}
+
+MapRecordReader::MapRecordReader(QIODevice &device, Buffer &buffer, int blockRecords)
     : mDevice(&device),
       mCapacity(qint64(qMax(blockRecords, 1)) * MapRecordSize)
 {
     // Left uninitialised: every byte looked at has been read first.
-    mBuffer.reset(new char[size_t(mCapacity)]);
-    mBlock = mBuffer.get();
+    if (buffer.mCapacity < mCapacity) {
+        buffer.mBytes.reset(new char[size_t(mCapacity)]);
+        buffer.mCapacity = mCapacity;
+    }
+    mBuffer = buffer.mBytes.get();
+    mBlock = mBuffer;
 }
 
 MapRecordReader::MapRecordReader(QByteArrayView bytes)
@@ -47,10 +56,10 @@ bool MapRecordReader::NextBlock()
     if (used > 0) {
         mFilled -= used;
         if (mFilled > 0)
-            std::memmove(mBuffer.get(), mBuffer.get() + used, size_t(mFilled));
+            std::memmove(mBuffer, mBuffer + used, size_t(mFilled));
     }
     for (;;) {
-        const qint64 got = mDevice->read(mBuffer.get() + mFilled, mCapacity - mFilled);
+        const qint64 got = mDevice->read(mBuffer + mFilled, mCapacity - mFilled);
         if (got < 0) {
             mFailed = true;
             return false;

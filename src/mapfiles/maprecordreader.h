@@ -58,12 +58,24 @@ private:
 class MapRecordReader
 {
 public:
+    // Room for the blocks of one reader after another. A caller that reads
+    // many files keeps one, so that each file reads into memory already at
+    // hand instead of claiming (and faulting in) fresh pages.
+    class Buffer
+    {
+        friend class MapRecordReader;
+        std::unique_ptr<char[]> mBytes;
+        qint64 mCapacity = 0;
+    };
+
     // About 64 KiB a read.
     static constexpr int DefaultBlockRecords = 81;
 
     // Reads `device`, open for reading, from where it stands, in reads of
     // up to `blockRecords` records.
     explicit MapRecordReader(QIODevice &device, int blockRecords = DefaultBlockRecords);
+    // The same, reading into `buffer`, which must outlive the reader.
+    MapRecordReader(QIODevice &device, Buffer &buffer, int blockRecords = DefaultBlockRecords);
     // The records of bytes already in memory: one block, nothing copied.
     // `bytes` must outlive the reader.
     explicit MapRecordReader(QByteArrayView bytes);
@@ -94,7 +106,8 @@ public:
 
 private:
     QIODevice *mDevice = nullptr;
-    std::unique_ptr<char[]> mBuffer;
+    Buffer mOwn;
+    char *mBuffer = nullptr;
     qint64 mCapacity = 0;
     qint64 mFilled = 0;   // bytes in the buffer, the whole records of the block first
     const char *mBlock = nullptr;

@@ -76,10 +76,6 @@ bool MadeRoomsCanMatch(const RoomQuery &query)
     return RoomMatches(made, query);
 }
 
-// The rooms of the records of an open map file that match `query`, as a
-// replacing load would leave them: record i becomes room i, an unexplored
-// room keeps only its comment and treasure. Only for a query that no room
-// made by loading can meet, so that the rooms loading adds play no part.
 // Where a record stands and which corridors a load realises from it.
 struct Place
 {
@@ -88,8 +84,14 @@ struct Place
     qint32 corridors = 0; // 0 for an unexplored room: its corridors are not realised
 };
 
+// The rooms of the records of an open map file that match `query`, as a
+// replacing load would leave them: record i becomes room i, an unexplored
+// room keeps only its comment and treasure. Only for a query that no room
+// made by loading can meet, so that the rooms loading adds play no part;
+// with `places`, the place of every record is kept for counting those.
+
 bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, RecordTexts texts,
-                  std::vector<qint32> *rooms, QString *error,
+                  MapRecordReader::Buffer &buffer, std::vector<qint32> *rooms, QString *error,
                   std::vector<Place> *places = nullptr)
 {
     // A text is looked for in the records' bytes, in the fields a load
@@ -106,7 +108,7 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
     }
     NullMapView view;
     TRoom decoded[2];
-    MapRecordReader reader(file);
+    MapRecordReader reader(file, buffer);
     while (reader.NextBlock()) {
         const char *previousIn = nullptr;
         for (int i = 0; i < reader.Count(); ++i) {
@@ -226,14 +228,14 @@ public:
 // texts the query reads are decoded and nothing is drawn or kept for a
 // screen.
 bool MatchWithMadeRooms(QFile &file, const QString &path, const RoomQuery &query, RecordTexts texts,
-                        std::vector<qint32> *rooms, QString *error)
+                        MapRecordReader::Buffer &buffer, std::vector<qint32> *rooms, QString *error)
 {
     AppState state;
     TMap &map = state.CreateMap();
     const qint64 size = file.size();
     if (size > 0)
         map.Reserve(int(qMin<qint64>(size / MapRecordSize * 2, 1 << 24)));
-    MapRecordReader reader(file);
+    MapRecordReader reader(file, buffer);
     while (reader.NextBlock()) {
         const char *previousIn = nullptr;
         int previous = -1;
@@ -265,7 +267,7 @@ bool MatchWithMadeRooms(QFile &file, const QString &path, const RoomQuery &query
 // Finds the matching rooms of the one entry at `path`; false with
 // recognition's error for it when it is not a readable map file.
 bool SearchEntry(const QString &path, const RoomQuery &query, const RecordTexts &texts, bool fast,
-                 std::vector<Place> &places, std::vector<unsigned char> &cells,
+                 MapRecordReader::Buffer &buffer, std::vector<Place> &places, std::vector<unsigned char> &cells,
                  std::vector<qint32> *rooms, QString *error)
 {
     // Opened without waiting, so that a pipe put in a file's place between
@@ -281,11 +283,11 @@ bool SearchEntry(const QString &path, const RoomQuery &query, const RecordTexts 
         return false;
     }
     if (fast)
-        return MatchRecords(file, path, query, texts, rooms, error);
+        return MatchRecords(file, path, query, texts, buffer, rooms, error);
     // Rooms made by loading match: counted from the places of the records
     // where that is exact, otherwise by building the map.
     places.clear();
-    if (!MatchRecords(file, path, query, texts, rooms, error, &places))
+    if (!MatchRecords(file, path, query, texts, buffer, rooms, error, &places))
         return false;
     const qint64 made = MadeRoomCount(places, cells);
     if (made >= 0) {
@@ -297,7 +299,7 @@ bool SearchEntry(const QString &path, const RoomQuery &query, const RecordTexts 
         *error = ArchiveReadError(path, FileErrorReason(file, path));
         return false;
     }
-    return MatchWithMadeRooms(file, path, query, texts, rooms, error);
+    return MatchWithMadeRooms(file, path, query, texts, buffer, rooms, error);
 }
 
 } // namespace
@@ -330,6 +332,7 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
     texts.Number = !query.Text.isEmpty();
     texts.Ingredients = settings.loadinfoingrs && (!query.Text.isEmpty() || query.Treasure != 0);
     texts.Comment = settings.loadkomments && !query.Text.isEmpty();
+    MapRecordReader::Buffer buffer;
     std::vector<Place> places;
     std::vector<unsigned char> cells;
 
@@ -337,7 +340,7 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
         const QString path = ArchiveEntryPath(archiveFolder, name);
         std::vector<qint32> rooms;
         QString error;
-        if (SearchEntry(path, query, texts, fast, places, cells, &rooms, &error)) {
+        if (SearchEntry(path, query, texts, fast, buffer, places, cells, &rooms, &error)) {
             if (!rooms.empty())
                 result.Maps.push_back(ArchiveHit{name, std::move(rooms)});
         } else {

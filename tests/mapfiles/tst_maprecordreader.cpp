@@ -175,6 +175,21 @@ private slots:
         QCOMPARE(counts, QList<int>({4, 4, 2}));
     }
 
+    // Readers one after another on one buffer, the later asking for larger
+    // blocks, each read their own file whole.
+    void readersShareABuffer()
+    {
+        MapRecordReader::Buffer buffer;
+        for (const int blockRecords : {2, 5, 3}) {
+            DribblingDevice device(FileBytes(7, 100), 1000, -1);
+            MapRecordReader reader(device, buffer, blockRecords);
+            const Seen seen = ReadAll(reader);
+            QCOMPARE(seen.ids, Upto(7));
+            QVERIFY(seen.inPlace);
+            QCOMPARE(reader.TailBytes(), qint64(100));
+        }
+    }
+
     void blockSizeFollowsSmallFiles_data()
     {
         QTest::addColumn<qint64>("expected");
