@@ -1,6 +1,7 @@
 #include "mapfile.h"
 
 #include "mapexchange.h"
+#include "maprecordreader.h"
 #include "model/filereason.h"
 #include "model/safefilewriter.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -207,13 +207,13 @@ Outcome LoadRecords(AppState &state, MapView &view, QIODevice &device, const QSt
     // The last record taken from the block being read, and its room.
     const char *lastIn = nullptr;
     int lastIndex = -1;
-    auto accept = [&](const char *bytes) {
-        const qint32 x = RecordInt(bytes, MapRecordOffset::X);
-        const qint32 y = RecordInt(bytes, MapRecordOffset::Y);
+    auto accept = [&](MapRecordView record) {
+        const qint32 x = record.X();
+        const qint32 y = record.Y();
         int index;
         if (mode == LoadMode::Replace) {
             if (keepIds >= 0) {
-                const qint32 stored = RecordInt(bytes, MapRecordOffset::Id);
+                const qint32 stored = record.Id();
                 while (map.RoomCount() < stored && stored < keepIds)
                     addDeleted();
             }
@@ -227,42 +227,30 @@ Outcome LoadRecords(AppState &state, MapView &view, QIODevice &device, const QSt
         }
         const std::vector<TRoom> &rooms = map.Rooms;
         TRoom &room = map.Rooms[size_t(index)];
-        DecodeRoomRecord(room, bytes, texts, lastIn ? &rooms[size_t(lastIndex)] : nullptr, lastIn);
+        DecodeRoomRecord(room, record.Bytes(), texts, lastIn ? &rooms[size_t(lastIndex)] : nullptr, lastIn);
         room.Id = index;
         countPictures(map.Rooms[index]);
-        lastIn = bytes;
+        lastIn = record.Bytes();
         lastIndex = index;
     };
 
-    // A small file gets a buffer of its own size; anything else is read in
+    // A small file gets a block of its own size; anything else is read in
     // blocks of whole records.
-    qsizetype blockBytes = qsizetype(MapRecordSize) * RecordsPerBlock;
     const qint64 expected = device.isSequential() ? 0 : device.size() - device.pos();
     if (expected > 0)
         map.Reserve(int(qMin<qint64>(map.RoomCount() + expected / MapRecordSize, 1 << 24)));
-    if (expected > 0 && expected < blockBytes)
-        blockBytes = qsizetype((expected + MapRecordSize - 1) / MapRecordSize) * MapRecordSize;
-    QByteArray block(blockBytes, Qt::Uninitialized);
-    qsizetype filled = 0;
-    for (;;) {
-        const qint64 got = device.read(block.data() + filled, blockBytes - filled);
-        if (got < 0) {
-            if (madeForMerge)
-                state.CurrentMap.reset();
-            else if (!fresh)
-                map.TruncateRooms(roomsBefore);
-            return Outcome::Failure(ReadError(name, device.errorString()));
-        }
-        if (got == 0)
-            break;
-        filled += got;
+    MapRecordReader reader(device, MapRecordReader::BlockRecordsFor(expected, RecordsPerBlock));
+    while (reader.NextBlock()) {
         lastIn = nullptr;
-        const qsizetype whole = filled - filled % MapRecordSize;
-        for (qsizetype at = 0; at < whole; at += MapRecordSize)
-            accept(block.constData() + at);
-        if (whole > 0 && filled > whole)
-            std::memmove(block.data(), block.constData() + whole, size_t(filled - whole));
-        filled -= whole;
+        for (int i = 0; i < reader.Count(); ++i)
+            accept(reader.Record(i));
+    }
+    if (reader.Failed()) {
+        if (madeForMerge)
+            state.CurrentMap.reset();
+        else if (!fresh)
+            map.TruncateRooms(roomsBefore);
+        return Outcome::Failure(ReadError(name, device.errorString()));
     }
 
     while (keepIds >= 0 && map.RoomCount() < keepIds)

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "mapfiles/maprecord.h"
+#include "mapfiles/maprecordreader.h"
 #include "model/growth.h"
 
 #include <algorithm>
@@ -76,10 +76,6 @@ bool MadeRoomsCanMatch(const RoomQuery &query)
     return RoomMatches(made, query);
 }
 
-// The rooms of the records of an open map file that match `query`, as a
-// replacing load would leave them: record i becomes room i, an unexplored
-// room keeps only its comment and treasure. `buffer` holds whole records. Only for a query that no room
-// made by loading can meet, so that the rooms loading adds play no part.
 // Where a record stands and which corridors a load realises from it.
 struct Place
 {
@@ -88,8 +84,14 @@ struct Place
     qint32 corridors = 0; // 0 for an unexplored room: its corridors are not realised
 };
 
+// The rooms of the records of an open map file that match `query`, as a
+// replacing load would leave them: record i becomes room i, an unexplored
+// room keeps only its comment and treasure. Only for a query that no room
+// made by loading can meet, so that the rooms loading adds play no part;
+// with `places`, the place of every record is kept for counting those.
+
 bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, RecordTexts texts,
-                  std::vector<char> &buffer, std::vector<qint32> *rooms, QString *error,
+                  MapRecordReader::Buffer &buffer, std::vector<qint32> *rooms, QString *error,
                   std::vector<Place> *places = nullptr)
 {
     // A text is looked for in the records' bytes, in the fields a load
@@ -104,24 +106,15 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
         texts.Number = texts.Comment = false;
         texts.Ingredients = ingredients && query.Treasure != 0;
     }
-    const qint64 Capacity = qint64(buffer.size());
     NullMapView view;
     TRoom decoded[2];
-    qint64 filled = 0;
-    qint32 index = 0;
-    for (;;) {
-        const qint64 got = file.read(buffer.data() + filled, Capacity - filled);
-        if (got < 0) {
-            *error = ArchiveReadError(path, FileErrorReason(file, path));
-            return false;
-        }
-        if (got == 0)
-            return true;
-        filled += got;
-        const qint64 whole = filled / MapRecordSize * MapRecordSize;
+    MapRecordReader reader(file, buffer);
+    while (reader.NextBlock()) {
         const char *previousIn = nullptr;
-        for (qint64 at = 0; at < whole; at += MapRecordSize, ++index) {
-            const char *in = buffer.data() + at;
+        for (int i = 0; i < reader.Count(); ++i) {
+            const MapRecordView record = reader.Record(i);
+            const char *in = record.Bytes();
+            const qint32 index = qint32(reader.First() + i);
             TRoom &room = decoded[index % 2];
             const TRoom &previous = decoded[(index + 1) % 2];
             room = TRoom();
@@ -144,12 +137,14 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
             if (matches)
                 rooms->push_back(index);
             if (places)
-                places->push_back(Place{RecordInt(in, MapRecordOffset::X), RecordInt(in, MapRecordOffset::Y),
-                                        room.Unexplored ? 0 : room.Corridors});
+                places->push_back(Place{record.X(), record.Y(), room.Unexplored ? 0 : room.Corridors});
         }
-        std::copy(buffer.data() + whole, buffer.data() + filled, buffer.data());
-        filled -= whole;
     }
+    if (reader.Failed()) {
+        *error = ArchiveReadError(path, FileErrorReason(file, path));
+        return false;
+    }
+    return true;
 }
 
 // How many rooms a replacing load makes for corridors that lead to no
@@ -233,39 +228,30 @@ public:
 // texts the query reads are decoded and nothing is drawn or kept for a
 // screen.
 bool MatchWithMadeRooms(QFile &file, const QString &path, const RoomQuery &query, RecordTexts texts,
-                        std::vector<char> &buffer, std::vector<qint32> *rooms, QString *error)
+                        MapRecordReader::Buffer &buffer, std::vector<qint32> *rooms, QString *error)
 {
     AppState state;
     TMap &map = state.CreateMap();
     const qint64 size = file.size();
     if (size > 0)
         map.Reserve(int(qMin<qint64>(size / MapRecordSize * 2, 1 << 24)));
-    const qint64 Capacity = qint64(buffer.size());
-    qint64 filled = 0;
-    for (;;) {
-        const qint64 got = file.read(buffer.data() + filled, Capacity - filled);
-        if (got < 0) {
-            *error = ArchiveReadError(path, FileErrorReason(file, path));
-            return false;
-        }
-        if (got == 0)
-            break;
-        filled += got;
-        const qint64 whole = filled / MapRecordSize * MapRecordSize;
+    MapRecordReader reader(file, buffer);
+    while (reader.NextBlock()) {
         const char *previousIn = nullptr;
         int previous = -1;
-        for (qint64 at = 0; at < whole; at += MapRecordSize) {
-            const char *in = buffer.data() + at;
-            const int index = map.AddRoomRecordAt(RecordInt(in, MapRecordOffset::X), RecordInt(in, MapRecordOffset::Y),
-                                                  false);
-            DecodeRoomRecord(map.Rooms[size_t(index)], in, texts, previousIn ? &map.Rooms[size_t(previous)] : nullptr,
-                             previousIn);
+        for (int i = 0; i < reader.Count(); ++i) {
+            const MapRecordView record = reader.Record(i);
+            const int index = map.AddRoomRecordAt(record.X(), record.Y(), false);
+            DecodeRoomRecord(map.Rooms[size_t(index)], record.Bytes(), texts,
+                             previousIn ? &map.Rooms[size_t(previous)] : nullptr, previousIn);
             map.Rooms[size_t(index)].Id = index;
-            previousIn = in;
+            previousIn = record.Bytes();
             previous = index;
         }
-        std::copy(buffer.data() + whole, buffer.data() + filled, buffer.data());
-        filled -= whole;
+    }
+    if (reader.Failed()) {
+        *error = ArchiveReadError(path, FileErrorReason(file, path));
+        return false;
     }
     NoScreen view;
     const int count = map.RoomCount();
@@ -281,7 +267,7 @@ bool MatchWithMadeRooms(QFile &file, const QString &path, const RoomQuery &query
 // Finds the matching rooms of the one entry at `path`; false with
 // recognition's error for it when it is not a readable map file.
 bool SearchEntry(const QString &path, const RoomQuery &query, const RecordTexts &texts, bool fast,
-                 std::vector<char> &buffer, std::vector<Place> &places, std::vector<unsigned char> &cells,
+                 MapRecordReader::Buffer &buffer, std::vector<Place> &places, std::vector<unsigned char> &cells,
                  std::vector<qint32> *rooms, QString *error)
 {
     // Opened without waiting, so that a pipe put in a file's place between
@@ -346,7 +332,7 @@ ArchiveFindResult FindInArchive(const QString &archiveFolder, const RoomQuery &q
     texts.Number = !query.Text.isEmpty();
     texts.Ingredients = settings.loadinfoingrs && (!query.Text.isEmpty() || query.Treasure != 0);
     texts.Comment = settings.loadkomments && !query.Text.isEmpty();
-    std::vector<char> buffer(size_t(MapRecordSize) * 81); // about 64 KiB a read
+    MapRecordReader::Buffer buffer;
     std::vector<Place> places;
     std::vector<unsigned char> cells;
 

@@ -7,22 +7,19 @@
 
 #include "mapfiles/archive.h"
 #include "mapfiles/mapfile.h"
+#include "mapfiles/maprecordreader.h"
 #include "model/centring.h"
 #include "model/prompts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
-
 
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 namespace {
-
-constexpr int RecordsPerRead = 81;   // about 64 KiB a read
 
 struct RoomKeyHash
 {
@@ -63,34 +60,21 @@ bool FileFits(const QString &path, const RoomSlots &keys, QString *error)
     }
     std::vector<char> seen(keys.size(), 0);
     size_t missing = keys.size();
-    constexpr qint64 capacity = qint64(RecordsPerRead) * MapRecordSize;
-    std::vector<char> buffer(static_cast<size_t>(capacity));
-    qint64 filled = 0;
-    for (;;) {
-        const qint64 got = file.read(buffer.data() + filled, capacity - filled);
-        if (got < 0) {
-            *error = ReadError(path, FileErrorReason(file, path));
-            return false;
-        }
-        if (got == 0)
-            return false;   // the file ended with keys unseen
-        filled += got;
-        const qint64 whole = filled / MapRecordSize * MapRecordSize;
-        for (qint64 at = 0; at < whole; at += MapRecordSize) {
-            const char *record = buffer.data() + at;
-            const RoomKey key{qFromLittleEndian<qint32>(record),
-                              qFromLittleEndian<qint32>(record + 4),
-                              qFromLittleEndian<qint32>(record + 32)};
-            const auto it = keys.find(key);
+    MapRecordReader reader(file);
+    while (reader.NextBlock()) {
+        for (int i = 0; i < reader.Count(); ++i) {
+            const MapRecordView record = reader.Record(i);
+            const auto it = keys.find(RoomKey{record.X(), record.Y(), record.Corridors()});
             if (it != keys.end() && !seen[size_t(it->second)]) {
                 seen[size_t(it->second)] = 1;
                 if (--missing == 0)
                     return true;
             }
         }
-        std::copy(buffer.data() + whole, buffer.data() + filled, buffer.data());
-        filled -= whole;
     }
+    if (reader.Failed())
+        *error = ReadError(path, FileErrorReason(file, path));
+    return false;   // unreadable, or the file ended with keys unseen
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "folderwatch.h"
 #include "recognition.h"
 
-#include "mapfiles/maprecord.h"
+#include "mapfiles/maprecordreader.h"
 #include "model/filereason.h"
 #include "model/regularfile.h"
 
@@ -298,26 +298,16 @@ bool ReadRoomKeys(const QString &path, RoomKeys *keys, QString *error)
         *error = ArchiveReadError(path, FileErrorReason(file, path));
         return false;
     }
-    constexpr qint64 capacity = qint64(81) * MapRecordSize;
-    std::vector<char> buffer(static_cast<size_t>(capacity));
-    qint64 filled = 0;
-    for (;;) {
-        const qint64 got = file.read(buffer.data() + filled, capacity - filled);
-        if (got < 0) {
-            *error = ArchiveReadError(path, FileErrorReason(file, path));
-            return false;
+    MapRecordReader reader(file);
+    while (reader.NextBlock()) {
+        for (int i = 0; i < reader.Count(); ++i) {
+            const MapRecordView record = reader.Record(i);
+            keys->push_back({record.X(), record.Y(), record.Corridors()});
         }
-        if (got == 0)
-            break;
-        filled += got;
-        const qint64 whole = filled / MapRecordSize * MapRecordSize;
-        for (qint64 at = 0; at < whole; at += MapRecordSize) {
-            const char *record = buffer.data() + at;
-            keys->push_back({qFromLittleEndian<qint32>(record), qFromLittleEndian<qint32>(record + 4),
-                             qFromLittleEndian<qint32>(record + 32)});
-        }
-        std::copy(buffer.data() + whole, buffer.data() + filled, buffer.data());
-        filled -= whole;
+    }
+    if (reader.Failed()) {
+        *error = ArchiveReadError(path, FileErrorReason(file, path));
+        return false;
     }
     std::sort(keys->begin(), keys->end());
     keys->erase(std::unique(keys->begin(), keys->end()), keys->end());
