@@ -3,6 +3,9 @@
 // Archived maps the recognition benchmarks share: random connected maps
 // written as records, and the current map made of some of their rooms.
 
+#include "playerrooms.h"
+
+#include "mapfiles/maprecord.h"
 #include "model/appstate.h"
 #include "model/room.h"
 
@@ -37,11 +40,21 @@ inline QVector<Cell> RandomMap(QRandomGenerator &rng, int rooms)
     return cells;
 }
 
-inline QByteArray Records(const QVector<Cell> &cells)
+// The map's records; its rooms carry a player's contents (see
+// playerrooms.h), drawn from the map's last place and first corridors, or
+// none with `plain`.
+inline QByteArray Records(const QVector<Cell> &cells, bool plain = false)
 {
     QByteArray bytes(cells.size() * 808, '\0');
+    QRandomGenerator drawn(cells.isEmpty() ? 0u
+                                            : quint32(cells.back().x) * 31u + quint32(cells.back().y) * 7u
+                                                  + quint32(cells[0].corridors));
     for (int i = 0; i < cells.size(); ++i) {
         char *r = bytes.data() + i * 808;
+        TMapFileRecord record;
+        if (!plain)
+            FurnishRoom(record, drawn, i);
+        EncodeMapRecord(record, r);
         qToLittleEndian<qint32>(cells[i].x, r);
         qToLittleEndian<qint32>(cells[i].y, r + 4);
         qToLittleEndian<qint32>(cells[i].corridors, r + 32);
