@@ -5,7 +5,7 @@
 // of the median of 21 repetitions inside each. Everything goes through the
 // window as a player works it: events, the menu's commands, the paint.
 //
-// At 100 %, around a room near the middle of the area:
+// At 100 %, the area full of rooms, around a room near its middle:
 //   paint         one paint of the map area
 //   drag          a hand-mode drag by one room (70 pixels), there and back
 //                 in turns, with the paint
@@ -103,6 +103,10 @@ int Child(const QString &file)
     QMap<QByteArray, double> out;
     out["rssOpen"] = StatusMb("VmRSS");
 
+    // At 100 % around the first room, which the mesh surrounds on every
+    // side: the whole area full of rooms.
+    ShowAt(window, QPointF(map->Rooms[0].X, map->Rooms[0].Y), 1.0);
+    PaintMap(window);
     QPoint rooms[2];
     if (MapScale(window) != 1 || !RoomsNearMiddle(window, *map, rooms)) {
         std::fprintf(stderr, "no rooms at 100 %% in the middle of the area\n");
