@@ -98,7 +98,7 @@ bool RunMap(int rooms, int runs)
         std::printf("%s %10.2f %10zu\n", Label(what).constData(), ms, hits);
     };
     find("find \"мандрагора\" (a third of the rooms)", RoomQuery{QStringLiteral("мандрагора")});
-    find("find \"КОМНАТА 4999\" (a few rooms)", RoomQuery{QStringLiteral("КОМНАТА 4999")});
+    find("find \"КОМНАТА 499\" (a few rooms)", RoomQuery{QStringLiteral("КОМНАТА 499")});
     find("find \"нет такого\" (none)", RoomQuery{QStringLiteral("нет такого")});
     RoomQuery fountains;
     fountains.Fountain = 3;
