@@ -10,9 +10,9 @@
 //   number     3 rooms in 4 (the room's place in the file)
 //   comment    1 room in 5 ("комната N")
 //   ingredients 1 room in 3 (two of them)
-// So most rooms show a fountain or an exit icon, and most show three or
-// four icons, as on a player's map; a plain map (numbers, ingredients and
-// comments on every room, no icon) is kept for comparison.
+// So most rooms show a fountain or an exit icon, and a room shows 2.7
+// icons on average, as on a player's map; a plain map (numbers,
+// ingredients and comments on every room, no icon) is kept for comparison.
 
 #include <QByteArrayView>
 #include <QRandomGenerator>
