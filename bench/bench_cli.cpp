@@ -5,9 +5,8 @@
 // printed text.
 //
 // The maps are grown by a random walk from any room already there, each
-// room with a corridor to every neighbour and a number, two ingredients and
-// a comment, so that the loader links rooms far apart in the file and the
-// printed text is about 600 bytes a room.
+// room with a corridor to every neighbour and a player's contents (see
+// playerrooms.h), so that the loader links rooms far apart in the file.
 //
 //   bench_cli [rooms...]
 

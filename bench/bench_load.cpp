@@ -12,7 +12,8 @@
 // merges an archived map into the rooms a player has walked, and into a map
 // holding the file's own rooms on about half of its places (a stress case:
 // the pass after reading then runs over one and a half times the file's
-// rooms). Time per room should stay flat as the map grows.
+// rooms). Time per room should stay flat as the map grows. Every shape's
+// rooms carry a player's contents (see playerrooms.h).
 //
 // The loads are timed twice: back to back, so that a small map's file and
 // arrays stay in the processor's caches from one repetition to the next,
@@ -53,6 +54,7 @@ namespace {
 void BuildGrid(AppState &state, int rooms, int side, qint32 offsetX)
 {
     TMap &map = state.CreateMap();
+    QRandomGenerator drawn(20261217);
     for (int i = 0; i < rooms; ++i) {
         const int index = map.AddRoomRecord(false);
         const int col = i % side;
@@ -60,9 +62,7 @@ void BuildGrid(AppState &state, int rooms, int side, qint32 offsetX)
         map.SetRoomPosition(index, offsetX + col * GridStep, row * GridStep);
         TRoom &r = map.Rooms[index];
         r.Id = index;
-        r.Number = QString::number(i);
-        r.Ingredients = QStringLiteral("Мандрагора\rЖабья икра");
-        r.Comment = QStringLiteral("комната %1").arg(i);
+        FurnishRoom(r, drawn, i);
         if (col + 1 < side && i + 1 < rooms)
             r.Corridors |= DirectionBit(3);
         if (i + side < rooms)
@@ -127,15 +127,14 @@ void BuildMaze(AppState &state, int rooms, int side, qint32 offsetX)
         }
     }
     TMap &map = state.CreateMap();
+    QRandomGenerator drawn(20261217);
     for (int i = 0; i < int(order.size()); ++i) {
         const int cell = order[size_t(i)];
         const int index =
             map.AddRoomRecordAt(offsetX + (cell % side) * GridStep, (cell / side) * GridStep, false);
         TRoom &r = map.Rooms[size_t(index)];
         r.Id = index;
-        r.Number = QString::number(i);
-        r.Ingredients = QStringLiteral("Мандрагора\rЖабья икра");
-        r.Comment = QStringLiteral("комната %1").arg(i);
+        FurnishRoom(r, drawn, i);
         r.Corridors = mask[size_t(cell)];
     }
     map.NextId = map.RoomCount();

@@ -68,9 +68,9 @@ Settings AllTexts()
     return settings;
 }
 
-// The mesh map saved and loaded again, so that its rooms are linked as a
-// player's are; the last room holds the only exit, every 97th room from
-// room 50 a fountain of kind 3, and no room is unexplored.
+// The mesh map (a player's rooms, see playerrooms.h) saved and loaded
+// again, so that its rooms are linked as a player's are; no room is
+// unexplored.
 bool RunMap(int rooms, int runs)
 {
     QTemporaryDir dir;
@@ -88,9 +88,6 @@ bool RunMap(int rooms, int runs)
         }
     }
     TMap &map = *state.CurrentMap;
-    for (int i = 50; i < map.RoomCount(); i += 97)
-        map.Rooms[size_t(i)].Fountain = 3;
-    map.Rooms.back().HasExit = true;
     const qint32 last = map.RoomCount() - 1;
 
     std::printf("map: %d rooms (mesh), best of %d runs\n\n", map.RoomCount(), runs);
@@ -100,7 +97,7 @@ bool RunMap(int rooms, int runs)
         const double ms = BestMs(runs, [&] { hits = FindRooms(map, query).size(); });
         std::printf("%s %10.2f %10zu\n", Label(what).constData(), ms, hits);
     };
-    find("find \"мандрагора\" (every room)", RoomQuery{QStringLiteral("мандрагора")});
+    find("find \"мандрагора\" (a third of the rooms)", RoomQuery{QStringLiteral("мандрагора")});
     find("find \"КОМНАТА 499\" (a few rooms)", RoomQuery{QStringLiteral("КОМНАТА 499")});
     find("find \"нет такого\" (none)", RoomQuery{QStringLiteral("нет такого")});
     RoomQuery fountains;
@@ -112,7 +109,7 @@ bool RunMap(int rooms, int runs)
         std::printf("%s %10.2f %10lld\n", Label(what).constData(), ms, qint64(length) - 1);
     };
     route("route 0 -> the last room", RouteTarget{RouteTarget::Room, last});
-    route("route 0 -> exit (the last room)", RouteTarget{RouteTarget::Exit});
+    route("route 0 -> exit (the nearest; 1 room in 10)", RouteTarget{RouteTarget::Exit});
     route("route 0 -> fountain:3 (nearest)", RouteTarget{RouteTarget::Fountain, 3});
     route("route 0 -> unexplored (none: every room walked)", RouteTarget{RouteTarget::Unexplored});
     MapStatistics s;
@@ -175,7 +172,8 @@ bool RunMap(int rooms, int runs)
     return true;
 }
 
-// An archive of `maps` maps of `rooms` rooms with texts in every record:
+// An archive of `maps` maps of `rooms` rooms, a player's contents (see
+// playerrooms.h) with texts in every record:
 // cat, an in-process read, and find with a text, with a filter alone, and
 // with a query that rooms made by loading can meet.
 bool RunArchive(int maps, int rooms, int runs)
@@ -193,7 +191,7 @@ bool RunArchive(int maps, int rooms, int runs)
             r.Y = CentreY + GridStep * (i / 10);
             r.Corridors = qint32(rng.bounded(256));
             r.Unexplored = rng.bounded(10) == 0;
-            r.Fountain = rng.bounded(20) == 0 ? 1 + rng.bounded(5) : 0;
+            FurnishRoom(r, rng, i);
             r.Id = i;
             r.Number = QString::number(i);
             r.Ingredients = words.at(rng.bounded(words.size())) + QLatin1Char('\r') + words.at(rng.bounded(words.size()));

@@ -5,7 +5,7 @@
 // whatever the picture's size.
 //
 // The maps are grown by a random walk (see meshmap.h): every room has a
-// corridor to each neighbour and a number.
+// corridor to each neighbour and a player's contents (see playerrooms.h).
 //
 //   bench_render [--svg] [--scale S] [rooms...]
 

@@ -16,6 +16,7 @@
 //   bench_window [rooms...]
 
 #include "benchinput.h"
+#include "playerrooms.h"
 
 #include "mapfiles/mapfile.h"
 #include "model/allocator.h"
@@ -82,22 +83,19 @@ double BestMs(int repeats, const std::function<void()> &work)
 }
 
 // Explores rooms in creation order, each with a random corridor mask and a
-// few contents (a number, now and then a fountain, golems or a mark), until
-// the map holds `target` rooms. Every room is grown through the scene.
+// player's contents (see playerrooms.h), until the map holds `target`
+// rooms. Every room is grown through the scene.
 void Grow(AppState &state, MapView &view, int target)
 {
     QRandomGenerator rng(7);
+    QRandomGenerator drawn(20261217);
     TMap &map = *state.CurrentMap;
     for (int i = 0; map.RoomCount() < target; ++i) {
         if (i >= map.RoomCount())
             i = 0;
         TRoom &r = map.Rooms[i];
         r.Unexplored = false;
-        r.Number = QString::number(i);
-        r.Ingredients = QStringLiteral("Мандрагора\rЖабья икра");
-        r.Fountain = i % 5 == 0 ? 1 + i / 5 % 5 : 0;
-        r.Golems = i % 7 == 0 ? 1 + i / 7 % 3 : 0;
-        r.Mark = i % 11 == 0 ? 1 + i / 11 % 4 : 0;
+        FurnishRoom(r, drawn, i);
         state.PendingCorridors = qint32(rng.bounded(256));
         ApplyCorridors(state, view, i);
     }

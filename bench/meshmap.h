@@ -2,6 +2,8 @@
 
 // A map shape the benchmarks share.
 
+#include "playerrooms.h"
+
 #include "mapfiles/mapfile.h"
 #include "model/appstate.h"
 #include "model/nullmapview.h"
@@ -17,9 +19,10 @@
 // Rooms grown by a random walk: each new room is the free neighbour, in a
 // random direction, of a random room already there; every room has a
 // corridor to each of its neighbours (about eight). Rooms are stored in the
-// order they grew, so neighbours lie far apart in the file. The first rooms
-// do not depend on `rooms`.
-inline void BuildMesh(AppState &state, int rooms, qint32 offsetX)
+// order they grew, so neighbours lie far apart in the file. The rooms carry
+// a player's contents (see playerrooms.h) unless `contents` asks for the
+// plain map. The first rooms do not depend on `rooms`.
+inline void BuildMesh(AppState &state, int rooms, qint32 offsetX, RoomContents contents = RoomContents::Player)
 {
     QRandomGenerator rng(20261215);
     QVector<QPoint> places{QPoint(0, 0)};
@@ -35,13 +38,12 @@ inline void BuildMesh(AppState &state, int rooms, qint32 offsetX)
         }
     }
     TMap &map = state.CreateMap();
+    QRandomGenerator drawn(20261217);
     for (int i = 0; i < rooms; ++i) {
         const int index = map.AddRoomRecordAt(offsetX + places[i].x(), places[i].y(), false);
         TRoom &r = map.Rooms[size_t(index)];
         r.Id = index;
-        r.Number = QString::number(i);
-        r.Ingredients = QStringLiteral("Мандрагора\rЖабья икра");
-        r.Comment = QStringLiteral("комната %1").arg(i);
+        FurnishRoom(r, drawn, i, contents);
         for (int d = 1; d <= DirectionCount; ++d)
             if (taken.contains(key(QPoint(places[i].x() + DirectionDx(d), places[i].y() + DirectionDy(d)))))
                 r.Corridors |= DirectionBit(d);
@@ -51,10 +53,10 @@ inline void BuildMesh(AppState &state, int rooms, qint32 offsetX)
 
 // Writes the mesh map of `rooms` rooms to `file`; false, with the reason on
 // standard error, when it cannot.
-inline bool SaveMesh(const QString &file, int rooms)
+inline bool SaveMesh(const QString &file, int rooms, RoomContents contents = RoomContents::Player)
 {
     AppState state;
-    BuildMesh(state, rooms, 0);
+    BuildMesh(state, rooms, 0, contents);
     NullMapView view;
     const Outcome saved = SaveMap(state, file, Settings());
     if (!saved.ok())

@@ -3,6 +3,8 @@
 // Archived maps the recognition benchmarks share: random connected maps
 // written as records, and the current map made of some of their rooms.
 
+#include "playerrooms.h"
+
 #include "mapfiles/maprecord.h"
 #include "model/appstate.h"
 #include "model/room.h"
@@ -38,28 +40,23 @@ inline QVector<Cell> RandomMap(QRandomGenerator &rng, int rooms)
     return cells;
 }
 
-// The records of a map as a player's archive holds them: besides place and
-// corridors, most rooms with a fountain, some with an exit, golems,
-// treasure, marks, numbers and now and then a comment. The contents follow
-// from the place, so that a map is written the same way every time.
-inline QByteArray Records(const QVector<Cell> &cells)
+// The map's records; its rooms carry a player's contents (see
+// playerrooms.h), drawn from the map's last place and first corridors, or
+// none with `plain`.
+inline QByteArray Records(const QVector<Cell> &cells, bool plain = false)
 {
     QByteArray bytes(cells.size() * MapRecordSize, '\0');
+    QRandomGenerator drawn(cells.isEmpty() ? 0u
+                                            : quint32(cells.back().x) * 31u + quint32(cells.back().y) * 7u
+                                                  + quint32(cells[0].corridors));
     for (int i = 0; i < cells.size(); ++i) {
-        QRandomGenerator contents(quint32(cells[i].x) * 7919u ^ quint32(cells[i].y) * 104729u ^ quint32(i));
         TMapFileRecord record;
+        if (!plain)
+            FurnishRoom(record, drawn, i);
         record.X = cells[i].x;
         record.Y = cells[i].y;
         record.Corridors = cells[i].corridors;
         record.Id = i;
-        record.Fountain = int(contents.bounded(6));
-        record.HasExit = contents.bounded(10) == 0;
-        record.Golems = int(contents.bounded(4));
-        record.Treasure = contents.bounded(3) == 0 ? int(contents.bounded(1, 3)) : 0;
-        record.Mark = int(contents.bounded(5));
-        record.Number = contents.bounded(4) == 0 ? QString() : QString::number(contents.bounded(1, 100));
-        if (contents.bounded(5) == 0)
-            record.Comment = QStringLiteral("заметка у комнаты %1").arg(i);
         EncodeMapRecord(record, bytes.data() + i * MapRecordSize);
     }
     return bytes;
