@@ -1349,7 +1349,7 @@ private slots:
         });
         DoubleClick({240, 100});
         Scene()->RedrawMap(map);
-        QCOMPARE(value("StatExits"), QString("1"));
+        QTRY_COMPARE(value("StatExits"), QString("1")); // once the re-apply makes it a step
         // Undo and redo change rooms no click names: the figures follow.
         QTRY_VERIFY(!mWindow->ReapplyTimer()->isActive()); // the edit is a step
         mWindow->History()->Undo();
