@@ -141,11 +141,10 @@ MainWindow::MainWindow(MapDocument &document, SettingsModel &settings, Prompts &
         [this](const QString &path) { OpenMap(path); }, *this);
     mFind->SetMergeMap([this](const QString &folder, const QString &name) { MergeArchived(folder, name); });
 
-    // Whether the map can be recognised follows every change of it.
+    // Whether the map can be recognised is asked after every redraw.
     auto followMap = [this] { mAnalyse->setEnabled(CanRecognise(mState)); };
-    connect(&mDocument, &MapDocument::RoomsChanged, this, followMap);
-    connect(&mDocument, &MapDocument::MapMoved, this, followMap);
-    connect(&mDocument, &MapDocument::MapReplaced, this, followMap);
+    connect(mScene, &MapScene::MapRedrawn, this, followMap);
+    connect(mHistory, &MapHistory::Applied, this, followMap);
     connect(mScene, &MapScene::PictureError, this, &MainWindow::ShowError);
     connect(mView, &MapWidget::Pressed, this, &MainWindow::MouseDown);
     connect(mView, &MapWidget::Released, this, &MainWindow::MouseUp);
