@@ -1,7 +1,7 @@
 #include "statisticsdialog.h"
 
 #include "dialogstyle.h"
-#include "model/appstate.h"
+#include "model/mapdocument.h"
 #include "model/roomqueries.h"
 #include "placement.h"
 
@@ -21,9 +21,22 @@ QString Kinds(const QStringList &names, const qint64 *counts)
 
 } // namespace
 
-StatisticsDialog::StatisticsDialog(const AppState &state, const MapView &view, QWidget *parent)
-    : QDialog(parent, CloseOnlyFlags()), mState(state), mView(view)
+StatisticsDialog::StatisticsDialog(const MapDocument &document, QWidget *parent)
+    : QDialog(parent, CloseOnlyFlags()), mState(document.State())
 {
+    // Closed, it follows nothing: it counts afresh when shown again.
+    connect(&document, &MapDocument::RoomsChanged, this, [this](const QVector<int> &rooms) {
+        if (!isVisible())
+            return;
+        for (int room : rooms)
+            mTracker.Touch(room);
+        Refresh();
+    });
+    connect(&document, &MapDocument::MapReplaced, this, [this] {
+        mTracker.Invalidate();
+        if (isVisible())
+            Refresh();
+    });
     setObjectName(QStringLiteral("StatisticsDialog"));
     setWindowTitle(QStringLiteral("Статистика лабиринта"));
     setFont(DialogFont());

@@ -4,27 +4,23 @@
 
 #include <QDialog>
 
-class MapView;
+class MapDocument;
 class QLabel;
 struct AppState;
 
 // "Статистика лабиринта": how much of the labyrinth is known. Left open
-// beside the map, it follows every change: the window calls Refresh after
-// each redraw while it is shown. The figures are kept edit by edit: the
-// window tells it which room the player works on (NoteRoom) and when the
-// map is replaced; anything else is counted afresh when it is shown again.
+// beside the map, it follows the document: the figures are kept edit by
+// edit, counting again only the rooms a step, an undo or a redo changed
+// (with their neighbours); a replaced map is counted afresh, and so is the
+// map whenever the window is shown again.
 class StatisticsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    StatisticsDialog(const AppState &state, const MapView &view, QWidget *parent = nullptr);
+    StatisticsDialog(const MapDocument &document, QWidget *parent = nullptr);
 
     // Counts the current map again and shows the figures.
     void Refresh();
-    // The player works on `room` (-1: none): an edit may change it.
-    void NoteRoom(int room) { mTracker.Touch(room); }
-    // The map went, or changed in a way no room tells: count afresh.
-    void MapReplaced() { mTracker.Invalidate(); }
     const StatisticsTracker &Tracker() const { return mTracker; }
 
 protected:
@@ -35,7 +31,6 @@ private:
     QLabel *AddRow(const char *name, const QString &caption);
 
     const AppState &mState;
-    const MapView &mView;
     StatisticsTracker mTracker;
     QLabel *mRooms = nullptr;
     QLabel *mExits = nullptr;

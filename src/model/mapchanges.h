@@ -52,6 +52,9 @@ public:
     const std::vector<RoomState> &Before() const { return mBefore; }
     const std::vector<RoomState> &After() const { return mAfter; }
     const std::vector<RoomState> &Appended() const { return mAppended; }
+    // How many rooms the map had before the step: the first appended
+    // room's index.
+    int RoomsBefore() const { return mRoomsBefore; }
 
 private:
     friend class ChangeLog;

@@ -39,7 +39,7 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
     : CurrentSettings(DefaultSettings(folders.Player)), mPrompts(prompts)
 {
     const QString &dataDir = folders.Player;
-    mWindow = std::make_unique<MainWindow>(State, SettingsOwner, prompts, clock, folders);
+    mWindow = std::make_unique<MainWindow>(Document, SettingsOwner, prompts, clock, folders);
     MainWindow *main = mWindow.get();
     // The window opens where it was closed last time, with its size and
     // state; Qt brings a place that no screen shows back onto one. Without
@@ -113,7 +113,7 @@ Editor::Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock)
     QObject::connect(mView, &IngredientViewDialog::mapEdited, history, commit);
     QObject::connect(mEntry, &IngredientEntryDialog::mapEdited, history, commit);
     QObject::connect(mComment, &CommentDialog::mapEdited, history, commit);
-    QObject::connect(history, &MapHistory::MapReplaced, mView, &IngredientViewDialog::forgetRoom);
+    QObject::connect(&Document, &MapDocument::MapReplaced, mView, &IngredientViewDialog::forgetRoom);
 
     QObject::connect(main, &MainWindow::RoomDialogRequested, mRoom, &QDialog::exec);
     QObject::connect(main, &MainWindow::IngredientEntryRequested, mEntry, [this] {
@@ -167,7 +167,7 @@ RecoveryWriter *Editor::StartRecovery(const QString &folder, const QString &reco
     if (mRecovery)
         return mRecovery;
     MainWindow *main = mWindow.get();
-    mRecovery = new RecoveryWriter(State, *main->Scene(), *main->History(), mPrompts, folder, main);
+    mRecovery = new RecoveryWriter(Document, *main->Scene(), *main->History(), mPrompts, folder, main);
     // Closing asks nothing: what is unsaved is on disk before the end.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, mRecovery, &RecoveryWriter::Flush);
     mRecovery->SetOpenElsewhere(OpenRecoveredElsewhere);

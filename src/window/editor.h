@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ingredients/catalogue.h"
-#include "model/appstate.h"
+#include "model/mapdocument.h"
 #include "model/clock.h"
 #include "settings/datafolders.h"
 #include "settings/settings.h"
@@ -40,7 +40,10 @@ public:
     Editor(const DataFolders &folders, Prompts &prompts, const Clock &clock);
     ~Editor();
 
-    AppState State;
+    // The map being edited, its file, its modified state and its log of
+    // changes; everything that follows the map listens to it.
+    MapDocument Document;
+    AppState &State = Document.State();
     Settings CurrentSettings;
     // Announces changes of CurrentSettings to the windows that show them.
     SettingsModel SettingsOwner{CurrentSettings};

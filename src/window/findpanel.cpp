@@ -1,5 +1,7 @@
 #include "findpanel.h"
 
+#include "model/mapdocument.h"
+
 #include "mapmarks.h"
 #include "mapscene.h"
 #include "mapwidget.h"
@@ -92,10 +94,10 @@ QString Excerpt(const QString &text, const QString &part)
 
 } // namespace
 
-FindPanel::FindPanel(AppState &state, MapScene &scene, MapWidget *mapArea, const Settings &settings,
+FindPanel::FindPanel(MapDocument &document, MapScene &scene, MapWidget *mapArea, const Settings &settings,
                      Prompts &prompts, std::function<QString()> archiveFolder,
                      std::function<void(const QString &)> openMap, QMainWindow &window)
-    : SideDock(QStringLiteral("Поиск"), &window), mState(state), mScene(scene), mMapArea(mapArea),
+    : SideDock(QStringLiteral("Поиск"), &window), mState(document.State()), mScene(scene), mMapArea(mapArea),
       mSettings(settings), mPrompts(prompts), mArchiveFolder(std::move(archiveFolder)), mOpenMap(std::move(openMap))
 {
     setObjectName(QStringLiteral("FindPanel"));
@@ -118,18 +120,23 @@ FindPanel::FindPanel(AppState &state, MapScene &scene, MapWidget *mapArea, const
     window.addAction(mNext);
     window.addAction(mPrevious);
 
-    // The hits follow the map: a redraw follows every change of it. The
-    // rings go with the map's items when the map goes.
-    connect(&mScene, &MapScene::MapRedrawn, this, [this] {
+    // The hits follow the document: the same query is asked again after
+    // every step, undo or redo, and of a map that took another's place.
+    auto searchAgain = [this] {
         if (isVisible())
             Search();
-    });
-    connect(&mScene, &MapScene::MapItemsDestroyed, this, [this] {
-        mRings = nullptr;
+    };
+    connect(&document, &MapDocument::RoomsChanged, this, searchAgain);
+    connect(&document, &MapDocument::MapMoved, this, searchAgain);
+    connect(&document, &MapDocument::MapReplaced, this, [this] {
         mHits.clear();
         mCurrent = -1;
         mModel->Reset(&mHits, Query());
+        if (isVisible())
+            Search();
     });
+    // The rings are the scene's: they go with the map's items.
+    connect(&mScene, &MapScene::MapItemsDestroyed, this, [this] { mRings = nullptr; });
 }
 
 FindPanel::~FindPanel() = default;

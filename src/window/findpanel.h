@@ -22,6 +22,7 @@ class QPushButton;
 class RoomRingsItem;
 class FoundRoomsModel;
 struct AppState;
+class MapDocument;
 struct Settings;
 
 // "Поиск": a panel beside the map that finds rooms by a text (in the
@@ -42,7 +43,7 @@ public:
     // Shift+F3. `archiveFolder` names the archive at the moment it is
     // searched; `openMap` opens an archived map the player chose (after the
     // panel has asked whether to lose the current one).
-    FindPanel(AppState &state, MapScene &scene, MapWidget *mapArea, const Settings &settings, Prompts &prompts,
+    FindPanel(MapDocument &document, MapScene &scene, MapWidget *mapArea, const Settings &settings, Prompts &prompts,
               std::function<QString()> archiveFolder, std::function<void(const QString &path)> openMap,
               QMainWindow &window);
     // Shows the panel with the focus in its text.

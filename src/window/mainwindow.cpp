@@ -38,9 +38,9 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompts, const Clock &clock,
+MainWindow::MainWindow(MapDocument &document, SettingsModel &settings, Prompts &prompts, const Clock &clock,
                        const DataFolders &folders, QWidget *parent)
-    : QMainWindow(parent), mState(state), mSettingsModel(settings), mSettings(settings.Values()),
+    : QMainWindow(parent), mDocument(document), mState(document.State()), mSettingsModel(settings), mSettings(settings.Values()),
       mPrompts(prompts), mClock(clock),
       mDataDir(folders.Shipped), mPlayerDir(folders.Player)
 {
@@ -73,7 +73,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     followApplication(QGuiApplication::applicationState());
     connect(qApp, &QGuiApplication::applicationStateChanged, this, followApplication);
 
-    mHistory = new MapHistory(mState, *mScene, this);
+    mHistory = new MapHistory(mDocument, *mScene, this);
     BuildToolbar();
     BuildLegend();
 
@@ -85,7 +85,7 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
     mCompass->hide();
     ApplyCompass(false);
 
-    mStatusLine = new MapStatusBar(mView, [this]() -> const TMap * { return mState.CurrentMap.get(); }, this);
+    mStatusLine = new MapStatusBar(mView, mDocument, this);
     setStatusBar(mStatusLine);
     BuildMenu();
     client->installEventFilter(this);
@@ -134,30 +134,17 @@ MainWindow::MainWindow(AppState &state, SettingsModel &settings, Prompts &prompt
         emit CommentRequested();
         Activated();
     });
-    mRoutes = new RouteOverlay(mState, *mScene, mPrompts, *this);
+    mRoutes = new RouteOverlay(mDocument, *mScene, mPrompts, *this);
     mRoutes->AddToMenu(*mRoomMenu);
     mFind = new FindPanel(
-        mState, *mScene, mView, mSettings, mPrompts, [this] { return ArchiveDir(); },
+        mDocument, *mScene, mView, mSettings, mPrompts, [this] { return ArchiveDir(); },
         [this](const QString &path) { OpenMap(path); }, *this);
     mFind->SetMergeMap([this](const QString &folder, const QString &name) { MergeArchived(folder, name); });
 
-    auto followMap = [this] {
-        mAnalyse->setEnabled(CanRecognise(mState));
-        RefreshStatistics();
-    };
+    // Whether the map can be recognised is asked after every redraw.
+    auto followMap = [this] { mAnalyse->setEnabled(CanRecognise(mState)); };
     connect(mScene, &MapScene::MapRedrawn, this, followMap);
-    connect(mScene, &MapScene::MapRedrawn, mStatusLine, &MapStatusBar::CountRooms);
-    connect(mHistory, &MapHistory::Applied, mStatusLine, &MapStatusBar::CountRooms);
-    connect(mScene, &MapScene::MapItemsDestroyed, mStatusLine, &MapStatusBar::CountRooms, Qt::QueuedConnection);
-    // An undo or a redo names the rooms it gives back (see ShowStatistics);
-    // only a step that replaced the map makes the statistics count anew.
-    connect(mHistory, &MapHistory::MapReplaced, this, [this] {
-        if (mStatistics)
-            mStatistics->MapReplaced();
-    });
     connect(mHistory, &MapHistory::Applied, this, followMap);
-    // Queued: the items go while the map is still there, the map just after.
-    connect(mScene, &MapScene::MapItemsDestroyed, this, &MainWindow::RefreshStatistics, Qt::QueuedConnection);
     connect(mScene, &MapScene::PictureError, this, &MainWindow::ShowError);
     connect(mView, &MapWidget::Pressed, this, &MainWindow::MouseDown);
     connect(mView, &MapWidget::Released, this, &MainWindow::MouseUp);
@@ -209,7 +196,7 @@ void MainWindow::BuildMenu()
                                [this] { return ArchiveDir(); }, this);
     mShare->AddToMenu(file, quit);
     mHistory->BuildMenu(bar);
-    auto *view = new ViewMenu(mView, QMargins(0, mToolbar->height(), 0, mLegend->height()), this);
+    auto *view = new ViewMenu(mView, mDocument, QMargins(0, mToolbar->height(), 0, mLegend->height()), this);
     view->addSeparator();
     view->addAction(mStatusLine->ToggleAction());
     bar->addMenu(view);
@@ -444,11 +431,7 @@ void MainWindow::RedrawIfMap()
 
 int MainWindow::HitTestRooms(const QPoint &p)
 {
-    const int hit = mState.CurrentMap ? ::HitTestRooms(*mState.CurrentMap, p.x(), p.y()) : -1;
-    // The room under the pointer is the one the next command may change.
-    if (mStatistics)
-        mStatistics->NoteRoom(hit);
-    return hit;
+    return mState.CurrentMap ? ::HitTestRooms(*mState.CurrentMap, p.x(), p.y()) : -1;
 }
 
 void MainWindow::RoomClick(const QPoint &pos)

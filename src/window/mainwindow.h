@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/appstate.h"
+#include "model/mapdocument.h"
 #include "settings/datafolders.h"
 #include "settings/settings.h"
 
@@ -41,13 +41,14 @@ class MainWindow : public QMainWindow
 public:
     // The window shows and changes the settings of `settings`: the three
     // its toolbar mirrors follow the model's announcements.
-    MainWindow(AppState &state, SettingsModel &settings, Prompts &prompts, const Clock &clock,
+    MainWindow(MapDocument &document, SettingsModel &settings, Prompts &prompts, const Clock &clock,
                const DataFolders &folders, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     MapScene *Scene() const { return mScene; }
     // Undo and redo of the player's changes, the file name and the title.
     MapHistory *History() const { return mHistory; }
+    MapDocument &Document() const { return mDocument; }
     MapWidget *View() const { return mView; }
     // The zoom, the room under the pointer and the room counts.
     MapStatusBar *StatusLine() const { return mStatusLine; }
@@ -153,7 +154,6 @@ protected:
 
 private:
     void BuildMenu();
-    void RefreshStatistics();
     void BuildToolbar();
     void BuildLegend();
     void LayOutClientArea();
@@ -169,6 +169,7 @@ private:
     void ShowContextMenu(const QPoint &clientPos, const QPoint &globalPos);
     void RedrawIfMap();
 
+    MapDocument &mDocument;
     AppState &mState;
     SettingsModel &mSettingsModel;
     Settings &mSettings;

@@ -206,11 +206,9 @@ void MainWindow::ExportImage()
 void MainWindow::ShowStatistics()
 {
     if (!mStatistics) {
-        mStatistics = new StatisticsDialog(mState, *mScene, this);
-        connect(mScene, &MapScene::MapItemsDestroyed, mStatistics, &StatisticsDialog::MapReplaced);
-        // Every room an edit, an undo or a redo may change is counted
-        // again at the next refresh, and only those (with their neighbours).
-        mHistory->WatchRooms([this](int room) { mStatistics->NoteRoom(room); });
+        // It follows the document: every room a step, an undo or a redo
+        // changes is counted again, and only those (with their neighbours).
+        mStatistics = new StatisticsDialog(mDocument, this);
     }
     mStatistics->show();
     mStatistics->raise();
@@ -220,12 +218,6 @@ void MainWindow::ShowStatistics()
 void MainWindow::ShowFind()
 {
     mFind->Open();
-}
-
-void MainWindow::RefreshStatistics()
-{
-    if (mStatistics && mStatistics->isVisible())
-        mStatistics->Refresh();
 }
 
 void MainWindow::Centre()

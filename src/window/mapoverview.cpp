@@ -3,6 +3,8 @@
 #include "mapscene.h"
 #include "mapwidget.h"
 
+#include "model/mapdocument.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,7 +17,8 @@ constexpr int Inner = 4; // room between the map and the border
 
 } // namespace
 
-MapOverview::MapOverview(MapWidget *view, int top, QWidget *parent) : QWidget(parent), mView(view), mTop(top)
+MapOverview::MapOverview(MapWidget *view, const MapDocument &document, int top, QWidget *parent)
+    : QWidget(parent), mView(view), mTop(top)
 {
     setObjectName(QStringLiteral("Overview"));
     setToolTip(QStringLiteral("Обзорная карта: щелчок показывает это место"));
@@ -26,7 +29,10 @@ MapOverview::MapOverview(MapWidget *view, int top, QWidget *parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
     view->installEventFilter(this);
     connect(view, &MapWidget::ViewChanged, this, qOverload<>(&QWidget::update));
-    connect(view, &MapWidget::MapChanged, this, qOverload<>(&QWidget::update));
+    // Painted later, from the sketch the map area keeps of the map.
+    connect(&document, &MapDocument::RoomsChanged, this, qOverload<>(&QWidget::update));
+    connect(&document, &MapDocument::MapMoved, this, qOverload<>(&QWidget::update));
+    connect(&document, &MapDocument::MapReplaced, this, qOverload<>(&QWidget::update));
     Place();
     hide();
 }

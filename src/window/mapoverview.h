@@ -3,13 +3,14 @@
 #include <QImage>
 #include <QWidget>
 
+class MapDocument;
 class MapWidget;
 
 // A small picture of the whole map in the top-right corner of the map
 // area, under the toolbar, with the part the map area shows framed. A
 // click or a drag in it shows that part of the map in the middle of the
 // map area. It follows the map area's size and paints its picture again
-// only when the map has changed.
+// only when the document announces a change of the map.
 class MapOverview : public QWidget
 {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
     static constexpr int Height = 150;
 
     // `top` is how far below the map area's top edge it stands.
-    MapOverview(MapWidget *view, int top, QWidget *parent);
+    MapOverview(MapWidget *view, const MapDocument &document, int top, QWidget *parent);
 
     // Where a point of the overview lies on the map, in client
     // coordinates; an invalid point when there is no map.

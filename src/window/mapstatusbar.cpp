@@ -3,7 +3,7 @@
 #include "mapscene.h"
 #include "mapwidget.h"
 
-#include "model/appstate.h"
+#include "model/mapdocument.h"
 #include "model/tmap.h"
 #include "settings/settings.h"
 
@@ -23,8 +23,8 @@ QString GridCoordinate(qint64 pixels)
 
 } // namespace
 
-MapStatusBar::MapStatusBar(MapWidget *view, std::function<const TMap *()> map, QWidget *parent)
-    : QStatusBar(parent), mView(view), mMap(std::move(map))
+MapStatusBar::MapStatusBar(MapWidget *view, const MapDocument &document, QWidget *parent)
+    : QStatusBar(parent), mView(view), mDocument(document)
 {
     setObjectName(QStringLiteral("StatusBar"));
     setSizeGripEnabled(false);
@@ -50,6 +50,10 @@ MapStatusBar::MapStatusBar(MapWidget *view, std::function<const TMap *()> map, Q
 
     connect(view, &MapWidget::ViewChanged, this, &MapStatusBar::ShowZoom);
     connect(view, &MapWidget::PointerOverRoom, this, &MapStatusBar::ShowRoom);
+    connect(&document, &MapDocument::RoomsChanged, this, &MapStatusBar::RecountRooms);
+    connect(&document, &MapDocument::MapReplaced, this, &MapStatusBar::CountRooms);
+    // The room under the pointer keeps its number but not its place.
+    connect(&document, &MapDocument::MapMoved, this, [this] { ShowRoom(mRoomShown); });
     ShowZoom();
     CountRooms();
 }
@@ -71,7 +75,7 @@ QString MapStatusBar::DescribeRoom(const TMap &map, int room)
 void MapStatusBar::ShowRoom(int room)
 {
     mRoomShown = room;
-    const TMap *map = mMap ? mMap() : nullptr;
+    const TMap *map = mDocument.Map();
     if (!map || room < 0 || room >= map->RoomCount() || map->IsForgotten(room)) {
         mRoomShown = -1;
         mRoom->clear();
@@ -80,21 +84,57 @@ void MapStatusBar::ShowRoom(int room)
     mRoom->setText(DescribeRoom(*map, room));
 }
 
+quint8 MapStatusBar::Weight(const TMap &map, int i)
+{
+    if (map.IsForgotten(i))
+        return 0;
+    return map.Rooms[size_t(i)].Unexplored ? 1 : 2;
+}
+
+void MapStatusBar::Count(int i, quint8 weight)
+{
+    quint8 &was = mCounted[size_t(i)];
+    mRooms += (weight != 0) - (was != 0);
+    mExplored += (weight == 2) - (was == 2);
+    was = weight;
+}
+
 void MapStatusBar::CountRooms()
 {
-    const TMap *map = mMap ? mMap() : nullptr;
-    qint64 rooms = 0;
-    qint64 explored = 0;
-    if (map) {
-        for (int i = 0; i < map->RoomCount(); ++i) {
-            if (map->IsForgotten(i))
-                continue;
-            ++rooms;
-            explored += map->Rooms[size_t(i)].Unexplored ? 0 : 1;
-        }
+    const TMap *map = mDocument.Map();
+    mCountedMap = map;
+    mCounted.assign(map ? size_t(map->RoomCount()) : 0, 0);
+    mRooms = 0;
+    mExplored = 0;
+    for (int i = 0; i < int(mCounted.size()); ++i)
+        Count(i, Weight(*map, i));
+    ShowCounts();
+}
+
+void MapStatusBar::RecountRooms(const QVector<int> &rooms)
+{
+    const TMap *map = mDocument.Map();
+    if (!map || map != mCountedMap) {
+        CountRooms();
+        return;
     }
-    mCount->setText(map ? QStringLiteral("Комнат: %1, исследовано: %2").arg(rooms).arg(explored)
-                        : QStringLiteral("Нет карты"));
+    const int now = map->RoomCount();
+    const int counted = int(mCounted.size());
+    for (int i = now; i < counted; ++i)
+        Count(i, 0);
+    mCounted.resize(size_t(now), 0);
+    for (int i = counted; i < now; ++i)
+        Count(i, Weight(*map, i));
+    for (int room : rooms)
+        if (room >= 0 && room < now)
+            Count(room, Weight(*map, room));
+    ShowCounts();
+}
+
+void MapStatusBar::ShowCounts()
+{
+    mCount->setText(mCountedMap ? QStringLiteral("Комнат: %1, исследовано: %2").arg(mRooms).arg(mExplored)
+                                : QStringLiteral("Нет карты"));
     // The room under the pointer may have changed or gone.
     ShowRoom(mRoomShown);
 }

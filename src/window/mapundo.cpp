@@ -43,10 +43,7 @@ public:
     }
     void undo() override
     {
-        if (mHistory.mState.CurrentMap) {
-            mHistory.TellRooms(mEdit.ChangedRooms());
-            mEdit.Undo(mHistory.mState, mHistory.mView);
-        }
+        mHistory.mDocument.Undo(mEdit, mHistory.mView);
         mHistory.Restart();
         mHistory.mApplied = true;
     }
@@ -56,10 +53,7 @@ public:
             mDone = false;
             return;
         }
-        if (mHistory.mState.CurrentMap) {
-            mHistory.TellRooms(mEdit.ChangedRooms());
-            mEdit.Redo(mHistory.mState, mHistory.mView);
-        }
+        mHistory.mDocument.Redo(mEdit, mHistory.mView);
         mHistory.Restart();
         mHistory.mApplied = true;
     }
@@ -94,14 +88,9 @@ public:
 private:
     void Swap()
     {
-        AppState &state = mHistory.mState;
-        MapView &view = mHistory.mView;
-        mHistory.Detach();
-        SwapMaps(state, view, mOther, mMerged);
-        std::swap(mHistory.mFileName, mFileName);
+        mHistory.mDocument.Swap(mOther, mMerged, mFileName, mHistory.mView);
         mHistory.Restart();
         mHistory.mApplied = true;
-        emit mHistory.MapReplaced();
     }
 
     MapHistory &mHistory;
@@ -111,14 +100,19 @@ private:
     bool mDone = true;
 };
 
-MapHistory::MapHistory(AppState &state, MapView &view, QWidget *window)
-    : QObject(window), mState(state), mView(view), mWindow(window)
+MapHistory::MapHistory(MapDocument &document, MapView &view, QWidget *window)
+    : QObject(window), mDocument(document), mState(document.State()), mView(view), mWindow(window)
 {
     mStack = new QUndoStack(this);
     mStack->setUndoLimit(StepLimit);
-    connect(mStack, &QUndoStack::cleanChanged, this, &MapHistory::UpdateTitle);
+    connect(mStack, &QUndoStack::cleanChanged, this, [this](bool clean) { mDocument.SetUnsaved(!clean); });
+    mDocument.SetUnsaved(!mStack->isClean());
+    // The title shows the document's file and modified mark (and whether
+    // there is a map at all).
+    connect(&mDocument, &MapDocument::ModifiedChanged, this, &MapHistory::UpdateTitle);
+    connect(&mDocument, &MapDocument::FileNameChanged, this, &MapHistory::UpdateTitle);
+    connect(&mDocument, &MapDocument::MapReplaced, this, &MapHistory::UpdateTitle);
     connect(mStack, &QUndoStack::indexChanged, this, [this] {
-        UpdateTitle();
         emit Changed();
         // Undo, redo or a click on a line of the history window: once the
         // stack has moved, whatever number of steps it took.
@@ -131,33 +125,22 @@ MapHistory::MapHistory(AppState &state, MapView &view, QWidget *window)
     UpdateTitle();
 }
 
-MapHistory::~MapHistory()
-{
-    Detach();
-}
-
-void MapHistory::Detach()
-{
-    if (mState.CurrentMap && mState.CurrentMap->Log() == &mLog)
-        mState.CurrentMap->AttachLog(nullptr);
-    mLog.Start(nullptr);
-}
+MapHistory::~MapHistory() = default;
 
 void MapHistory::Restart()
 {
-    mLog.Start(mState.CurrentMap.get());
+    mDocument.RestartLog();
     mDragMayMerge = false;
 }
 
 void MapHistory::Commit(const QString &what, bool keepName)
 {
-    if (mLog.Map() != mState.CurrentMap.get()) {
-        // The map was replaced outside the history: nothing of the old
-        // one's changes can be undone on the new one.
-        Restart();
-        return;
-    }
-    RoomEdit edit = mLog.Finish();
+    // A map replaced outside the history gives an empty step: nothing of
+    // the old one's changes can be undone on the new one.
+    const bool followed = mDocument.LogFollowsMap();
+    RoomEdit edit = mDocument.Finish();
+    if (!followed)
+        mDragMayMerge = false;
     if (edit.IsEmpty())
         return;
     // A row says what changed in which room, where the step was about one.
@@ -170,11 +153,10 @@ void MapHistory::Commit(const QString &what, bool keepName)
 
 void MapHistory::CommitDrag()
 {
-    if (mLog.Map() != mState.CurrentMap.get()) {
-        Restart();
-        return;
-    }
-    RoomEdit edit = mLog.Finish();
+    const bool followed = mDocument.LogFollowsMap();
+    RoomEdit edit = mDocument.Finish();
+    if (!followed)
+        mDragMayMerge = false;
     if (edit.IsEmpty())
         return;
     const bool drag = edit.IsShiftOnly();
@@ -190,16 +172,16 @@ bool MapHistory::WholeMap(const QString &what, const std::function<bool()> &oper
 bool MapHistory::WholeMap(const QString &what, MoveKind move, const std::function<bool()> &operation)
 {
     Commit(QStringLiteral("Изменение карты"));
-    Detach();
+    mDocument.DetachLog();
     const TMap *was = mState.CurrentMap.get();
     std::unique_ptr<TMap> before = was ? CopyMapData(*was) : nullptr;
     const bool merged = mState.ArchiveMerged;
     const bool replaced = operation();
     if (replaced) {
         mDragMayMerge = false;
-        mStack->push(new MapSwapCommand(*this, what, std::move(before), merged, mFileName));
+        mStack->push(new MapSwapCommand(*this, what, std::move(before), merged, mDocument.FileName()));
         Restart();
-        emit MapReplaced();
+        mDocument.Replaced();
         return true;
     }
     Restart();
@@ -216,6 +198,7 @@ bool MapHistory::WholeMap(const QString &what, MoveKind move, const std::functio
             mStack->push(new RoomEditCommand(*this, CentringText, std::move(shift), false));
             if (wasSaved && move == MoveKeepsSaved)
                 mStack->setClean();
+            mDocument.Moved(dx, dy);
         }
     }
     return false;
@@ -224,7 +207,7 @@ bool MapHistory::WholeMap(const QString &what, MoveKind move, const std::functio
 void MapHistory::MarkSaved(const QString &path)
 {
     Commit(QStringLiteral("Изменение карты"));
-    mFileName = path;
+    mDocument.SetFileName(path);
     mStack->setClean();
     UpdateTitle();
     emit Changed();
@@ -232,13 +215,7 @@ void MapHistory::MarkSaved(const QString &path)
 
 void MapHistory::SetFileName(const QString &original)
 {
-    mFileName = original;
-    UpdateTitle();
-}
-
-bool MapHistory::IsModified() const
-{
-    return mState.CurrentMap && !mStack->isClean();
+    mDocument.SetFileName(original);
 }
 
 void MapHistory::Undo()
@@ -253,26 +230,14 @@ void MapHistory::Redo()
     mStack->redo();
 }
 
-void MapHistory::WatchRooms(std::function<void(int)> watcher)
-{
-    mRoomWatcher = watcher;
-    mLog.Watch(std::move(watcher));
-}
-
-void MapHistory::TellRooms(const std::vector<int> &rooms)
-{
-    if (mRoomWatcher)
-        for (int room : rooms)
-            mRoomWatcher(room);
-}
-
 void MapHistory::UpdateTitle()
 {
     if (!mWindow)
         return;
     QString title = QStringLiteral("Вельмарь");
     if (mState.CurrentMap) {
-        const QString name = mFileName.isEmpty() ? QStringLiteral("новая карта") : QFileInfo(mFileName).fileName();
+        const QString file = mDocument.FileName();
+        const QString name = file.isEmpty() ? QStringLiteral("новая карта") : QFileInfo(file).fileName();
         title += QStringLiteral(" — ") + name + QStringLiteral("[*]");
     }
     mWindow->setWindowTitle(title);

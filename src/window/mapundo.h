@@ -1,7 +1,6 @@
 #pragma once
 
-#include "model/appstate.h"
-#include "model/mapchanges.h"
+#include "model/mapdocument.h"
 
 #include <QObject>
 #include <QString>
@@ -17,16 +16,18 @@ class QWidget;
 
 // The history of the player's changes to the map, on Qt's undo stack.
 //
-// Room edits are collected by a ChangeLog attached to the current map: the
-// model notes each room before it changes it, and Commit(what) turns what
-// was noted since the last commit into one step named `what`. Drags of the
+// Room edits are collected by the document's log, attached to the current
+// map: the model notes each room before it changes it, and Commit(what)
+// turns what was noted since the last commit into one step named `what`
+// (the document announces what it changed). Drags of the
 // map and centring are shifts; consecutive drags merge into one step.
 // Operations that replace or rebuild the whole map (new, clear, a replacing
 // load, a merge from the archive) run through WholeMap, whose step keeps a
 // copy of the map as it was and swaps it back on undo.
 //
-// It also knows the file the map belongs to and whether the map holds
-// changes no save holds, and puts both into the window's title.
+// It tells the document whether the map holds changes no save holds (the
+// stack's saved place), and puts the document's file name and that mark
+// into the window's title.
 class MapHistory : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     // At least this many steps are kept.
     static constexpr int StepLimit = 1000;
 
-    MapHistory(AppState &state, MapView &view, QWidget *window);
+    MapHistory(MapDocument &document, MapView &view, QWidget *window);
     ~MapHistory() override;
 
     QUndoStack *Stack() const { return mStack; }
@@ -64,21 +65,14 @@ public:
     // The map was read from `path` but belongs to `original` and is not
     // saved anywhere yet (a recovered map).
     void SetFileName(const QString &original);
-    QString FileName() const { return mFileName; }
-    bool IsModified() const;
+    QString FileName() const { return mDocument.FileName(); }
+    bool IsModified() const { return mDocument.IsModified(); }
 
     void Undo();
     void Redo();
 
     // The "Правка" menu: undo, redo and the history window.
     QMenu *BuildMenu(QMenuBar *bar);
-    // `watcher` is told of each room of the current map that may change:
-    // every room the model notes while the player edits, and every room an
-    // undo or a redo of a room edit gives back. Rooms appended or taken
-    // back at the end are not named; a replaced map is announced with
-    // MapReplaced.
-    void WatchRooms(std::function<void(int room)> watcher);
-
     // The history window (made when first asked for).
     QWidget *HistoryWindow();
     void ShowHistory();
@@ -87,9 +81,6 @@ signals:
     // After an undo or a redo, or a move to a step in the history window:
     // the map (or which map is current) changed. Once for each.
     void Applied();
-    // Another map object became current, or none: whatever kept an index
-    // into the old one must let it go.
-    void MapReplaced();
     // A step was added, undone or redone, or the saved state changed.
     void Changed();
 
@@ -97,20 +88,16 @@ private:
     friend class RoomEditCommand;
     friend class MapSwapCommand;
     void Restart();
-    void Detach();
-    void TellRooms(const std::vector<int> &rooms);
     void UpdateTitle();
 
+    MapDocument &mDocument;
     AppState &mState;
     MapView &mView;
     QWidget *mWindow;
     QUndoStack *mStack = nullptr;
     QUndoView *mHistoryView = nullptr;
     QWidget *mHistoryWindow = nullptr;
-    ChangeLog mLog;
-    QString mFileName;
     bool mDragMayMerge = false;
     // A step was undone or redone since the stack last moved.
     bool mApplied = false;
-    std::function<void(int)> mRoomWatcher;
 };

@@ -5,21 +5,25 @@
 #include "mapfiles/mapfile.h"
 #include "model/prompts.h"
 
-RecoveryWriter::RecoveryWriter(AppState &state, MapView &view, MapHistory &history, Prompts &prompts,
+RecoveryWriter::RecoveryWriter(MapDocument &document, MapView &view, MapHistory &history, Prompts &prompts,
                                const QString &folder, QObject *parent)
-    : QObject(parent), mState(state), mView(view), mHistory(history), mPrompts(prompts), mFile(folder)
+    : QObject(parent), mDocument(document), mState(document.State()), mView(view), mHistory(history), mPrompts(prompts), mFile(folder)
 {
     mTimer = new QTimer(this);
     mTimer->setObjectName(QStringLiteral("RecoveryTimer"));
     mTimer->setSingleShot(true);
     mTimer->setInterval(DelayMs);
     connect(mTimer, &QTimer::timeout, this, &RecoveryWriter::Flush);
-    connect(&mHistory, &MapHistory::Changed, this, &RecoveryWriter::Follow);
+    // Every change of the map, and every change of whether it is saved.
+    connect(&mDocument, &MapDocument::RoomsChanged, this, &RecoveryWriter::Follow);
+    connect(&mDocument, &MapDocument::MapMoved, this, &RecoveryWriter::Follow);
+    connect(&mDocument, &MapDocument::MapReplaced, this, &RecoveryWriter::Follow);
+    connect(&mDocument, &MapDocument::ModifiedChanged, this, &RecoveryWriter::Follow);
 }
 
 void RecoveryWriter::Follow()
 {
-    if (!mHistory.IsModified()) {
+    if (!mDocument.IsModified()) {
         mTimer->stop();
         mFile.RemoveCurrent();
         return;
@@ -31,11 +35,11 @@ void RecoveryWriter::Follow()
 void RecoveryWriter::Flush()
 {
     mTimer->stop();
-    if (!mHistory.IsModified()) {
+    if (!mDocument.IsModified()) {
         mFile.RemoveCurrent();
         return;
     }
-    const Outcome written = mFile.Write(mState, mHistory.FileName());
+    const Outcome written = mFile.Write(mState, mDocument.FileName());
     if (!written.ok() && !mToldFailure) {
         // Told once a run: the same failure every few seconds would stop
         // the player working.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mapfiles/recoveryfile.h"
-#include "model/appstate.h"
+#include "model/mapdocument.h"
 
 #include <QObject>
 #include <QTimer>
@@ -12,7 +12,7 @@ class MapHistory;
 class MapView;
 class Prompts;
 
-// Keeps the recovery file in step with the map: a few seconds after a
+// Keeps the recovery file in step with the document: a few seconds after a
 // change (at most that long after the first of a burst, however long the
 // burst lasts) the map goes to disk; once nothing is unsaved (the map was
 // saved, undone back to its file, or cleared) the file goes.
@@ -27,7 +27,7 @@ class RecoveryWriter : public QObject
 public:
     static constexpr int DelayMs = 3000;
 
-    RecoveryWriter(AppState &state, MapView &view, MapHistory &history, Prompts &prompts,
+    RecoveryWriter(MapDocument &document, MapView &view, MapHistory &history, Prompts &prompts,
                    const QString &folder, QObject *parent = nullptr);
 
     // Asks about each map that editors no longer running left unsaved,
@@ -55,6 +55,7 @@ private:
     void Follow();
     bool Restore(const RecoveryFile::Found &found);
 
+    MapDocument &mDocument;
     AppState &mState;
     MapView &mView;
     MapHistory &mHistory;

@@ -1,5 +1,7 @@
 #include "routeoverlay.h"
 
+#include "model/mapdocument.h"
+
 #include "mapmarks.h"
 #include "mapscene.h"
 
@@ -21,8 +23,8 @@ const char *const FountainNames[] = {"Релаксация", "Выздоровл
 
 } // namespace
 
-RouteOverlay::RouteOverlay(AppState &state, MapScene &scene, Prompts &prompts, QMainWindow &window)
-    : QObject(&window), mState(state), mScene(scene), mPrompts(prompts)
+RouteOverlay::RouteOverlay(MapDocument &document, MapScene &scene, Prompts &prompts, QMainWindow &window)
+    : QObject(&window), mState(document.State()), mScene(scene), mPrompts(prompts)
 {
     auto *panel = new SideDock(QStringLiteral("Путь"), &window);
     mPanel = panel;
@@ -61,11 +63,13 @@ RouteOverlay::RouteOverlay(AppState &state, MapScene &scene, Prompts &prompts, Q
     window.addAction(mClear);
     connect(mClear, &QAction::triggered, this, &RouteOverlay::Clear);
 
-    connect(&mScene, &MapScene::MapRedrawn, this, &RouteOverlay::Retrace);
-    connect(&mScene, &MapScene::MapItemsDestroyed, this, [this] {
-        mLine = nullptr; // gone with the map's items
-        Clear();
-    });
+    // The route is looked for again after every step, undo or redo; a map
+    // that took another's place has none.
+    connect(&document, &MapDocument::RoomsChanged, this, &RouteOverlay::Retrace);
+    connect(&document, &MapDocument::MapMoved, this, &RouteOverlay::Retrace);
+    connect(&document, &MapDocument::MapReplaced, this, &RouteOverlay::Clear);
+    // The line is the scene's: it goes with the map's items.
+    connect(&mScene, &MapScene::MapItemsDestroyed, this, [this] { mLine = nullptr; });
 }
 
 void RouteOverlay::AddToMenu(QMenu &menu)

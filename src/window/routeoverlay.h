@@ -15,6 +15,7 @@ class QMainWindow;
 class QMenu;
 class RouteLineItem;
 struct AppState;
+class MapDocument;
 
 // Routes in the window: from the framed room to a room chosen with the
 // context menu, or from the room the menu was opened on to the nearest
@@ -29,7 +30,7 @@ class RouteOverlay : public QObject
     Q_OBJECT
 
 public:
-    RouteOverlay(AppState &state, MapScene &scene, Prompts &prompts, QMainWindow &window);
+    RouteOverlay(MapDocument &document, MapScene &scene, Prompts &prompts, QMainWindow &window);
 
     // Adds the route commands to the room menu.
     void AddToMenu(QMenu &menu);

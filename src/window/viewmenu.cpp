@@ -3,11 +3,11 @@
 #include "mapoverview.h"
 #include "mapwidget.h"
 
-ViewMenu::ViewMenu(MapWidget *view, const QMargins &covered, QWidget *parent)
+ViewMenu::ViewMenu(MapWidget *view, const MapDocument &document, const QMargins &covered, QWidget *parent)
     : QMenu(QStringLiteral("&Вид"), parent)
 {
     view->SetCoveredMargins(covered);
-    auto *overview = new MapOverview(view, covered.top(), view->parentWidget());
+    auto *overview = new MapOverview(view, document, covered.top(), view->parentWidget());
     setObjectName(QStringLiteral("NView"));
     auto add = [this](const char *name, const QString &text, const QList<QKeySequence> &keys) {
         QAction *action = addAction(text);

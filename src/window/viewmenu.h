@@ -4,6 +4,7 @@
 #include <QMenu>
 
 class MapOverview;
+class MapDocument;
 class MapWidget;
 
 // The "Вид" menu: zoom in and out, 100 %, the whole map, and the overview
@@ -16,7 +17,7 @@ class ViewMenu : public QMenu
     Q_OBJECT
 
 public:
-    ViewMenu(MapWidget *view, const QMargins &covered, QWidget *parent);
+    ViewMenu(MapWidget *view, const MapDocument &document, const QMargins &covered, QWidget *parent);
 
     QAction *WholeMap() const { return mWholeMap; }
     QAction *Overview() const { return mOverview; }

@@ -6,7 +6,6 @@
 #include "mapwidget.h"
 #include "walkkeys.h"
 
-#include "dialogs/statisticsdialog.h"
 #include "model/deletion.h"
 #include "model/walk.h"
 #include "settings/settings.h"
@@ -19,7 +18,7 @@ WalkController::WalkController(AppState &state, const Settings &settings, Prompt
 {
     window->View()->installEventFilter(this);
     MapHistory *history = window->History();
-    connect(history, &MapHistory::MapReplaced, this, [this] { mCurrent = -1; });
+    connect(&window->Document(), &MapDocument::MapReplaced, this, [this] { mCurrent = -1; });
     mLastIndex = history->Stack()->index();
     connect(history->Stack(), &QUndoStack::indexChanged, this, [this](int index) {
         // Undoing the step at place p leaves the stack at p; redoing it, at
@@ -102,12 +101,6 @@ void WalkController::Finish(const QString &what, int current, bool keepName)
     history->Commit(what, keepName);
     if (history->Stack()->index() == place + 1)
         mRoomsOfStep.insert(place, {before, current});
-    // The statistics recount the rooms walked from and to, and those
-    // linked to them, when the redraw asks.
-    if (StatisticsDialog *statistics = mWindow->Statistics()) {
-        statistics->NoteRoom(before);
-        statistics->NoteRoom(current);
-    }
     mWindow->Scene()->RedrawMap(*mState.CurrentMap);
     Select(current);
     KeepOnScreen(current);
@@ -212,8 +205,6 @@ void WalkController::DeleteCurrent()
     if (room < 0)
         return;
     Select(room);
-    if (StatisticsDialog *statistics = mWindow->Statistics())
-        statistics->NoteRoom(room);
     if (DeleteSelectedRoom(mState, *mWindow->Scene(), mPrompts)) {
         mCurrent = -1;
         mWindow->History()->Commit(QStringLiteral("Удаление комнаты"));

@@ -14,6 +14,7 @@
 #include "window/editor.h"
 #include "window/findpanel.h"
 #include "window/mainwindow.h"
+#include "window/mapundo.h"
 #include "window/mapmarks.h"
 #include "window/mapscene.h"
 #include "window/mapwidget.h"
@@ -253,10 +254,11 @@ private slots:
         QTest::keyClick(mWindow, Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(Framed(), 4);
 
-        // The hits follow the map: an edit and a redraw search again, and
-        // the current hit stays current.
+        // The hits follow the map: an edit (a step of the history) searches
+        // again, and the current hit stays current.
+        Map().NoteRoom(2);
         Map().Rooms[2].Ingredients.clear();
-        Scene()->RedrawMap(Map());
+        mWindow->History()->Commit(QStringLiteral("Изменение комнаты"));
         QCOMPARE(Find()->Hits(), (std::vector<qint32>{1, 4}));
         QCOMPARE(Find()->Current(), 1);
         // Closed, the panel steps nowhere: it no longer follows the map.
@@ -398,9 +400,11 @@ private slots:
         Trigger("RouteHere");
         QCOMPARE(Routes()->Route(), (std::vector<qint32>{0, 1, 2}));
         // a corridor cut: no way any more, the route goes
+        Map().NoteRoom(1);
+        Map().NoteRoom(2);
         Map().Link(1, 3) = -1;
         Map().Link(2, 7) = -1;
-        Scene()->RedrawMap(Map());
+        mWindow->History()->Commit(QStringLiteral("Изменение комнаты"));
         QVERIFY(Routes()->Route().empty());
         QVERIFY(!Routes()->Line());
 

@@ -1342,14 +1342,16 @@ private slots:
         QCOMPARE(value("StatReachable"), QString("2"));
         QCOMPARE(value("StatExits"), QString("0"));
 
-        // An edit through the window: the room dialog on room 2.
-        connect(mWindow, &MainWindow::RoomDialogRequested, this, [&map] {
+        // An edit through the window: the room dialog on room 2, which asks
+        // for the re-apply when it closes.
+        connect(mWindow, &MainWindow::RoomDialogRequested, this, [this, &map] {
             map.NoteRoom(2);
             map.Rooms[2].HasExit = true;
+            mWindow->StartReapplyTimer();
         });
         DoubleClick({240, 100});
         Scene()->RedrawMap(map);
-        QCOMPARE(value("StatExits"), QString("1"));
+        QTRY_COMPARE(value("StatExits"), QString("1")); // once the re-apply makes it a step
         // Undo and redo change rooms no click names: the figures follow.
         QTRY_VERIFY(!mWindow->ReapplyTimer()->isActive()); // the edit is a step
         mWindow->History()->Undo();

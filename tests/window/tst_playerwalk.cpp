@@ -17,6 +17,7 @@
 #include "window/editor.h"
 #include "window/findpanel.h"
 #include "window/mainwindow.h"
+#include "window/mapstatusbar.h"
 #include "window/mapscene.h"
 #include "window/mapundo.h"
 #include "window/mapwidget.h"
@@ -356,9 +357,10 @@ private slots:
         edit->hide();
     }
 
-    // The statistics window, left open, equals a fresh count after every
-    // kind of edit through the window, undo and redo included; an undo or a
-    // redo counts only the rooms it gave back, and is announced once.
+    // The statistics window, left open, and the status bar's counts equal a
+    // fresh count after every kind of edit through the window, undo and redo
+    // included; an undo or a redo counts only the rooms it gave back, and is
+    // announced once.
     void statistics_followEveryEdit_andEveryUndo()
     {
         Start();
@@ -376,6 +378,9 @@ private slots:
                          qPrintable(step + QStringLiteral(": shown ") + Figures(stats->Tracker().Statistics())
                                     + QStringLiteral(", counted ")
                                     + Figures(ComputeMapStatistics(Map()))));
+            const MapStatistics fresh = ComputeMapStatistics(Map());
+            QCOMPARE(mWindow->StatusLine()->CountText(),
+                     QStringLiteral("Комнат: %1, исследовано: %2").arg(fresh.Rooms).arg(fresh.Explored));
         };
 
         // A square of four rooms: the last corridor goes to a room that is

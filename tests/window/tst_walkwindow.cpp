@@ -256,7 +256,7 @@ private slots:
         QTest::keyClick(view, Qt::Key_8, Qt::KeypadModifier | Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_G);
         // The window's figures, kept edit by edit, against a count afresh.
-        StatisticsDialog fresh(editor.State, *window->Scene());
+        StatisticsDialog fresh(editor.Document);
         fresh.Refresh();
         const auto labels = window->Statistics()->findChildren<QLabel *>();
         QVERIFY(!labels.isEmpty());
