@@ -4,6 +4,8 @@
 #include "render/programfont.h"
 #include "model/tmap.h"
 
+#include <QTimer>
+
 #include <utility>
 
 namespace {
@@ -33,6 +35,39 @@ MapScene::MapScene(const QString &dataDir, QObject *parent)
     SetWindowFont(ProgramFont(11));
 }
 
+void MapScene::NoteChanged(int room)
+{
+    mChanged.push_back(room);
+    if (mFlushQueued)
+        return;
+    mFlushQueued = true;
+    QTimer::singleShot(0, this, [this] { FlushChanges(); });
+}
+
+void MapScene::FlushChanges()
+{
+    mFlushQueued = false;
+    if (mChanged.isEmpty())
+        return;
+    QVector<int> changed;
+    changed.swap(mChanged);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    emit RoomsChanged(changed);
+}
+
+MapScene::FramePicture MapScene::Frame() const
+{
+    FramePicture frame;
+    if (!mSelection || !mSelection->isVisible())
+        return frame;
+    frame.shown = true;
+    frame.clientPos = mSelection->scenePos() + mSelection->offset() + mOffset;
+    frame.pixmap = mSelection->pixmap();
+    frame.behindAll = mSelection->parentItem() == mFrameHolder;
+    return frame;
+}
+
 void MapScene::SetWindowFont(const QFont &font)
 {
     mWindowFont = font;
@@ -50,6 +85,9 @@ void MapScene::SetWindowFont(const QFont &font)
 void MapScene::NewRoot()
 {
     mRoot = new HolderItem;
+    // The map is painted by the view from the model; these items are never
+    // painted, only searched by clicks.
+    mRoot->setOpacity(0);
     addItem(mRoot);
     mRoomTiles.clear();
     mCorridors.Reset(mRoot);
@@ -209,6 +247,7 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
     const qreal half = CorridorTile::BoxSize / 2;
     const ViewHandle handle = mCorridors.Add(QPointF(mx - half, my - half) - mOffset, pixmap);
     map.Perexod.append(handle, qint32(roomA), qint32(roomB));
+    NoteChanged(roomA);
 }
 
 MapScene::CorridorPictureInfo MapScene::CorridorPicture(ViewHandle handle) const
@@ -233,6 +272,7 @@ MapScene::CorridorPictureInfo MapScene::CorridorPicture(ViewHandle handle) const
 void MapScene::CreateRoomVisuals(TMap &map, int index)
 {
     TRoom &r = map.Rooms[index];
+    NoteChanged(index);
     // The picture and then the label, each in front of every item so far;
     // made when their tile is first painted or searched.
     RoomTile *tile = TileAt(QPointF(r.X, r.Y));
@@ -298,6 +338,11 @@ void MapScene::RedrawMap(TMap &map)
         if (drawn.fresh && drawn.kind == kind && drawn.x == x && drawn.y == y && drawn.pictureKey == pictureKey
             && (drawn.number.isSharedWith(r.Number) || drawn.number == r.Number) && !restacks)
             continue;
+        // What the map area paints of the room changed (a restack, or a
+        // picture file read again, changes nothing painted).
+        if (!drawn.fresh || drawn.kind != kind || drawn.x != x || drawn.y != y
+            || !(drawn.number.isSharedWith(r.Number) || drawn.number == r.Number))
+            NoteChanged(i);
         drawn.number = r.Number;
         drawn.x = x;
         drawn.y = y;
@@ -324,6 +369,7 @@ void MapScene::RedrawMap(TMap &map)
         tile->setRestacks(false);
     mRestackTiles.clear();
     mPictures.ForgetRoomPictures();
+    FlushChanges();
     emit MapRedrawn();
     mPictures.EndBurst();
     update();
@@ -384,6 +430,8 @@ void MapScene::ClearLabelText(ViewHandle label)
     }
     // The next redraw sets the label again from the room's number.
     const int room = item ? item->room() : int(h->room);
+    if (room >= 0)
+        NoteChanged(room);
     if (room >= 0 && size_t(room) < mDrawn.size() && mDrawn[size_t(room)].picture + 1 == label) {
         mDrawn[size_t(room)].fresh = false;
         mDrawn[size_t(room)].labelCleared = true;
@@ -394,6 +442,8 @@ void MapScene::ClearLabelText(ViewHandle label)
 
 void MapScene::HideItem(ViewHandle handle)
 {
+    if (const Handle *h = HandleOf(handle); h && h->kind == RoomPicture)
+        NoteChanged(int(h->room));
     if (QGraphicsItem *item = MadeItem(handle))
         item->hide();
     else if (Handle *h = HandleOf(handle))
@@ -404,6 +454,8 @@ void MapScene::HideItem(ViewHandle handle)
 
 void MapScene::ShowItem(ViewHandle handle)
 {
+    if (const Handle *h = HandleOf(handle); h && h->kind == RoomPicture)
+        NoteChanged(int(h->room));
     if (QGraphicsItem *item = MadeItem(handle)) {
         item->show();
         Touch(item);
@@ -465,6 +517,8 @@ void MapScene::DestroyMapItems(TMap &map)
     // map's handles start again from the first.
     mHandles = {Handle()};
     NewRoot(); // empties the corridor pictures' table too
+    mChanged.clear();
+    emit MapReplaced();
     emit MapItemsDestroyed(map.RoomCount());
 }
 
@@ -486,7 +540,9 @@ void MapScene::MoveMapItems(int dx, int dy)
     // The items stay where they are in the scene; the window looks at
     // another part of it. Nothing per item is touched, so a drag costs the
     // same on any map.
+    FlushChanges();
     mOffset += QPointF(dx, dy);
+    emit MapMoved(dx, dy);
     setSceneRect(QRectF(-mOffset, mAreaSize));
 }
 
