@@ -68,6 +68,12 @@ MapScene::FramePicture MapScene::Frame() const
     return frame;
 }
 
+void MapScene::SetItemsPainted(bool painted)
+{
+    mItemsPainted = painted;
+    mRoot->setOpacity(painted ? 1 : 0);
+}
+
 void MapScene::SetWindowFont(const QFont &font)
 {
     mWindowFont = font;
@@ -85,9 +91,7 @@ void MapScene::SetWindowFont(const QFont &font)
 void MapScene::NewRoot()
 {
     mRoot = new HolderItem;
-    // The map is painted by the view from the model; these items are never
-    // painted, only searched by clicks.
-    mRoot->setOpacity(0);
+    mRoot->setOpacity(mItemsPainted ? 1 : 0);
     addItem(mRoot);
     mRoomTiles.clear();
     mCorridors.Reset(mRoot);

@@ -143,6 +143,11 @@ public:
     };
     FramePicture Frame() const;
 
+    // Whether the rooms' items are painted with the scene. The map area
+    // paints the map itself and turns them off: they are then only
+    // searched by clicks (an item of opacity 0 is never painted).
+    void SetItemsPainted(bool painted);
+
     // Announces at once the rooms changed since the last announcement
     // (otherwise announced when the event loop next runs).
     void FlushChanges();
@@ -316,4 +321,5 @@ private:
     // Rooms changed since the last RoomsChanged.
     QVector<int> mChanged;
     bool mFlushQueued = false;
+    bool mItemsPainted = true;
 };

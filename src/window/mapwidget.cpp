@@ -50,6 +50,9 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent)
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setBackgroundBrush(palette().color(QPalette::Button));
     setMouseTracking(true);
+    // The map is painted here from the model; the scene's room items are
+    // kept for the hit test only.
+    scene->SetItemsPainted(false);
     // A drag in hand mode and centring move the scene's offset: the view
     // keeps showing the same client points.
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &MapWidget::ApplyView);
