@@ -560,6 +560,7 @@ void MapScene::DestroySelectionMarker()
 {
     delete mSelection;
     mSelection = nullptr;
+    update(); // the map area paints the frame itself
 }
 
 void MapScene::ShowSelectionMarker(TMap &map, int index)
@@ -580,6 +581,7 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
     SetPosClient(mSelection, qreal(r.X) - FrameReach, qreal(r.Y) - FrameReach);
     ToBack(mSelection);
     r.Selected = false;
+    update(); // the map area paints the frame itself
 }
 
 // --- Hit test -------------------------------------------------------------------
