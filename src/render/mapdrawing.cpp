@@ -32,63 +32,151 @@ MapDrawing::MapDrawing(const TMap &map, MapPictures &pictures, const QFont &wind
 {
     mFont8.setPointSize(8);
     mFont7.setPointSize(7);
-    qint64 left = 0, top = 0, right = 0, bottom = 0;
-    bool first = true;
+    Build();
+}
+
+namespace {
+
+bool ByCell(const quint64 aCell, quint32 a, quint64 bCell, quint32 b)
+{
+    return aCell != bCell ? aCell < bCell : a < b;
+}
+
+} // namespace
+
+void MapDrawing::Build()
+{
+    mBounds = QRectF();
+    mHasBounds = false;
+    mRooms.clear();
+    mRoomCell.assign(size_t(mMap.RoomCount()), NoCell);
+    mSketchMade = false;
     ForEachRoom([&](int i) {
-        const TRoom &r = map.Rooms[size_t(i)];
-        left = first ? r.X : std::min<qint64>(left, r.X);
-        right = first ? r.X : std::max<qint64>(right, r.X);
-        top = first ? r.Y : std::min<qint64>(top, r.Y);
-        bottom = first ? r.Y : std::max<qint64>(bottom, r.Y);
-        first = false;
+        const TRoom &r = mMap.Rooms[size_t(i)];
+        IncludeInBounds(r);
+        const quint64 cell = CellOf(r.X, r.Y);
+        mRoomCell[size_t(i)] = cell;
+        mRooms.push_back({cell, quint32(i)});
     });
-    if (first)
-        return;
+    std::sort(mRooms.begin(), mRooms.end(),
+              [](const Entry &a, const Entry &b) { return ByCell(a.cell, a.index, b.cell, b.index); });
+    IndexCorridors();
+}
+
+void MapDrawing::IncludeInBounds(const TRoom &r)
+{
     const qint64 half = MapPictures::RoomSize / 2;
-    mBounds = QRectF(qreal(left - half), qreal(top - half), qreal(right - left + 2 * half),
-                     qreal(bottom - top + 2 * half));
-    // Corridor boxes lie between two rooms, so within the rooms' extent.
-    mLeft = left - CellSide;
-    mTop = top - CellSide;
+    const QRectF square(qreal(qint64(r.X) - half), qreal(qint64(r.Y) - half), qreal(2 * half), qreal(2 * half));
+    mBounds = mHasBounds ? mBounds.united(square) : square;
+    mHasBounds = true;
+}
 
-    ForEachRoom([&](int i) {
-        const TRoom &r = map.Rooms[size_t(i)];
-        mRooms.push_back({CellOf(r.X, r.Y), quint32(i)});
-    });
-    auto byCell = [](const Entry &a, const Entry &b) {
-        return a.cell != b.cell ? a.cell < b.cell : a.index < b.index;
-    };
-    std::sort(mRooms.begin(), mRooms.end(), byCell);
+qint8 MapDrawing::CorridorPairOf(int p) const
+{
+    const TPerexod &perexod = mMap.Perexod;
+    const qint32 a = perexod.RoomA[size_t(p)], b = perexod.RoomB[size_t(p)];
+    if (a < 0 || b < 0 || a >= mMap.RoomCount() || b >= mMap.RoomCount())
+        return -1;
+    if (!RoomIsPresent(mMap, a) || !RoomIsPresent(mMap, b))
+        return -1;
+    // The picture of the direction the corridor leaves room a in.
+    for (int d = 1; d <= DirectionCount; ++d)
+        if (mMap.Link(a, d) == b)
+            return qint8((d - 1) % 4);
+    return -1;
+}
 
-    const TPerexod &perexod = map.Perexod;
-    mCorridorPairs.assign(size_t(perexod.size()), -1);
-    for (int p = perexod.size(); p-- > 0;) {
-        const qint32 a = perexod.RoomA[size_t(p)], b = perexod.RoomB[size_t(p)];
-        if (a < 0 || b < 0 || a >= map.RoomCount() || b >= map.RoomCount())
-            continue;
-        if (!RoomIsPresent(map, a) || !RoomIsPresent(map, b))
-            continue;
-        // The picture of the direction the corridor leaves room a in.
-        for (int d = 1; d <= DirectionCount; ++d)
-            if (map.Link(a, d) == b) {
-                mCorridorPairs[size_t(p)] = qint8((d - 1) % 4);
-                break;
-            }
+void MapDrawing::IndexCorridors()
+{
+    mCorridors.clear();
+    mCorridorPairs.clear();
+    IndexCorridorsFrom(0);
+}
+
+void MapDrawing::IndexCorridorsFrom(int first)
+{
+    const int count = mMap.Perexod.size();
+    mCorridorPairs.resize(size_t(count), -1);
+    const size_t sorted = mCorridors.size();
+    for (int p = first; p < count; ++p) {
+        mCorridorPairs[size_t(p)] = CorridorPairOf(p);
         if (mCorridorPairs[size_t(p)] < 0)
             continue;
         const Corridor c = CorridorOf(quint32(p));
         const qint64 half = MapPictures::CorridorBoxSize / 2;
-        // The later a picture was made, the further back it is painted.
-        mCorridors.push_back({CellOf(c.left + half, c.top + half), quint32(perexod.size() - 1 - p)});
+        mCorridors.push_back({CellOf(c.left + half, c.top + half), quint32(p)});
     }
-    std::sort(mCorridors.begin(), mCorridors.end(), byCell);
+    auto byCell = [](const Entry &a, const Entry &b) { return ByCell(a.cell, a.index, b.cell, b.index); };
+    std::sort(mCorridors.begin() + qsizetype(sorted), mCorridors.end(), byCell);
+    std::inplace_merge(mCorridors.begin(), mCorridors.begin() + qsizetype(sorted), mCorridors.end(), byCell);
+}
+
+void MapDrawing::PlaceRoom(int i)
+{
+    auto byCell = [](const Entry &a, const Entry &b) { return ByCell(a.cell, a.index, b.cell, b.index); };
+    quint64 &cell = mRoomCell[size_t(i)];
+    if (cell != NoCell) {
+        const auto at = std::lower_bound(mRooms.begin(), mRooms.end(), Entry{cell, quint32(i)}, byCell);
+        if (at != mRooms.end() && at->cell == cell && at->index == quint32(i))
+            mRooms.erase(at);
+        cell = NoCell;
+    }
+    if (!RoomIsPresent(mMap, i))
+        return;
+    const TRoom &r = mMap.Rooms[size_t(i)];
+    IncludeInBounds(r);
+    cell = CellOf(r.X, r.Y);
+    const Entry entry{cell, quint32(i)};
+    mRooms.insert(std::lower_bound(mRooms.begin(), mRooms.end(), entry, byCell), entry);
+}
+
+void MapDrawing::UpdateRooms(const QVector<int> &rooms)
+{
+    const int count = mMap.RoomCount();
+    // Rooms taken off the end, or so many changed that one pass over the
+    // map costs less than placing each.
+    if (size_t(count) < mRoomCell.size() || size_t(rooms.size()) > mRooms.size() / 16 + 64) {
+        Build();
+        return;
+    }
+    const size_t known = mRoomCell.size();
+    mRoomCell.resize(size_t(count), NoCell);
+    mSketchMade = false;
+    bool corridorsMoved = false;
+    for (const int i : rooms) {
+        if (i < 0 || i >= count)
+            continue;
+        const quint64 before = mRoomCell[size_t(i)];
+        PlaceRoom(i);
+        // A room that was there before and moved, went or came back takes
+        // its corridor pictures along.
+        if (size_t(i) < known && (before != mRoomCell[size_t(i)] || before == NoCell))
+            corridorsMoved = true;
+    }
+    if (corridorsMoved || size_t(mMap.Perexod.size()) < mCorridorPairs.size())
+        IndexCorridors();
+    else
+        IndexCorridorsFrom(int(mCorridorPairs.size()));
+}
+
+void MapDrawing::Move(qint64 dx, qint64 dy)
+{
+    // The cells' grid moves with the rooms, so every room keeps its cell.
+    mLeft += dx;
+    mTop += dy;
+    if (mHasBounds)
+        mBounds.translate(qreal(dx), qreal(dy));
+    mSketchOrigin += QPoint(int(dx), int(dy));
 }
 
 quint64 MapDrawing::CellOf(qint64 x, qint64 y) const
 {
-    const qint64 cx = std::max<qint64>(0, FloorDiv(x - mLeft, CellSide));
-    const qint64 cy = std::max<qint64>(0, FloorDiv(y - mTop, CellSide));
-    return (quint64(cy) << 32) | quint64(cx);
+    // Cells counted from the grid's corner either way, biased to stay
+    // unsigned: places lie within 32 bits, cells within 25.
+    constexpr qint64 Bias = qint64(1) << 31;
+    const qint64 cx = FloorDiv(x - mLeft, CellSide) + Bias;
+    const qint64 cy = FloorDiv(y - mTop, CellSide) + Bias;
+    return (quint64(cy) << 32) | (quint64(cx) & 0xFFFFFFFFu);
 }
 
 MapDrawing::Corridor MapDrawing::CorridorOf(quint32 p) const
@@ -105,7 +193,8 @@ MapDrawing::Corridor MapDrawing::CorridorOf(quint32 p) const
 template <class Visit>
 void MapDrawing::ForEachNear(const std::vector<Entry> &entries, const QRectF &area, Visit visit) const
 {
-    if (entries.empty() || !area.intersects(mBounds.adjusted(-RoomReach, -RoomReach, RoomReach, RoomReach)))
+    if (entries.empty() || !mHasBounds
+        || !area.intersects(mBounds.adjusted(-RoomReach, -RoomReach, RoomReach, RoomReach)))
         return;
     const QRectF shown = area.intersected(mBounds.adjusted(-RoomReach, -RoomReach, RoomReach, RoomReach));
     const quint64 first = CellOf(qint64(std::floor(shown.left())), qint64(std::floor(shown.top())));
@@ -172,29 +261,31 @@ void MapDrawing::ForEachCorridor(const std::function<void(const Corridor &)> &vi
             visit(CorridorOf(quint32(p)));
 }
 
-void MapDrawing::Paint(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale)
+void MapDrawing::Paint(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale,
+                       const Layer &overRooms)
 {
     if (scale < DetailScale)
         PaintPlain(painter, target, topLeft, scale);
     else
-        PaintDetail(painter, target, topLeft, scale);
+        PaintDetail(painter, target, topLeft, scale, overRooms);
 }
 
 void MapDrawing::PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale)
 {
     if (mRooms.empty())
         return;
-    // The sketch counts from a room's centre, which lies within 32 bits.
-    const QPoint origin(int(mBounds.left()) + MapPictures::RoomSize / 2,
-                        int(mBounds.top()) + MapPictures::RoomSize / 2);
     if (!mSketchMade) {
-        mSketch = MapSketch(mMap, origin);
+        // The sketch counts from a room's centre, which lies within 32 bits.
+        mSketchOrigin = QPoint(int(mBounds.left()) + MapPictures::RoomSize / 2,
+                               int(mBounds.top()) + MapPictures::RoomSize / 2);
+        mSketch = MapSketch(mMap, mSketchOrigin);
         mSketchMade = true;
     }
-    mPlain.Paint(painter, mSketch, target, topLeft - QPointF(origin), scale);
+    mPlain.Paint(painter, mSketch, target, topLeft - QPointF(mSketchOrigin), scale);
 }
 
-void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale)
+void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale,
+                             const Layer &overRooms)
 {
     const QRectF area(topLeft, QSizeF(target.width() / scale, target.height() / scale));
     // Map points are drawn as their distance from the area's corner, so the
@@ -212,10 +303,11 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
     const std::vector<QPixmap> &cuts = mPictures.CorridorPixmaps();
     const QRectF corridorArea = area.adjusted(-CorridorReach, -CorridorReach, CorridorReach, CorridorReach);
     std::vector<quint32> order;
-    ForEachNear(mCorridors, corridorArea, [&](quint32 k) { order.push_back(k); });
-    std::sort(order.begin(), order.end());
-    for (const quint32 k : order) {
-        const Corridor c = CorridorOf(quint32(mMap.Perexod.size() - 1) - k);
+    ForEachNear(mCorridors, corridorArea, [&](quint32 p) { order.push_back(p); });
+    // The later a picture was made, the further back it is painted.
+    std::sort(order.begin(), order.end(), std::greater<quint32>());
+    for (const quint32 p : order) {
+        const Corridor c = CorridorOf(p);
         const qint32 cut = mPictures.CorridorCut(c.pair);
         if (cut < 0)
             continue;
@@ -235,6 +327,8 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
         const TRoom &r = mMap.Rooms[order[k]];
         painter.drawPixmap(at(r.X - half, r.Y - half), mPictures.RoomPicture(MapPictures::RoomPictureKind(r)));
     }
+    if (overRooms)
+        overRooms(painter, QPointF(-qreal(ox), -qreal(oy)));
     for (const quint32 i : order) {
         const TRoom &r = mMap.Rooms[i];
         ForEachIcon(r, [&](const IconPicture &icon) {

@@ -4,11 +4,11 @@
 #include "mapsketch.h"
 #include "maprenderer.h"
 #include "model/tmap.h"
-#include "model/tmap.h"
 
 #include <QColor>
 #include <QFont>
 #include <QRectF>
+#include <QVector>
 
 #include <functional>
 #include <vector>
@@ -23,8 +23,10 @@ class QPainter;
 //
 // What it keeps is an index of the present rooms and of the shown corridor
 // pictures by square cells (a few bytes each), so that drawing one tile
-// looks only at what lies in it. The map and the pictures must
-// outlive it and stay unchanged while it is used.
+// looks only at what lies in it. The map and the pictures must outlive it.
+// The map may change between paints when the drawing is told what changed:
+// UpdateRooms for rooms changed or appended (and the corridor pictures
+// appended with them), Move when every room moved at once.
 //
 // Places are the map's own coordinates, taken in 64 bits and drawn as
 // doubles: rooms may lie anywhere in 32 bits.
@@ -48,7 +50,19 @@ public:
     // Paints into the device rectangle `target` of the painter the part of
     // the map whose top-left corner is the map point `topLeft`, at `scale`
     // device pixels per map pixel. Paints no background.
-    void Paint(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
+    // `overRooms`, when set, is called at full detail after the room
+    // pictures and before the icons, with the painter set so that a map
+    // point p is drawn at p + shift.
+    using Layer = std::function<void(QPainter &painter, QPointF shift)>;
+    void Paint(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale,
+               const Layer &overRooms = Layer());
+
+    // The rooms `rooms` (indices) changed or were appended to the map:
+    // their place, presence or looks. Corridor pictures appended to the
+    // map since the last update are taken in too.
+    void UpdateRooms(const QVector<int> &rooms);
+    // Every room moved by (dx, dy): costs the same on any map.
+    void Move(qint64 dx, qint64 dy);
 
     // Reads every picture the map shows, so that a file that cannot be read
     // is reported before anything is drawn.
@@ -100,15 +114,26 @@ private:
     struct Entry
     {
         quint64 cell; // row in the high half, column in the low half
-        quint32 index;
+        quint32 index; // a room's index; a corridor picture's Perexod entry
     };
+    static constexpr quint64 NoCell = ~quint64(0);
     // Calls visit(index) for the entries of the cells `area` touches, cell
     // row after cell row.
     template <class Visit>
     void ForEachNear(const std::vector<Entry> &entries, const QRectF &area, Visit visit) const;
     quint64 CellOf(qint64 x, qint64 y) const;
     Corridor CorridorOf(quint32 perexod) const;
-    void PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
+    // Takes the room in or out of the index as the map now has it.
+    void PlaceRoom(int room);
+    void IncludeInBounds(const TRoom &room);
+    // The picture pair of Perexod entry p: -1 when not shown.
+    qint8 CorridorPairOf(int p) const;
+    // Every corridor picture indexed afresh, and the ones from `first` on.
+    void IndexCorridors();
+    void IndexCorridorsFrom(int first);
+    void SortCorridors();
+    void Build();
+    void PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale, const Layer &overRooms);
     void PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
 
     const TMap &mMap;
@@ -118,14 +143,17 @@ private:
     QFont mFont7;
     QColor mText;
     QRectF mBounds;
+    bool mHasBounds = false;
     qint64 mLeft = 0; // the cells' grid starts here
     qint64 mTop = 0;
-    std::vector<Entry> mRooms;         // by cell
-    std::vector<Entry> mCorridors;     // by cell, later pictures first
+    std::vector<Entry> mRooms;         // by cell, then index
+    std::vector<quint64> mRoomCell;    // by room: its cell, NoCell when not drawn
+    std::vector<Entry> mCorridors;     // by cell, then entry
     std::vector<qint8> mCorridorPairs; // by Perexod entry, -1: not shown
     // Made when a plain picture is first asked for.
     MapSketch mSketch;
     bool mSketchMade = false;
+    QPoint mSketchOrigin;
     // The icons' pictures by code, read once for the drawing.
     QPixmap mIcons[16];
     bool mIconRead[16] = {};

@@ -50,6 +50,7 @@ void MapScene::SetWindowFont(const QFont &font)
 void MapScene::NewRoot()
 {
     mRoot = new HolderItem;
+    mRoot->setOpacity(mItemsPainted ? 1 : 0);
     addItem(mRoot);
     mRoomTiles.clear();
     mCorridors.Reset(mRoot);
@@ -209,6 +210,7 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
     const qreal half = CorridorTile::BoxSize / 2;
     const ViewHandle handle = mCorridors.Add(QPointF(mx - half, my - half) - mOffset, pixmap);
     map.Perexod.append(handle, qint32(roomA), qint32(roomB));
+    NoteChanged(roomA);
 }
 
 MapScene::CorridorPictureInfo MapScene::CorridorPicture(ViewHandle handle) const
@@ -233,6 +235,7 @@ MapScene::CorridorPictureInfo MapScene::CorridorPicture(ViewHandle handle) const
 void MapScene::CreateRoomVisuals(TMap &map, int index)
 {
     TRoom &r = map.Rooms[index];
+    NoteChanged(index);
     // The picture and then the label, each in front of every item so far;
     // made when their tile is first painted or searched.
     RoomTile *tile = TileAt(QPointF(r.X, r.Y));
@@ -298,6 +301,11 @@ void MapScene::RedrawMap(TMap &map)
         if (drawn.fresh && drawn.kind == kind && drawn.x == x && drawn.y == y && drawn.pictureKey == pictureKey
             && (drawn.number.isSharedWith(r.Number) || drawn.number == r.Number) && !restacks)
             continue;
+        // What the map area paints of the room changed (a restack, or a
+        // picture file read again, changes nothing painted).
+        if (!drawn.fresh || drawn.kind != kind || drawn.x != x || drawn.y != y
+            || !(drawn.number.isSharedWith(r.Number) || drawn.number == r.Number))
+            NoteChanged(i);
         drawn.number = r.Number;
         drawn.x = x;
         drawn.y = y;
@@ -324,6 +332,7 @@ void MapScene::RedrawMap(TMap &map)
         tile->setRestacks(false);
     mRestackTiles.clear();
     mPictures.ForgetRoomPictures();
+    FlushChanges();
     emit MapRedrawn();
     mPictures.EndBurst();
     update();
@@ -384,6 +393,8 @@ void MapScene::ClearLabelText(ViewHandle label)
     }
     // The next redraw sets the label again from the room's number.
     const int room = item ? item->room() : int(h->room);
+    if (room >= 0)
+        NoteChanged(room);
     if (room >= 0 && size_t(room) < mDrawn.size() && mDrawn[size_t(room)].picture + 1 == label) {
         mDrawn[size_t(room)].fresh = false;
         mDrawn[size_t(room)].labelCleared = true;
@@ -394,6 +405,8 @@ void MapScene::ClearLabelText(ViewHandle label)
 
 void MapScene::HideItem(ViewHandle handle)
 {
+    if (const Handle *h = HandleOf(handle); h && h->kind == RoomPicture)
+        NoteChanged(int(h->room));
     if (QGraphicsItem *item = MadeItem(handle))
         item->hide();
     else if (Handle *h = HandleOf(handle))
@@ -404,6 +417,8 @@ void MapScene::HideItem(ViewHandle handle)
 
 void MapScene::ShowItem(ViewHandle handle)
 {
+    if (const Handle *h = HandleOf(handle); h && h->kind == RoomPicture)
+        NoteChanged(int(h->room));
     if (QGraphicsItem *item = MadeItem(handle)) {
         item->show();
         Touch(item);
@@ -465,6 +480,8 @@ void MapScene::DestroyMapItems(TMap &map)
     // map's handles start again from the first.
     mHandles = {Handle()};
     NewRoot(); // empties the corridor pictures' table too
+    mChanged.clear();
+    emit MapReplaced();
     emit MapItemsDestroyed(map.RoomCount());
 }
 
@@ -486,7 +503,9 @@ void MapScene::MoveMapItems(int dx, int dy)
     // The items stay where they are in the scene; the window looks at
     // another part of it. Nothing per item is touched, so a drag costs the
     // same on any map.
+    FlushChanges();
     mOffset += QPointF(dx, dy);
+    emit MapMoved(dx, dy);
     setSceneRect(QRectF(-mOffset, mAreaSize));
 }
 
@@ -500,6 +519,7 @@ void MapScene::DestroySelectionMarker()
 {
     delete mSelection;
     mSelection = nullptr;
+    update(); // the map area paints the frame itself
 }
 
 void MapScene::ShowSelectionMarker(TMap &map, int index)
@@ -520,6 +540,7 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
     SetPosClient(mSelection, qreal(r.X) - FrameReach, qreal(r.Y) - FrameReach);
     ToBack(mSelection);
     r.Selected = false;
+    update(); // the map area paints the frame itself
 }
 
 // --- Hit test -------------------------------------------------------------------

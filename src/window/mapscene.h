@@ -130,7 +130,35 @@ public:
 
     const QString &DataDir() const { return mPictures.DataDir(); }
 
+    // The selection frame as it is painted: whether it is shown, its
+    // picture's top-left corner (client coordinates), its picture, and
+    // whether it lies behind everything (after a click) or, once the map
+    // is redrawn, in front of the room pictures and behind the icons.
+    struct FramePicture
+    {
+        bool shown = false;
+        QPointF clientPos;
+        QPixmap pixmap;
+        bool behindAll = true;
+    };
+    FramePicture Frame() const;
+
+    // Whether the rooms' items are painted with the scene. The map area
+    // paints the map itself and turns them off: they are then only
+    // searched by clicks (an item of opacity 0 is never painted).
+    void SetItemsPainted(bool painted);
+
+    // Announces at once the rooms changed since the last announcement
+    // (otherwise announced when the event loop next runs).
+    void FlushChanges();
+
 signals:
+    // Rooms changed their place, presence or looks, or were appended.
+    void RoomsChanged(const QVector<int> &rooms);
+    // Every room moved by (dx, dy).
+    void MapMoved(int dx, int dy);
+    // Another map, or the same one afresh: everything may have changed.
+    void MapReplaced();
     // A redraw is done.
     void MapRedrawn();
     // The items of a map of `rooms` rooms are gone with it.
@@ -144,6 +172,8 @@ private:
     static constexpr int FrameReach = MapPictures::RoomSize / 2 + 2;
 
     void NewRoot();
+    // Notes a room for the next RoomsChanged.
+    void NoteChanged(int room);
     // The room tile of a client point, made when it is first asked for.
     RoomTile *TileAt(QPointF clientPoint);
     // The room tile an item hangs from; null for the root, the frame's
@@ -287,4 +317,9 @@ private:
     // Some room tile holds a child reaching beyond the tiles next to its
     // own: a click then searches every tile.
     bool mFarReachingTile = false;
+
+    // Rooms changed since the last RoomsChanged.
+    QVector<int> mChanged;
+    bool mFlushQueued = false;
+    bool mItemsPainted = true;
 };

@@ -4,6 +4,7 @@
 #include "mapscene.h"
 #include "model/appstate.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -32,7 +33,10 @@ constexpr int FitMargin = 10;
 
 } // namespace
 
-MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, parent), mScene(scene)
+MapWidget::MapWidget(MapScene *scene, QWidget *parent)
+    : QGraphicsView(scene, parent), mScene(scene),
+      // The scene reads the same files and reports those that fail.
+      mPictures(scene->DataDir(), [](const QString &) {})
 {
     setObjectName(QStringLiteral("MapArea"));
     setFrameShape(QFrame::NoFrame);
@@ -46,10 +50,19 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent) : QGraphicsView(scene, pa
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setBackgroundBrush(palette().color(QPalette::Button));
     setMouseTracking(true);
+    // The map is painted here from the model; the scene's room items are
+    // kept for the hit test only.
+    scene->SetItemsPainted(false);
     // A drag in hand mode and centring move the scene's offset: the view
     // keeps showing the same client points.
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &MapWidget::ApplyView);
+    connect(scene, &MapScene::RoomsChanged, this, &MapWidget::OnRoomsChanged);
+    connect(scene, &MapScene::MapMoved, this, &MapWidget::OnMapMoved);
+    connect(scene, &MapScene::MapReplaced, this, &MapWidget::OnMapReplaced);
     connect(scene, &MapScene::MapRedrawn, this, [this] {
+        // A picture file changed on disk shows from the next redraw on.
+        mPictures.ForgetRoomPictures();
+        mPictures.EndBurst();
         SketchIsStale();
         // A map drawn for the first time: the first one, or one that took
         // another's place.
@@ -74,6 +87,49 @@ void MapWidget::SetMapProvider(std::function<const TMap *()> provider)
 {
     mMap = std::move(provider);
     SketchIsStale();
+}
+
+MapDrawing *MapWidget::Drawing()
+{
+    const TMap *map = mMap ? mMap() : nullptr;
+    if (mDrawing && (!map || &mDrawing->Map() != map || mDrawingFont != mScene->WindowFont()))
+        mDrawing.reset();
+    if (!mDrawing && map) {
+        mDrawingFont = mScene->WindowFont();
+        mDrawing = std::make_unique<MapDrawing>(*map, mPictures, mDrawingFont,
+                                                QApplication::palette().color(QPalette::WindowText));
+        ++mDrawingVersion;
+    }
+    return mDrawing.get();
+}
+
+void MapWidget::DrawingChanged()
+{
+    ++mDrawingVersion;
+    viewport()->update();
+}
+
+void MapWidget::OnRoomsChanged(const QVector<int> &rooms)
+{
+    const TMap *map = mMap ? mMap() : nullptr;
+    if (mDrawing && map == &mDrawing->Map())
+        mDrawing->UpdateRooms(rooms);
+    else
+        mDrawing.reset();
+    DrawingChanged();
+}
+
+void MapWidget::OnMapMoved(int dx, int dy)
+{
+    if (mDrawing)
+        mDrawing->Move(dx, dy);
+    DrawingChanged();
+}
+
+void MapWidget::OnMapReplaced()
+{
+    mDrawing.reset();
+    DrawingChanged();
 }
 
 void MapWidget::SketchIsStale()
@@ -433,54 +489,55 @@ bool MapWidget::viewportEvent(QEvent *event)
 
 void MapWidget::paintEvent(QPaintEvent *event)
 {
-    // Rooms get their items when they are first shown in detail (or hit by
-    // a click), and give them back when many are made and the rooms are
-    // far away.
-    if (mScale >= DetailScale) {
-        mScene->MakeItemsIn(mapToScene(event->rect()).boundingRect());
-        QGraphicsView::paintEvent(event);
-    } else {
+    // What the model changed since the last announcement is drawn now.
+    mScene->FlushChanges();
+    if (mScale >= DetailScale)
+        QGraphicsView::paintEvent(event); // the map in the background, the marks over it
+    else
         PaintPlain();
-    }
-    if (mScene->MadeRoomItems() > mRoomItemLimit && !mReleaseQueued) {
-        mReleaseQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            mReleaseQueued = false;
-            ReleaseFarItems();
-        });
-    }
 }
 
-void MapWidget::ReleaseFarItems()
+void MapWidget::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    // Never between a press and its release: the click compares the item
-    // under the pointer with the one pressed.
-    if (mLeftDown || mPanning || QGuiApplication::mouseButtons() != Qt::NoButton
-        || mScene->MadeRoomItems() <= mRoomItemLimit)
+    QGraphicsView::drawBackground(painter, rect);
+    MapDrawing *drawing = Drawing();
+    if (!drawing)
         return;
-    // Below the detail scale no item is painted, and every one can go.
-    QRectF keep;
-    if (mScale >= DetailScale) {
-        const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
-        keep = shown.adjusted(-shown.width(), -shown.height(), shown.width(), shown.height());
+    // Painted in the area's own pixels, from the client point at its corner.
+    painter->save();
+    painter->resetTransform();
+    const QRect target = viewport()->rect();
+    const QPointF topLeft = ClientOf(QPoint(0, 0));
+    const MapScene::FramePicture frame = mScene->Frame();
+    if (frame.shown && frame.behindAll) {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, mScale != 1);
+        painter->scale(mScale, mScale);
+        painter->drawPixmap(frame.clientPos - topLeft, frame.pixmap);
+        painter->restore();
     }
-    mScene->ReleaseRoomItems(keep);
+    MapDrawing::Layer overRooms;
+    if (frame.shown && !frame.behindAll)
+        overRooms = [&frame](QPainter &p, QPointF shift) { p.drawPixmap(frame.clientPos + shift, frame.pixmap); };
+    drawing->Paint(*painter, target, topLeft, mScale, overRooms);
+    painter->restore();
 }
 
 void MapWidget::PaintPlain()
 {
     const QSize size = viewport()->size();
     const QPointF topLeft = mapToScene(QPoint(0, 0));
-    const MapSketch &sketch = Sketch();
+    MapDrawing *drawing = Drawing();
     const QGraphicsItem *frame = mScene->SelectionMarker();
     const QRectF frameBox = frame && frame->isVisible() ? frame->sceneBoundingRect() : QRectF();
-    const PlainKey key{topLeft, mScale, mSketchVersion, frameBox};
+    const PlainKey key{topLeft, mScale, mDrawingVersion, frameBox};
     if (mPlain.size() != size || !(key == mPlainKey)) {
         if (mPlain.size() != size)
             mPlain = QImage(size, QImage::Format_RGB32);
         mPlain.fill(backgroundBrush().color());
         QPainter painter(&mPlain);
-        mRenderer.Paint(painter, sketch, mPlain.rect(), topLeft, mScale);
+        if (drawing)
+            drawing->Paint(painter, mPlain.rect(), ClientOf(QPoint(0, 0)), mScale);
         // The frame rings its room, however small.
         if (!frameBox.isNull()) {
             const QPointF centre = (frameBox.center() - topLeft) * mScale;

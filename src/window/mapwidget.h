@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/mapdrawing.h"
+#include "render/mappictures.h"
 #include "render/mapsketch.h"
 #include "render/maprenderer.h"
 
@@ -7,11 +9,12 @@
 #include <QImage>
 #include <QMargins>
 #include <functional>
+#include <memory>
 
 class MapScene;
 class TMap;
 
-// Shows the map scene at a scale (zoom) from a chosen client point at its
+// Shows the map at a scale (zoom) from a chosen client point at its
 // top-left corner (panning), and turns mouse input into the editor's map
 // events: a press and a release anywhere, a click (press and release on the
 // same room item), a double click on a room item, the context menu of a
@@ -22,9 +25,11 @@ class TMap;
 // the map changes. The wheel scrolls (Shift+wheel sideways), Ctrl+wheel
 // zooms around the pointer, a middle-button drag and the arrow keys pan.
 //
-// Below DetailScale the scene's items are not painted: the map is painted
-// plainly by MapRenderer from a sketch of the current map, made again
-// after a redraw when it is next needed.
+// The map itself is painted from the model by MapDrawing, the painter of
+// the exported pictures, at every scale: in detail from DetailScale up,
+// plainly below it. The drawing's index of rooms by place follows the
+// map through OnRoomsChanged, OnMapMoved and OnMapReplaced. The scene's
+// own items painted over it are the marks of find and routes.
 class MapWidget : public QGraphicsView
 {
     Q_OBJECT
@@ -32,9 +37,9 @@ class MapWidget : public QGraphicsView
 public:
     static constexpr qreal MinScale = 0.02;
     static constexpr qreal MaxScale = 4.0;
-    // From this scale up the scene's items (pictures, labels, icons) are
-    // painted; below it squares and lines.
-    static constexpr qreal DetailScale = 0.3;
+    // From this scale up pictures, labels and icons are painted; below it
+    // squares and lines.
+    static constexpr qreal DetailScale = MapDrawing::DetailScale;
 
     explicit MapWidget(MapScene *scene, QWidget *parent = nullptr);
 
@@ -50,12 +55,6 @@ public:
     // The part of the map area those controls leave free, in its own
     // coordinates.
     QRect UncoveredRect() const { return viewport()->rect().marginsRemoved(mCovered); }
-
-    // How many room pictures and labels may be made before those of rooms
-    // well away from the view, or below the detail scale all of them, are
-    // taken back (after a paint, with no button held).
-    static constexpr qsizetype DefaultRoomItemLimit = 20000;
-    void SetRoomItemLimit(qsizetype limit) { mRoomItemLimit = limit; }
 
     qreal Scale() const { return mScale; }
     // The client point shown at a point of the map area (viewport
@@ -107,6 +106,14 @@ public:
     int SketchVersion() const { return mSketchVersion; }
     const MapRenderer &Renderer() const { return mRenderer; }
 
+public slots:
+    // Rooms (indices) changed or were appended to the current map.
+    void OnRoomsChanged(const QVector<int> &rooms);
+    // Every room of the current map moved by (dx, dy).
+    void OnMapMoved(int dx, int dy);
+    // The current map is another one, or everything in it may have changed.
+    void OnMapReplaced();
+
 signals:
     void Pressed(const QPoint &clientPos);
     void Released(const QPoint &clientPos);
@@ -131,6 +138,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -144,9 +152,10 @@ private:
     // Paints the map with squares and lines (below DetailScale).
     void PaintPlain();
     void SketchIsStale();
-    // Takes back the room items of tiles more than a view's size away from
-    // the part shown; below the detail scale, all of them.
-    void ReleaseFarItems();
+    // The drawing of the current map, made when first needed; null
+    // without a map.
+    MapDrawing *Drawing();
+    void DrawingChanged();
 
     MapScene *mScene;
     qreal mScale = 1;
@@ -167,8 +176,6 @@ private:
     QPoint mPanFrom;
     bool mPanning = false;
     int mWheelZoom = 0; // wheel angle towards the next zoom step
-    qsizetype mRoomItemLimit = DefaultRoomItemLimit;
-    bool mReleaseQueued = false;
     // A map replaced its predecessor: its view is placed at the next redraw.
     bool mPlaceAfterRedraw = false;
     const TMap *mPlacedMap = nullptr;
@@ -180,6 +187,11 @@ private:
     bool mSketchStale = true;
     int mSketchVersion = 0;
     MapRenderer mRenderer;
+    MapPictures mPictures;
+    std::unique_ptr<MapDrawing> mDrawing;
+    QFont mDrawingFont; // the window font the drawing was made with
+    // Changes with every change of what the drawing shows.
+    int mDrawingVersion = 0;
     // The last plain picture and what it showed: painted again only when
     // the part shown, the map or the frame changed.
     QImage mPlain;
@@ -187,11 +199,11 @@ private:
     {
         QPointF topLeft;
         qreal scale = 0;
-        int sketchVersion = -1;
+        int drawingVersion = -1;
         QRectF frame;
         bool operator==(const PlainKey &o) const
         {
-            return topLeft == o.topLeft && scale == o.scale && sketchVersion == o.sketchVersion && frame == o.frame;
+            return topLeft == o.topLeft && scale == o.scale && drawingVersion == o.drawingVersion && frame == o.frame;
         }
     } mPlainKey;
 };

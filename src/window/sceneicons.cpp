@@ -54,6 +54,7 @@ MapPixmapItem *MapScene::IconItem(ViewHandle handle, int room, QPointF anchor)
 void MapScene::SetRoomIcon(TMap &map, int room, int code)
 {
     TRoom &r = map.Rooms[room];
+    NoteChanged(room);
     // The icons of a deleted room stay hidden, also those made afresh.
     const bool deleted = !RoomIsPresent(map, room);
     for (int slot = 0; slot < IconPlacement::SlotCount; ++slot)

@@ -5,7 +5,9 @@
 #include "fixedclock.h"
 #include "menutext.h"
 #include "scriptedprompts.h"
+#include "model/centring.h"
 #include "model/growth.h"
+#include "randommaps.h"
 #include "window/editor.h"
 #include "window/imageexport.h"
 #include "window/mainwindow.h"
@@ -37,6 +39,7 @@ class ImageExportTest : public QObject
     MainWindow *mWindow = nullptr;
 
     TMap &Map() { return *mEditor->State.CurrentMap; }
+    MapScene *Scene() { return mWindow->Scene(); }
 
     // Room 0 at the centre point, 1 east of it, 2 south of it, 3 north-east
     // of 1; numbered and drawn.
@@ -60,6 +63,35 @@ class ImageExportTest : public QObject
         mWindow->Scene()->RedrawMap(Map());
     }
 
+    // The map area as grabbed and the export of the part it shows at its
+    // scale, pixel for pixel; `what` names the case.
+    void CompareShownWithExport(qreal scale, const char *what)
+    {
+        MapWidget *view = mWindow->View();
+        const QString path = mConfig.filePath(QStringLiteral("shown.png"));
+        ExportDialog::Choice choice;
+        choice.visibleOnly = true;
+        choice.scalePercent = qRound(scale * 100);
+        const QImage screen = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const Outcome written = mWindow->ImageExporter().Write(choice, path);
+        QVERIFY2(written.ok(), qPrintable(written.Error));
+        const QImage exported = QImage(path).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(exported.size() == screen.size(), what);
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                if (screen.pixel(x, y) != exported.pixel(x, y)) {
+                    if (differing++ == 0)
+                        first = QPoint(x, y);
+                }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1: %2 pixels differ, the first at %3,%4")
+                                                .arg(QLatin1String(what))
+                                                .arg(differing)
+                                                .arg(first.x())
+                                                .arg(first.y())));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -78,6 +110,54 @@ private slots:
     }
 
     void cleanup() { mEditor.reset(); }
+
+    // A played map (fountains, exits, golems, treasure, marks, numbers,
+    // comments, deleted rooms, unexplored and archived rooms, corridors)
+    // looks the same on screen and in the picture, at every scale with
+    // pictures, and still after the map is moved and edited on screen.
+    void mapArea_isTheExportedPicture_pixelForPixel()
+    {
+        Scene()->DestroyMapItems(Map());
+        GrowRandomMap(mEditor->State, *Scene(), 31, 600);
+        for (int i = 0; i < Map().RoomCount(); ++i)
+            if (i % 7 == 3)
+                Map().Rooms[size_t(i)].Number = QStringLiteral("длинный %1").arg(i);
+        Scene()->RedrawMap(Map());
+        MapWidget *view = mWindow->View();
+        for (const qreal scale : {0.3, 1.0, 2.5}) {
+            view->ZoomTo(scale, QPointF(0, 0));
+            view->ShowClientAt(QPointF(Map().Rooms[0].X, Map().Rooms[0].Y), QPointF(300, 250));
+            CompareShownWithExport(scale, "grown");
+        }
+        // Moved as a hand drag moves it, a room deleted and rooms grown:
+        // the screen follows without drawing the map afresh.
+        MoveMap(mEditor->State, *Scene(), 3037, -1011);
+        const int before = Map().RoomCount();
+        int east = 0; // the room furthest east grows a room east of it
+        for (int i = 0; i < Map().RoomCount(); ++i)
+            if (RoomIsPresent(Map(), i) && Map().Rooms[size_t(i)].X > Map().Rooms[size_t(east)].X)
+                east = i;
+        Map().Rooms[size_t(east)].Unexplored = false; // as the room dialog leaves it
+        mEditor->State.PendingCorridors = DirectionBit(3);
+        ApplyCorridors(mEditor->State, *Scene(), east);
+        for (int i = 1; i < Map().RoomCount(); ++i)
+            if (RoomIsPresent(Map(), i) && i != 0) {
+                SelectOnly(Map(), i);
+                mPrompts.Answers = {true};
+                QVERIFY(DeleteSelectedRoom(mEditor->State, *Scene(), mPrompts));
+                break;
+            }
+        Map().Rooms[0].Fountain = 3;
+        Scene()->SetRoomIcon(Map(), 0, FountainIconCode(3));
+        Scene()->RedrawMap(Map());
+        QVERIFY(Map().RoomCount() > before);
+        Scene()->DestroySelectionMarker();
+        for (const qreal scale : {1.0, 0.3}) {
+            view->ZoomTo(scale, QPointF(0, 0));
+            view->ShowClientAt(QPointF(Map().Rooms[0].X, Map().Rooms[0].Y), QPointF(300, 250));
+            CompareShownWithExport(scale, "edited");
+        }
+    }
 
     void exportMenu_isInTheFileMenu()
     {

@@ -289,13 +289,13 @@ private slots:
         window->OpenMap(file);
         QCOMPARE(editor.State.CurrentMap->RoomCount(), Side * Side);
         view->viewport()->repaint();
+        // The map area paints the map itself: painting makes no room item.
         const MapScene::ItemCounts opened = scene->RoomItemCounts();
-        QVERIFY2(opened.made > 0 && opened.made < Side * Side / 10,
-                 qPrintable(QStringLiteral("%1 of %2 room items made").arg(opened.made).arg(2 * Side * Side)));
+        QCOMPARE(opened.made, qsizetype(0));
         QCOMPARE(opened.made + opened.waiting, qsizetype(2 * Side * Side));
 
-        // Views across tile borders and scales, painted as items are made
-        // and again once every item is.
+        // Views across cell borders and scales look the same whether the
+        // rooms' items are made or not.
         struct Look
         {
             qreal scale;
@@ -309,28 +309,14 @@ private slots:
             view->viewport()->repaint();
             return view->viewport()->grab().toImage();
         };
-        QList<QImage> madeLate;
+        QList<QImage> unmade;
         for (const Look &look : looks)
-            madeLate.append(lookAt(look));
-        const qsizetype afterLooks = scene->RoomItemCounts().made;
-        QVERIFY2(afterLooks < Side * Side, qPrintable(QStringLiteral("%1 room items made").arg(afterLooks)));
+            unmade.append(lookAt(look));
+        QCOMPARE(scene->RoomItemCounts().made, qsizetype(0));
         scene->MakeItemsIn(Everywhere);
         QCOMPARE(scene->RoomItemCounts().waiting, 0);
-        view->SetRoomItemLimit(2000);
-        for (int k = 0; k < looks.size(); ++k) {
-            QVERIFY2(lookAt(looks[k]) == madeLate[k], qPrintable(QStringLiteral("look %1").arg(k)));
-            QCoreApplication::processEvents(); // the far rooms' items taken back
-            QVERIFY2(scene->MadeRoomItems() < 2 * Side * Side / 3,
-                     qPrintable(QStringLiteral("%1 room items made").arg(scene->MadeRoomItems())));
-        }
         for (int k = looks.size(); k-- > 0;)
-            QVERIFY2(lookAt(looks[k]) == madeLate[k], qPrintable(QStringLiteral("look %1 again").arg(k)));
-        // Below the detail scale no item is painted: all of them go.
-        scene->MakeItemsIn(Everywhere);
-        lookAt({0.1, {0, 0}});
-        QCoreApplication::processEvents();
-        QCOMPARE(scene->MadeRoomItems(), qsizetype(0));
-        QVERIFY2(lookAt(looks[0]) == madeLate[0], "look 0 after all were taken back");
+            QVERIFY2(lookAt(looks[k]) == unmade[k], qPrintable(QStringLiteral("look %1 with every item made").arg(k)));
 
         // Clicks far from everything made so far: another window.
         Editor other(DataDir(), prompts, clock);

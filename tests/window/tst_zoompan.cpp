@@ -123,6 +123,34 @@ private slots:
 
     void cleanup() { mEditor.reset(); }
 
+    // The frame is painted with the map: a click that frames a room paints
+    // the area again, with the frame's orange ring around the room.
+    void click_paintsTheFrameOnScreen()
+    {
+        GrowMap();
+        LookAt(1.0);
+        QCoreApplication::processEvents();
+        struct PaintCounter : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        Viewport()->installEventFilter(&counter);
+        for (int room : {1, 2}) {
+            const int before = counter.paints;
+            QTest::mouseClick(Viewport(), Qt::LeftButton, {}, AreaPos(Centre(room) + QPointF(-18, 15)));
+            QCOMPARE(FramedRoom(), room);
+            QTRY_VERIFY(counter.paints > before);
+            const QColor ring = Viewport()->grab().toImage().pixelColor(AreaPos(Centre(room) + QPointF(26, 0)));
+            QVERIFY2(ring.red() > 180 && ring.green() < 140 && ring.blue() < 80, qPrintable(ring.name()));
+        }
+        Viewport()->removeEventFilter(&counter);
+    }
+
     void clicks_hitTheRoomUnderThePointerAtEveryScale_data()
     {
         QTest::addColumn<qreal>("scale");
