@@ -51,6 +51,9 @@ void MapDrawing::Build()
     mRooms.clear();
     mRoomCell.assign(size_t(mMap.RoomCount()), NoCell);
     mSketchMade = false;
+    // Exactly as many entries as rooms: grown by doubling, the index of a
+    // big map would keep up to twice the memory it uses.
+    mRooms.reserve(size_t(mMap.RoomCount()));
     ForEachRoom([&](int i) {
         const TRoom &r = mMap.Rooms[size_t(i)];
         IncludeInBounds(r);
@@ -90,6 +93,7 @@ void MapDrawing::IndexCorridors()
 {
     mCorridors.clear();
     mCorridorPairs.clear();
+    mCorridors.reserve(size_t(mMap.Perexod.size()));
     IndexCorridorsFrom(0);
 }
 
