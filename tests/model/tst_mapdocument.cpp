@@ -21,7 +21,7 @@
 
 namespace {
 
-enum class Edit { RoomDialog, Growth, Deletion, WalkStep, Drag, Centring, Load, New, Clear, Merge };
+enum class Edit { RoomDialog, Growth, GrowthOfTwo, Deletion, WalkStep, Drag, DragAlongOneAxis, Centring, Load, New, Clear, Merge };
 
 struct SwapStep
 {
@@ -98,9 +98,13 @@ private slots:
         QTest::newRow("room dialog") << Edit::RoomDialog << QStringList{"rooms 1"} << QStringList{"rooms 1"};
         QTest::newRow("growth by a corridor")
             << Edit::Growth << QStringList{"rooms 1,2"} << QStringList{"rooms 1,2"};
+        QTest::newRow("growth by two corridors")
+            << Edit::GrowthOfTwo << QStringList{"rooms 1,2,3"} << QStringList{"rooms 1,2,3"};
         QTest::newRow("deletion") << Edit::Deletion << QStringList{"rooms 0,1"} << QStringList{"rooms 0,1"};
         QTest::newRow("walk step") << Edit::WalkStep << QStringList{"rooms 1,2"} << QStringList{"rooms 1,2"};
         QTest::newRow("drag") << Edit::Drag << QStringList{"moved 40,-25"} << QStringList{"moved -40,25"};
+        QTest::newRow("drag along one axis")
+            << Edit::DragAlongOneAxis << QStringList{"moved 70,0"} << QStringList{"moved -70,0"};
         // Filled in by the test from where the first room went.
         QTest::newRow("centring") << Edit::Centring << QStringList() << QStringList();
         QTest::newRow("load") << Edit::Load << replaced << replaced;
@@ -148,6 +152,10 @@ private slots:
             state.PendingCorridors = map.Rooms[1].Corridors | DirectionBit(5);
             ApplyCorridors(state, view, 1);
             break;
+        case Edit::GrowthOfTwo:
+            state.PendingCorridors = map.Rooms[1].Corridors | DirectionBit(4) | DirectionBit(5);
+            ApplyCorridors(state, view, 1);
+            break;
         case Edit::Deletion:
             SelectOnly(map, 1);
             prompts.Answers = {true};
@@ -157,6 +165,7 @@ private slots:
             QCOMPARE(WalkStep(state, view, 1, 5, false), 2);
             break;
         case Edit::Drag: MoveMap(state, view, 40, -25); break;
+        case Edit::DragAlongOneAxis: MoveMap(state, view, 70, 0); break;
         case Edit::Centring:
             MoveMap(state, view, 70, 30);
             document.Finish();
