@@ -8,6 +8,7 @@
 //
 //   bench_recognitioncache [maps [rooms]]
 
+#include "benchtiming.h"
 #include "randomarchive.h"
 
 #include "model/allocator.h"
@@ -27,27 +28,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-
-namespace {
-
-// The median of `runs` timings of `work` in milliseconds; `before` runs
-// untimed ahead of each.
-double MedianMs(int runs, const std::function<void()> &work, const std::function<void()> &before = {})
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (before)
-            before();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

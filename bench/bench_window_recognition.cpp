@@ -9,6 +9,7 @@
 //
 //   bench_window_recognition [maps [rooms]]
 
+#include "benchtiming.h"
 #include "benchprompts.h"
 #include "randomarchive.h"
 
@@ -45,20 +46,6 @@ public:
     int Found = 0;
 };
 
-double MedianMs(int runs, const std::function<void()> &work, const std::function<void()> &before = {})
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (before)
-            before();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 

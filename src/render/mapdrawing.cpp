@@ -35,14 +35,6 @@ MapDrawing::MapDrawing(const TMap &map, MapPictures &pictures, const QFont &wind
     Build();
 }
 
-namespace {
-
-bool ByCell(const quint64 aCell, quint32 a, quint64 bCell, quint32 b)
-{
-    return aCell != bCell ? aCell < bCell : a < b;
-}
-
-} // namespace
 
 void MapDrawing::Build()
 {
@@ -61,8 +53,7 @@ void MapDrawing::Build()
         mRoomCell[size_t(i)] = cell;
         mRooms.push_back({cell, quint32(i)});
     });
-    std::sort(mRooms.begin(), mRooms.end(),
-              [](const Entry &a, const Entry &b) { return ByCell(a.cell, a.index, b.cell, b.index); });
+    std::sort(mRooms.begin(), mRooms.end());
     IndexCorridors();
 }
 
@@ -110,17 +101,15 @@ void MapDrawing::IndexCorridorsFrom(int first)
         const qint64 half = MapPictures::CorridorBoxSize / 2;
         mCorridors.push_back({CellOf(c.left + half, c.top + half), quint32(p)});
     }
-    auto byCell = [](const Entry &a, const Entry &b) { return ByCell(a.cell, a.index, b.cell, b.index); };
-    std::sort(mCorridors.begin() + qsizetype(sorted), mCorridors.end(), byCell);
-    std::inplace_merge(mCorridors.begin(), mCorridors.begin() + qsizetype(sorted), mCorridors.end(), byCell);
+    std::sort(mCorridors.begin() + qsizetype(sorted), mCorridors.end());
+    std::inplace_merge(mCorridors.begin(), mCorridors.begin() + qsizetype(sorted), mCorridors.end());
 }
 
 void MapDrawing::PlaceRoom(int i)
 {
-    auto byCell = [](const Entry &a, const Entry &b) { return ByCell(a.cell, a.index, b.cell, b.index); };
     quint64 &cell = mRoomCell[size_t(i)];
     if (cell != NoCell) {
-        const auto at = std::lower_bound(mRooms.begin(), mRooms.end(), Entry{cell, quint32(i)}, byCell);
+        const auto at = std::lower_bound(mRooms.begin(), mRooms.end(), Entry{cell, quint32(i)});
         if (at != mRooms.end() && at->cell == cell && at->index == quint32(i))
             mRooms.erase(at);
         cell = NoCell;
@@ -131,7 +120,7 @@ void MapDrawing::PlaceRoom(int i)
     IncludeInBounds(r);
     cell = CellOf(r.X, r.Y);
     const Entry entry{cell, quint32(i)};
-    mRooms.insert(std::lower_bound(mRooms.begin(), mRooms.end(), entry, byCell), entry);
+    mRooms.insert(std::lower_bound(mRooms.begin(), mRooms.end(), entry), entry);
 }
 
 void MapDrawing::UpdateRooms(const QVector<int> &rooms)

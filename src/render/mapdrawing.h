@@ -115,6 +115,11 @@ private:
     {
         quint64 cell; // row in the high half, column in the low half
         quint32 index; // a room's index; a corridor picture's Perexod entry
+        // The index's order: by cell, then by index within a cell.
+        bool operator<(const Entry &other) const
+        {
+            return cell != other.cell ? cell < other.cell : index < other.index;
+        }
     };
     static constexpr quint64 NoCell = ~quint64(0);
     // Calls visit(index) for the entries of the cells `area` touches, cell
