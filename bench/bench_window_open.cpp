@@ -54,7 +54,9 @@ int Child(const QByteArray &what, const QString &file)
         const long before = PageFaults();
         QElapsedTimer timer;
         timer.start();
-        const Outcome loaded = LoadMap(state, view, file, LoadMode::Replace, Settings());
+        Settings settings;
+        settings.loadinfoingrs = settings.loadkomments = true;
+        const Outcome loaded = LoadMap(state, view, file, LoadMode::Replace, settings);
         ms = timer.nsecsElapsed() / 1e6;
         faults = PageFaults() - before;
         if (!loaded.ok()) {
@@ -67,6 +69,8 @@ int Child(const QByteArray &what, const QString &file)
     BenchPrompts prompts;
     SystemClock clock;
     Editor editor(QCoreApplication::applicationDirPath() + QStringLiteral("/data/"), prompts, clock);
+    // Treasure, ingredients and comments are read, as a player's map has them.
+    editor.CurrentSettings.loadinfoingrs = editor.CurrentSettings.loadkomments = true;
     MainWindow *window = editor.Window();
     window->show();
     QCoreApplication::processEvents();

@@ -88,6 +88,8 @@ int Child(const QString &file)
     BenchPrompts prompts;
     SystemClock clock;
     Editor editor(QCoreApplication::applicationDirPath() + QStringLiteral("/data/"), prompts, clock);
+    // Treasure, ingredients and comments are read, as a player's map has them.
+    editor.CurrentSettings.loadinfoingrs = editor.CurrentSettings.loadkomments = true;
     MainWindow *window = editor.Window();
     window->show();
     SizeMapArea(window, QSize(1280, 860));

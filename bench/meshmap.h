@@ -58,7 +58,11 @@ inline bool SaveMesh(const QString &file, int rooms, RoomContents contents = Roo
     AppState state;
     BuildMesh(state, rooms, 0, contents);
     NullMapView view;
-    const Outcome saved = SaveMap(state, file, Settings());
+    // Treasure, ingredients and comments go into the file only with their
+    // switch on: a player's map keeps them.
+    Settings settings;
+    settings.saveinfoingrs = settings.savekomments = true;
+    const Outcome saved = SaveMap(state, file, settings);
     if (!saved.ok())
         std::fprintf(stderr, "%s\n", qPrintable(saved.Error));
     return saved.ok();
