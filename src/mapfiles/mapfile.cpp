@@ -310,6 +310,7 @@ Outcome LoadMapKeepingIds(AppState &state, MapView &view, const QString &path, c
 
 QString SaveMapCommand(AppState &state, MapView &view, Prompts &prompts, const Settings &settings)
 {
+    Q_UNUSED(view); // saving reads the model alone
     if (!state.CurrentMap) {
         prompts.Information(QStringLiteral("Нет карты для сохранения"));
         return QString();

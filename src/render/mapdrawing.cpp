@@ -1,7 +1,6 @@
 #include "mapdrawing.h"
 
 #include "iconplacement.h"
-#include "textlines.h"
 #include "model/growth.h"
 
 #include <QPainter>
@@ -15,7 +14,7 @@ namespace {
 constexpr qint64 CellSide = 256;
 // How far a room's picture, icons or a label of a few lines may reach from
 // its centre, and a corridor picture from the centre of its box.
-constexpr qreal RoomReach = 128;
+constexpr qreal RoomReach = RoomLook::Reach;
 constexpr qreal CorridorReach = MapPictures::CorridorBoxSize;
 
 qint64 FloorDiv(qint64 a, qint64 b)
@@ -27,11 +26,8 @@ qint64 FloorDiv(qint64 a, qint64 b)
 
 MapDrawing::MapDrawing(const TMap &map, MapPictures &pictures, const QFont &windowFont,
                        const QColor &text)
-    : mMap(map), mPictures(pictures), mWindowFont(windowFont), mFont8(windowFont), mFont7(windowFont),
-      mText(text)
+    : mMap(map), mPictures(pictures), mFonts(windowFont), mText(text)
 {
-    mFont8.setPointSize(8);
-    mFont7.setPointSize(7);
     Build();
 }
 
@@ -201,18 +197,9 @@ void MapDrawing::ForEachNear(const std::vector<Entry> &entries, const QRectF &ar
     }
 }
 
-const QFont &MapDrawing::LabelFont(int length) const
-{
-    return length >= 3 && length <= 5 ? mFont8 : length >= 6 && length <= 200 ? mFont7 : mWindowFont;
-}
-
 void MapDrawing::ForEachIcon(const TRoom &r, const std::function<void(const IconPicture &)> &visit)
 {
-    // The order a freshly loaded map stacks them in: the exit and the mark,
-    // then the fountain, the golems and the treasure, each in front.
-    const int codes[] = {ExitIconCode(r.HasExit), MarkIconCode(r.Mark), FountainIconCode(r.Fountain),
-                         GolemIconCode(r.Golems), TreasureIconCode(r.Treasure)};
-    for (const int code : codes) {
+    for (const int code : RoomLook::IconCodes(r)) {
         const IconPlacement *placement = code > 0 ? IconPlacement::ForCode(code) : nullptr;
         if (!placement)
             continue;
@@ -340,11 +327,81 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
         const QFont &font = LabelFont(int(r.Number.size()));
         text.replace(u'\n', QChar::LineSeparator);
         QTextLayout layout(text, font);
-        const QSizeF size = LayOutLines(layout);
+        const QRectF box = RoomLook::LayOutLabel(layout);
         painter.setFont(font);
-        // Centred on the room, the corner in whole pixels.
-        const QPointF corner(-qreal(int(size.width()) / 2), -qreal(int(size.height()) / 2));
-        layout.draw(&painter, at(r.X, r.Y) + corner);
+        layout.draw(&painter, at(r.X, r.Y) + box.topLeft());
     }
     painter.restore();
+}
+
+// --- What a point meets ------------------------------------------------------------
+
+namespace {
+
+// Whether the pixel at `point` is one a picture with its corner at `corner`
+// paints: inside its box and, for a picture with a transparent colour, not
+// transparent there.
+bool Covers(const QImage &picture, QPointF corner, QPointF point)
+{
+    const QPointF local = point - corner;
+    const qint64 x = qint64(std::floor(local.x())), y = qint64(std::floor(local.y()));
+    if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
+        return false;
+    return !picture.hasAlphaChannel() || qAlpha(picture.pixel(int(x), int(y))) != 0;
+}
+
+bool InBox(qint64 left, qint64 top, QSize size, QPointF point)
+{
+    const qreal x = point.x() - qreal(left), y = point.y() - qreal(top);
+    return x >= 0 && y >= 0 && x < size.width() && y < size.height();
+}
+
+} // namespace
+
+MapDrawing::Hit MapDrawing::HitAt(QPointF point, const FrameMark &frame)
+{
+    std::vector<quint32> near;
+    const QRectF around(point - QPointF(RoomReach, RoomReach), QSizeF(2 * RoomReach, 2 * RoomReach));
+    ForEachNear(mRooms, around, [&](quint32 i) { near.push_back(i); });
+    std::sort(near.begin(), near.end());
+
+    for (size_t k = near.size(); k-- > 0;) {
+        const TRoom &r = mMap.Rooms[near[k]];
+        QString text = LabelText(r);
+        if (text.isEmpty())
+            continue;
+        text.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(text, LabelFont(int(r.Number.size())));
+        const QRectF box = RoomLook::LayOutLabel(layout).translated(qreal(r.X), qreal(r.Y));
+        if (point.x() >= box.left() && point.y() >= box.top() && point.x() < box.right()
+            && point.y() < box.bottom())
+            return {int(near[k]), Part::Label, -1};
+    }
+    for (size_t k = near.size(); k-- > 0;) {
+        const TRoom &r = mMap.Rooms[near[k]];
+        int found = -1, place = 0;
+        ForEachIcon(r, [&](const IconPicture &icon) {
+            if (InBox(icon.left, icon.top, icon.pixmap->size(), point))
+                found = place;
+            ++place;
+        });
+        if (found >= 0)
+            return {int(near[k]), Part::Icon, found};
+    }
+    const bool onFrame = frame.shown && Covers(frame.picture, frame.corner, point);
+    if (onFrame && !frame.behindAll)
+        return {frame.room, Part::Frame, -1};
+    const qint64 half = MapPictures::RoomSize / 2;
+    for (const quint32 i : near) {
+        const TRoom &r = mMap.Rooms[i];
+        const QPixmap &picture = mPictures.RoomPicture(MapPictures::RoomPictureKind(r));
+        if (picture.isNull() || !InBox(qint64(r.X) - half, qint64(r.Y) - half, picture.size(), point))
+            continue;
+        if (!picture.hasAlphaChannel()
+            || Covers(picture.toImage(), QPointF(qreal(qint64(r.X) - half), qreal(qint64(r.Y) - half)), point))
+            return {int(i), Part::Picture, -1};
+    }
+    if (onFrame)
+        return {frame.room, Part::Frame, -1};
+    return {};
 }

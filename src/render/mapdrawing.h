@@ -3,10 +3,12 @@
 #include "mappictures.h"
 #include "mapsketch.h"
 #include "maprenderer.h"
+#include "roomlook.h"
 #include "model/tmap.h"
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRectF>
 #include <QVector>
 
@@ -33,7 +35,7 @@ class QPainter;
 class MapDrawing
 {
 public:
-    static constexpr qreal DetailScale = 0.3;
+    static constexpr qreal DetailScale = RoomLook::DetailScale;
 
     // Deleted rooms and the corridor pictures of a deleted room are left
     // out. `windowFont` is the font
@@ -69,9 +71,41 @@ public:
     void ReadPictures();
 
     // The font of a number of `length` characters.
-    const QFont &LabelFont(int length) const;
+    const QFont &LabelFont(int length) const { return mFonts.For(length); }
     // The text a room's label shows.
-    static QString LabelText(const TRoom &room) { return room.Number.left(10); }
+    static QString LabelText(const TRoom &room) { return RoomLook::LabelText(room); }
+
+    // The selection frame as it is painted with the map: its room, its
+    // picture's corner (map coordinates) and picture, and whether it lies
+    // behind everything (after a click) or in front of the room pictures
+    // and behind the icons (once the map is redrawn).
+    struct FrameMark
+    {
+        bool shown = false;
+        int room = -1;
+        QPointF corner;
+        QImage picture;
+        bool behindAll = true;
+    };
+    // What a point of the map meets: the room of what is painted topmost
+    // there among the room pictures, icons, numbers and the frame, and
+    // which of them it is. Corridor pictures take no clicks.
+    enum class Part { Nothing, Picture, Icon, Label, Frame };
+    struct Hit
+    {
+        int room = -1;
+        Part part = Part::Nothing;
+        int icon = -1; // the icon's place in the room's painting order
+        bool operator==(const Hit &o) const { return room == o.room && part == o.part && icon == o.icon; }
+        bool operator!=(const Hit &o) const { return !(*this == o); }
+    };
+    // A picture covers the pixels of its box (the frame and a room picture
+    // with a transparent colour only those it paints), a number the box of
+    // its laid-out text. Stacking as painted: numbers in front, the later
+    // room's first; then icons, the later room's and the later painted
+    // first; the frame when over the rooms; the room pictures, the first
+    // room's first; the frame when behind everything.
+    Hit HitAt(QPointF point, const FrameMark &frame);
 
     // Where an icon of a room stands, in map coordinates: what each of the
     // room's five fields shows, in the order they are painted.
@@ -143,9 +177,7 @@ private:
 
     const TMap &mMap;
     MapPictures &mPictures;
-    QFont mWindowFont;
-    QFont mFont8;
-    QFont mFont7;
+    RoomLook::LabelFonts mFonts;
     QColor mText;
     QRectF mBounds;
     bool mHasBounds = false;

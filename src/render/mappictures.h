@@ -2,6 +2,7 @@
 
 #include "model/room.h"
 #include "picturecache.h"
+#include "roomlook.h"
 
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -22,9 +23,9 @@ class MapPictures
 public:
     using ErrorReport = std::function<void(const QString &error)>;
     // The side of a room picture, in pixels.
-    static constexpr int RoomSize = 50;
+    static constexpr int RoomSize = RoomLook::RoomSize;
     // The side of the box a corridor picture is centred in and cut to.
-    static constexpr int CorridorBoxSize = 50;
+    static constexpr int CorridorBoxSize = RoomLook::CorridorBoxSize;
 
     MapPictures(const QString &dataDir, ErrorReport report);
 

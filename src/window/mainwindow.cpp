@@ -64,6 +64,10 @@ MainWindow::MainWindow(MapDocument &document, SettingsModel &settings, Prompts &
     mView->setGeometry(0, 0, MapScene::ClientWidth, MapScene::ClientHeight);
     mView->SetHintProvider([this](int room) { return RoomHint(room); });
     mView->SetMapProvider([this]() -> const TMap * { return mState.CurrentMap.get(); });
+    // The drawing follows every step, undo and redo of the document (a
+    // deletion changes its neighbours' corridors too), and what the scene
+    // sees of edits between them.
+    connect(&mDocument, &MapDocument::RoomsChanged, mView, &MapWidget::OnRoomsChanged);
     // Hints show while any window of the program is active, also when the
     // focus is in a dialog left open beside the map; Qt by itself shows them
     // only in the active window.

@@ -50,9 +50,6 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent)
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setBackgroundBrush(palette().color(QPalette::Button));
     setMouseTracking(true);
-    // The map is painted here from the model; the scene's room items are
-    // kept for the hit test only.
-    scene->SetItemsPainted(false);
     // A drag in hand mode and centring move the scene's offset: the view
     // keeps showing the same client points.
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &MapWidget::ApplyView);
@@ -347,7 +344,7 @@ void MapWidget::mousePressEvent(QMouseEvent *event)
         mPressArea = event->position().toPoint();
         mPressClient = client;
     }
-    mPressedItem = mScene->ClickableItemAt(pos);
+    mPressed = HitAt(pos);
     mSwallowRelease = false;
     emit Pressed(pos);
 }
@@ -366,13 +363,14 @@ void MapWidget::mouseReleaseEvent(QMouseEvent *event)
         reported = mPressClient.toPoint() + way.toPoint();
     }
     mLeftDown = false;
-    QGraphicsItem *pressed = mPressedItem;
-    mPressedItem = nullptr;
+    const MapDrawing::Hit pressed = mPressed;
+    mPressed = MapDrawing::Hit();
     emit Released(reported);
     // A release that ends a double click makes no further click.
     if (mSwallowRelease) {
         mSwallowRelease = false;
-    } else if (pressed && event->button() == Qt::LeftButton && mScene->ClickableItemAt(pos) == pressed) {
+    } else if (pressed.part != MapDrawing::Part::Nothing && event->button() == Qt::LeftButton
+               && HitAt(pos) == pressed) {
         emit Clicked(pos);
     }
 }
@@ -389,13 +387,12 @@ void MapWidget::mouseDoubleClickEvent(QMouseEvent *event)
         mPressClient = ClientOf(mPressArea);
     }
     emit Pressed(pos);
-    mPressedItem = nullptr;
+    mPressed = MapDrawing::Hit();
     mSwallowRelease = true;
     if (event->button() == Qt::LeftButton) {
-        if (QGraphicsItem *item = mScene->ClickableItemAt(pos)) {
-            const bool onFrame = MapScene::KindOf(item) == MapScene::SelectionFrame;
-            emit DoubleClicked(pos, onFrame);
-        }
+        const MapDrawing::Hit hit = HitAt(pos);
+        if (hit.part != MapDrawing::Part::Nothing)
+            emit DoubleClicked(pos, hit.part == MapDrawing::Part::Frame);
     }
 }
 
@@ -407,8 +404,7 @@ void MapWidget::mouseMoveEvent(QMouseEvent *event)
         ScrollBy(QPointF(mPanFrom - at));
         mPanFrom = at;
     }
-    QGraphicsItem *item = mScene->RoomItemAt(ClientOf(event->position().toPoint()));
-    const int room = item ? MapScene::RoomOf(item) : -1;
+    const int room = HitAt(ClientOf(event->position().toPoint())).room;
     if (room != mPointerRoom) {
         mPointerRoom = room;
         emit PointerOverRoom(room);
@@ -418,7 +414,7 @@ void MapWidget::mouseMoveEvent(QMouseEvent *event)
 void MapWidget::contextMenuEvent(QContextMenuEvent *event)
 {
     const QPoint pos = ClientOf(event->pos()).toPoint();
-    if (mScene->ClickableItemAt(pos))
+    if (HitAt(pos).part != MapDrawing::Part::Nothing)
         emit ContextMenuRequested(pos, event->globalPos());
     event->accept();
 }
@@ -472,10 +468,8 @@ bool MapWidget::viewportEvent(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const QPointF pos = ClientOf(help->pos());
         QString text;
-        if (QGraphicsItem *item = mScene->RoomItemAt(pos)) {
-            if (mHint)
-                text = mHint(MapScene::RoomOf(item));
-        }
+        if (const int room = HitAt(pos).room; room >= 0 && mHint)
+            text = mHint(room);
         if (text.isEmpty())
             QToolTip::hideText();
         else
@@ -483,6 +477,15 @@ bool MapWidget::viewportEvent(QEvent *event)
         return true;
     }
     return QGraphicsView::viewportEvent(event);
+}
+
+MapDrawing::Hit MapWidget::HitAt(const QPointF &clientPos)
+{
+    // What the model changed since the last announcement is in the drawing
+    // before it is searched.
+    mScene->FlushChanges();
+    MapDrawing *drawing = Drawing();
+    return drawing ? drawing->HitAt(clientPos, mScene->Frame()) : MapDrawing::Hit();
 }
 
 // --- Painting ----------------------------------------------------------------------
@@ -508,17 +511,17 @@ void MapWidget::drawBackground(QPainter *painter, const QRectF &rect)
     painter->resetTransform();
     const QRect target = viewport()->rect();
     const QPointF topLeft = ClientOf(QPoint(0, 0));
-    const MapScene::FramePicture frame = mScene->Frame();
+    const MapDrawing::FrameMark &frame = mScene->Frame();
     if (frame.shown && frame.behindAll) {
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform, mScale != 1);
         painter->scale(mScale, mScale);
-        painter->drawPixmap(frame.clientPos - topLeft, frame.pixmap);
+        painter->drawImage(frame.corner - topLeft, frame.picture);
         painter->restore();
     }
     MapDrawing::Layer overRooms;
     if (frame.shown && !frame.behindAll)
-        overRooms = [&frame](QPainter &p, QPointF shift) { p.drawPixmap(frame.clientPos + shift, frame.pixmap); };
+        overRooms = [&frame](QPainter &p, QPointF shift) { p.drawImage(frame.corner + shift, frame.picture); };
     drawing->Paint(*painter, target, topLeft, mScale, overRooms);
     painter->restore();
 }
@@ -528,8 +531,10 @@ void MapWidget::PaintPlain()
     const QSize size = viewport()->size();
     const QPointF topLeft = mapToScene(QPoint(0, 0));
     MapDrawing *drawing = Drawing();
-    const QGraphicsItem *frame = mScene->SelectionMarker();
-    const QRectF frameBox = frame && frame->isVisible() ? frame->sceneBoundingRect() : QRectF();
+    const MapDrawing::FrameMark &frame = mScene->Frame();
+    const QRectF frameBox = frame.shown
+        ? QRectF(frame.corner - mScene->Offset(), QSizeF(frame.picture.size()))
+        : QRectF();
     const PlainKey key{topLeft, mScale, mDrawingVersion, frameBox};
     if (mPlain.size() != size || !(key == mPlainKey)) {
         if (mPlain.size() != size)

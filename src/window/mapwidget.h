@@ -17,8 +17,8 @@ class TMap;
 // Shows the map at a scale (zoom) from a chosen client point at its
 // top-left corner (panning), and turns mouse input into the editor's map
 // events: a press and a release anywhere, a click (press and release on the
-// same room item), a double click on a room item, the context menu of a
-// room item, and hover hints for the room under the pointer. Every event
+// same picture, icon, number or frame of a room), a double click on one,
+// its context menu, and hover hints for the room under the pointer. Every event
 // carries client coordinates, whatever the scale and the part shown.
 //
 // Zooming and panning change only what is shown: no room moves, nothing of
@@ -27,9 +27,11 @@ class TMap;
 //
 // The map itself is painted from the model by MapDrawing, the painter of
 // the exported pictures, at every scale: in detail from DetailScale up,
-// plainly below it. The drawing's index of rooms by place follows the
-// map through OnRoomsChanged, OnMapMoved and OnMapReplaced. The scene's
-// own items painted over it are the marks of find and routes.
+// plainly below it. Clicks, hints and the context menu ask the same
+// drawing what is painted topmost under the pointer. The drawing's index
+// of rooms by place follows the map through OnRoomsChanged, OnMapMoved and
+// OnMapReplaced. The scene's own items painted over it are the marks of
+// find and routes.
 class MapWidget : public QGraphicsView
 {
     Q_OBJECT
@@ -156,6 +158,8 @@ private:
     // without a map.
     MapDrawing *Drawing();
     void DrawingChanged();
+    // What is painted topmost at a client point.
+    MapDrawing::Hit HitAt(const QPointF &clientPos);
 
     MapScene *mScene;
     qreal mScale = 1;
@@ -163,7 +167,8 @@ private:
     QPointF mTopLeft;
     QMargins mCovered;
 
-    QGraphicsItem *mPressedItem = nullptr;
+    // What the left button was pressed on.
+    MapDrawing::Hit mPressed;
     bool mSwallowRelease = false;
     // The left-button press: where on the map area and the client point
     // there. A release reports the client point the pointer's way from the

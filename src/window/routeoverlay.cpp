@@ -113,11 +113,8 @@ void RouteOverlay::PrepareMenu(int room)
 
 int RouteOverlay::FramedRoom() const
 {
-    const QGraphicsItem *frame = mScene.SelectionMarker();
-    if (!frame || !mState.CurrentMap)
-        return -1;
-    const int room = MapScene::RoomOf(frame);
-    if (room < 0 || room >= mState.CurrentMap->RoomCount()
+    const int room = mScene.FramedRoom();
+    if (!mState.CurrentMap || room < 0 || room >= mState.CurrentMap->RoomCount()
         || !RoomIsPresent(*mState.CurrentMap, room))
         return -1;
     return room;

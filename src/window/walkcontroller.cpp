@@ -46,17 +46,14 @@ int WalkController::CurrentRoom()
     if (!mState.CurrentMap)
         return mCurrent = -1;
     const TMap &map = *mState.CurrentMap;
-    const MapView &view = *mWindow->Scene();
     const int selected = mState.SelectedRoom();
     if (selected >= 0 && RoomIsPresent(map, selected))
         return mCurrent = selected;
     // A click frames its room and lets go of the mark: the framed room is
     // the one the player pointed at last (a step frames where it went).
-    if (const QGraphicsItem *frame = mWindow->Scene()->SelectionMarker(); frame && frame->isVisible()) {
-        const int framed = MapScene::RoomOf(frame);
-        if (framed >= 0 && framed < map.RoomCount() && RoomIsPresent(map, framed))
-            return mCurrent = framed;
-    }
+    if (const int framed = mWindow->Scene()->FramedRoom();
+        framed >= 0 && framed < map.RoomCount() && RoomIsPresent(map, framed))
+        return mCurrent = framed;
     if (mCurrent >= 0 && mCurrent < map.RoomCount() && RoomIsPresent(map, mCurrent))
         return mCurrent;
     return mCurrent = WalkCurrentRoom(mState);
