@@ -110,14 +110,6 @@ struct Row
     double grow = 0, firstRedraw = 0, redraw = 0, paint = 0, drag = 0, move = 0, hint = 0, click = 0, edit = 0;
 };
 
-qsizetype CountItems(const QGraphicsItem *item)
-{
-    qsizetype count = 1;
-    for (const QGraphicsItem *child : item->childItems())
-        count += CountItems(child);
-    return count;
-}
-
 // One editor with its window, its scripted answers and a count of paints.
 struct Session
 {
@@ -188,10 +180,8 @@ Row Measure(int rooms)
     TMap &map = *editor.State.CurrentMap;
     auto settle = [&] { s.Settle(); };
 
-    // All the scene's items, counted down from the root the map hangs
-    // from: QGraphicsScene::items() sorts them by stacking order first,
-    // which at 50,000 rooms takes longer than everything measured here.
-    row.items = CountItems(scene->Item(map.Rooms[0].RoomImage)->topLevelItem());
+    // The scene's items: the map itself has none.
+    row.items = scene->items().size();
     row.redraw = BestMs(repeats, [&] {
         scene->RedrawMap(map);
         settle();
@@ -212,11 +202,13 @@ Row Measure(int rooms)
     hand->setChecked(false);
     QCoreApplication::processEvents();
 
-    // A point of the map area with no item under it, if there is one.
+    // A point of the map area with no room under it, if there is one.
+    MapWidget *view = window->View();
+    auto onRoom = [&](QPoint p) { return view->HitAt(view->ClientAt(p)).room >= 0; };
     QPoint free(5, 40);
-    for (int y = 40; y < 430 && scene->items(QPointF(free)).size() > 0; y += 7)
+    for (int y = 40; y < 430 && onRoom(free); y += 7)
         for (int x = 5; x < 650; x += 7)
-            if (scene->items(QPointF(x, y)).isEmpty()) {
+            if (!onRoom(QPoint(x, y))) {
                 free = QPoint(x, y);
                 break;
             }
@@ -235,7 +227,7 @@ Row Measure(int rooms)
         Send(viewport, QEvent::MouseButtonPress, room, Qt::LeftButton);
         Send(viewport, QEvent::MouseButtonRelease, room, Qt::LeftButton);
     });
-    if (!scene->SelectionMarker() || !prompts.Shown.isEmpty()) {
+    if (scene->FramedRoom() < 0 || !prompts.Shown.isEmpty()) {
         std::fprintf(stderr, "the click did not select the room, or a message came: %s\n",
                      qPrintable(prompts.Shown.join(QLatin1Char('\n'))));
         std::exit(1);
@@ -285,7 +277,7 @@ Row Measure(int rooms)
         Send(session->viewport, QEvent::MouseButtonPress, room, Qt::LeftButton);
         Send(session->viewport, QEvent::MouseButtonRelease, room, Qt::LeftButton);
         row.firstClick = std::min(row.firstClick, timer.nsecsElapsed() / 1e6);
-        if (!session->scene->SelectionMarker()) {
+        if (session->scene->FramedRoom() < 0) {
             std::fprintf(stderr, "the first click did not select the room\n");
             std::exit(1);
         }

@@ -97,6 +97,12 @@ public:
     // side while rooms are cut at the other; a map reaching further keeps
     // the view. Runs by itself once a map that replaced another is drawn.
     void KeepMapClear();
+    // The drawing of the current map the area paints with, made when
+    // first needed; null without a map.
+    MapDrawing *Drawing();
+    // What is painted topmost at a client point: the room and which of
+    // its picture, icons, number or frame, as a click there finds it.
+    MapDrawing::Hit HitAt(const QPointF &clientPos);
     // The rooms' extent in client coordinates: every room that is not
     // deleted, its whole picture. Empty without rooms.
     QRectF RoomBounds() const;
@@ -154,12 +160,7 @@ private:
     // Paints the map with squares and lines (below DetailScale).
     void PaintPlain();
     void SketchIsStale();
-    // The drawing of the current map, made when first needed; null
-    // without a map.
-    MapDrawing *Drawing();
     void DrawingChanged();
-    // What is painted topmost at a client point.
-    MapDrawing::Hit HitAt(const QPointF &clientPos);
 
     MapScene *mScene;
     qreal mScale = 1;

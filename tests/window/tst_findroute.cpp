@@ -49,7 +49,7 @@ class FindRouteTest : public QObject
     FindPanel *Find() { return mWindow->Find(); }
     RouteOverlay *Routes() { return mWindow->Routes(); }
     QPoint At(int room) { return QPoint(Map().Rooms[size_t(room)].X, Map().Rooms[size_t(room)].Y); }
-    int Framed() { return Scene()->SelectionMarker() ? MapScene::RoomOf(Scene()->SelectionMarker()) : -1; }
+    int Framed() { return Scene()->FramedRoom(); }
 
     // The room at (333, 275) and, grown from it, 1 and 2 to the east, 3 to
     // the south (unexplored), all linked; 4 far away and linked to nothing.

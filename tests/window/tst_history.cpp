@@ -19,9 +19,9 @@
 #include "window/editor.h"
 #include "window/mainwindow.h"
 #include "window/mapscene.h"
-#include "window/maptextitem.h"
 #include "window/mapundo.h"
 #include "window/recoverywriter.h"
+#include "shownmodel.h"
 
 #include <QAction>
 #include <QDir>
@@ -272,48 +272,14 @@ class HistoryTest : public QObject
         return false;
     }
 
-    // The scene shows what a fresh drawing of the model shows: each room's
-    // picture and label where the room is, hidden for a deleted room; an
-    // icon for each field that has one; every corridor picture shown unless
-    // it leads to a deleted room.
+    // The map area shows what a fresh drawing of the model shows: each
+    // room where it is, none for a deleted room, an icon for each field
+    // that has one, every corridor picture unless it leads to a deleted
+    // room.
     void VerifySceneShowsModel()
     {
-        if (!State().CurrentMap)
-            return;
-        const TMap &map = *State().CurrentMap;
-        MapScene *scene = mWindow->Scene();
-        for (int i = 0; i < map.RoomCount(); ++i) {
-            const TRoom &r = map.Rooms[size_t(i)];
-            const bool present = !map.IsForgotten(i);
-            QGraphicsItem *picture = scene->Item(r.RoomImage);
-            QVERIFY(picture);
-            QCOMPARE(picture->isVisible(), present);
-            auto *label = static_cast<MapTextItem *>(scene->Item(r.NumberLabel));
-            QVERIFY(label);
-            QCOMPARE(label->isVisible(), present);
-            if (!present)
-                continue;
-            QCOMPARE(scene->ClientPos(picture), QPointF(r.X - 25, r.Y - 25));
-            QCOMPARE(label->text(), r.Number.left(10));
-            const int codes[5] = {GolemIconCode(r.Golems), FountainIconCode(r.Fountain), ExitIconCode(r.HasExit),
-                                  MarkIconCode(r.Mark), TreasureIconCode(r.Treasure)};
-            const ViewHandle icons[5] = {r.GolemIcon, r.FountainIcon, r.ExitIcon, r.MarkIcon, r.TreasureIcon};
-            for (int s = 0; s < 5; ++s) {
-                auto *icon = static_cast<QGraphicsPixmapItem *>(scene->Item(icons[s]));
-                const bool showsPicture = icon && icon->isVisible() && !icon->pixmap().isNull();
-                // A room never re-applied since it was made has no icons yet.
-                if (codes[s] > 0 && icons[s] != NoView)
-                    QVERIFY2(showsPicture, qPrintable(QStringLiteral("room %1 slot %2").arg(i).arg(s)));
-                if (codes[s] < 0)
-                    QVERIFY2(!showsPicture, qPrintable(QStringLiteral("room %1 slot %2").arg(i).arg(s)));
-            }
-        }
-        for (int k = 0; k < map.Perexod.size(); ++k) {
-            const MapScene::CorridorPictureInfo info = scene->CorridorPicture(map.Perexod.Pictures[size_t(k)]);
-            QVERIFY(info.layer);
-            const bool live = !map.IsForgotten(map.Perexod.RoomA[size_t(k)]) && !map.IsForgotten(map.Perexod.RoomB[size_t(k)]);
-            QCOMPARE(info.shown, live);
-        }
+        const QString differs = ShownDiffersFromModel(*mWindow);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
 private slots:

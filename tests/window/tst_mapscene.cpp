@@ -1,6 +1,8 @@
 #include "model/appstate.h"
+#include "model/growth.h"
 #include "model/tmap.h"
 #include "render/iconplacement.h"
+#include "render/mapdrawing.h"
 #include "window/mapscene.h"
 
 #include <QPainter>
@@ -18,15 +20,17 @@ QString DataDir()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
 }
 
-// The client area as the scene paints it, on a transparent background.
-QImage Painted(MapScene &scene)
+// The client area as the map area paints it, with the pictures of `data`,
+// on a transparent background.
+QImage Painted(const TMap &map, const QString &data)
 {
     const QSize client(MapScene::ClientWidth, MapScene::ClientHeight);
     QImage image(client, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    scene.MakeItemsIn(QRectF(-scene.Offset(), client));
-    scene.render(&painter, QRectF(QPointF(0, 0), client), QRectF(-scene.Offset(), client));
+    MapPictures pictures(data, [](const QString &) {});
+    MapDrawing drawing(map, pictures, QFont(), Qt::black);
+    drawing.Paint(painter, image.rect(), QPointF(0, 0), 1);
     return image;
 }
 
@@ -36,26 +40,15 @@ QRect RoomSquare(const QPoint &centre)
     return QRect(centre - QPoint(25, 25), QSize(50, 50));
 }
 
-// A 50 x 50 square of the scene around a point, as the scene paints it.
-QImage PaintedAround(MapScene &scene, const QPointF &centre)
+// Links rooms a and b by a corridor leaving a in direction d, and asks the
+// scene for its picture, as growing does.
+void AddCorridor(MapScene &scene, TMap &map, int a, int b, int d)
 {
-    QImage image(50, 50, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(0, 0, 50, 50), QRectF(centre - QPointF(25, 25), QSizeF(50, 50)));
-    return image;
-}
-
-// Two rooms 70 px apart across `centre` and the east-west corridor picture
-// between them, centred there; its handle.
-ViewHandle AddCorridorAt(MapScene &scene, TMap &map, QPoint centre)
-{
-    const int a = map.AddRoomRecord(false);
-    map.SetRoomPosition(a, centre.x() - 35, centre.y());
-    const int b = map.AddRoomRecord(false);
-    map.SetRoomPosition(b, centre.x() + 35, centre.y());
-    scene.AddCorridorPicture(map, a, b, 3);
-    return map.Perexod.Pictures.back();
+    map.Rooms[size_t(a)].Corridors |= DirectionBit(d);
+    map.Rooms[size_t(b)].Corridors |= DirectionBit(Opposite(d));
+    map.Link(a, d) = b;
+    map.Link(b, Opposite(d)) = a;
+    scene.AddCorridorPicture(map, a, b, d);
 }
 
 } // namespace
@@ -173,10 +166,11 @@ private slots:
 
         // The first burst: two corridors from west to east, fountains in
         // rooms 0 and 2, the redraw.
-        scene.AddCorridorPicture(map, 0, 1, 3);
-        scene.AddCorridorPicture(map, 1, 2, 3);
-        scene.SetRoomIcon(map, 0, 3);
-        scene.SetRoomIcon(map, 2, 3);
+        AddCorridor(scene, map, 0, 1, 3);
+        AddCorridor(scene, map, 1, 2, 3);
+        map.Rooms[0].Fountain = map.Rooms[2].Fountain = 3;
+        scene.SetRoomIcon(map, 0, FountainIconCode(3));
+        scene.SetRoomIcon(map, 2, FountainIconCode(3));
         scene.RedrawMap(map);
         QCOMPARE(told.size(), file.isEmpty() ? 0 : 1);
         if (!file.isEmpty()) {
@@ -184,7 +178,7 @@ private slots:
             QCOMPARE(told[0].contains(QStringLiteral("файл не найден")), missing);
         }
 
-        const QImage painted = Painted(scene);
+        const QImage painted = Painted(map, data.path() + '/');
         // The room without a corridor or an icon.
         const QImage room = painted.copy(RoomSquare(centres[4]));
         if (file == "room_known.bmp") {
@@ -207,102 +201,13 @@ private slots:
         QCOMPARE(painted.copy(RoomSquare(centres[0])) == room, file == "luck.bmp");
 
         // The next burst tells the same file again, once.
-        scene.AddCorridorPicture(map, 2, 3, 3);
-        scene.SetRoomIcon(map, 3, 3);
+        AddCorridor(scene, map, 2, 3, 3);
+        map.Rooms[3].Fountain = 3;
+        scene.SetRoomIcon(map, 3, FountainIconCode(3));
         scene.RedrawMap(map);
         QCOMPARE(told.size(), file.isEmpty() ? 0 : 2);
         if (!file.isEmpty())
             QCOMPARE(told[1], told[0]);
-    }
-
-    // A corridor picture keeps its place wherever it lies: off the origin
-    // either way, far out, on the edge between the squares the pictures are
-    // grouped in (a picture goes with the square of its box's centre) and
-    // after the map has moved. Each paints as the one near the origin.
-    void corridorPictures_keepTheirPlaceAnywhere()
-    {
-        AppState state;
-        MapScene scene(DataDir());
-        TMap &map = state.CreateMap();
-        const qint32 far = 2147483000;
-        // The centre of each picture and the square it must share with the
-        // others of the same square, and only with them.
-        const struct
-        {
-            QPoint centre;
-            QPoint square;
-        } cases[] = {
-            {{100, 100}, {0, 0}},          {{1023, 300}, {0, 0}},
-            {{1024, 400}, {1, 0}},         {{1024, 1024}, {1, 1}},
-            {{2047, 2047}, {1, 1}},        {{-1, -1}, {-1, -1}},
-            {{-1024, 100}, {-1, 0}},       {{-1025, 200}, {-2, 0}},
-            {{-1000000, 999999}, {-977, 976}}, {{far, -far}, {2097151, -2097152}},
-            {{-far, far}, {-2097152, 2097151}},
-        };
-        std::vector<ViewHandle> handles;
-        for (const auto &c : cases)
-            handles.push_back(AddCorridorAt(scene, map, c.centre));
-        const QImage reference = PaintedAround(scene, cases[0].centre);
-        QVERIFY(reference != QImage(50, 50, QImage::Format_ARGB32) && !reference.isNull());
-        std::map<const QGraphicsItem *, QPoint> squareOf;
-        for (size_t k = 0; k < std::size(cases); ++k) {
-            const QPoint centre = cases[k].centre;
-            const MapScene::CorridorPictureInfo info = scene.CorridorPicture(handles[k]);
-            QVERIFY(info.layer);
-            QCOMPARE(info.clientPos, QPointF(centre - QPoint(25, 25)));
-            QCOMPARE(info.clientBox.center(), QPointF(centre));
-            const auto [known, added] = squareOf.emplace(info.layer, cases[k].square);
-            QVERIFY2(added || known->second == cases[k].square, qPrintable(QString::number(k)));
-            if (std::abs(centre.x()) < 100000)
-                QCOMPARE(PaintedAround(scene, centre), reference);
-        }
-        QCOMPARE(squareOf.size(), size_t(9));
-
-        // Moving the map moves the pictures made before and after alike.
-        scene.MoveMapItems(-37, 5000);
-        const ViewHandle moved = AddCorridorAt(scene, map, {-37 + 1100, 5000 + 1100});
-        QCOMPARE(scene.CorridorPicture(moved).clientPos, QPointF(-37 + 1100 - 25, 5000 + 1100 - 25));
-        QCOMPARE(PaintedAround(scene, QPointF(1100, 1100)), reference);
-        QCOMPARE(scene.CorridorPicture(handles[3]).clientPos, QPointF(1024 - 37 - 25, 1024 + 5000 - 25));
-        QCOMPARE(scene.CorridorPicture(moved).layer, scene.CorridorPicture(handles[3]).layer);
-    }
-
-    // Destroying most pictures of a square closes the rest up; every handle
-    // still finds its own picture, in the order they were made.
-    void corridorPictures_destroyedLeaveTheOthersFound()
-    {
-        AppState state;
-        MapScene scene(DataDir());
-        TMap &map = state.CreateMap();
-        std::vector<ViewHandle> handles;
-        std::vector<QPoint> centres;
-        for (int k = 0; k < 120; ++k) {
-            centres.push_back(QPoint(100 + k % 10 * 80, 100 + k / 10 * 70));
-            handles.push_back(AddCorridorAt(scene, map, centres.back()));
-        }
-        const QGraphicsItem *layer = scene.CorridorPicture(handles[0]).layer;
-        scene.HideItem(handles[8]);
-        for (int k = 0; k < 120; ++k)
-            if (k % 4 != 0)
-                scene.DestroyItem(handles[size_t(k)]);
-        scene.HideItem(handles[12]);
-        scene.ShowItem(handles[8]);
-        int order = INT_MAX;
-        for (int k = 0; k < 120; ++k) {
-            const MapScene::CorridorPictureInfo info = scene.CorridorPicture(handles[size_t(k)]);
-            if (k % 4 != 0) {
-                QVERIFY(!info.layer);
-                continue;
-            }
-            QCOMPARE(info.layer, layer);
-            QCOMPARE(info.clientPos, QPointF(centres[size_t(k)] - QPoint(25, 25)));
-            QCOMPARE(info.shown, k != 12);
-            QCOMPARE(scene.IsShown(handles[size_t(k)]), k != 12);
-            QVERIFY(info.paintOrder < order); // the first made in front
-            order = info.paintOrder;
-        }
-        // Closed up: fewer places than pictures made stand behind the first.
-        QVERIFY(scene.CorridorPicture(handles[0]).paintOrder < 119);
     }
 };
 

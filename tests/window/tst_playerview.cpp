@@ -109,10 +109,10 @@ class PlayerViewTest : public QObject
     // The room the selection frame rings, or -1.
     int FramedRoom()
     {
-        const QGraphicsItem *frame = mWindow->Scene()->SelectionMarker();
-        if (!frame || !frame->isVisible())
+        const MapDrawing::FrameMark &frame = mWindow->Scene()->Frame();
+        if (!frame.shown)
             return -1;
-        const QPointF centre = mWindow->Scene()->ClientPos(frame) + QPointF(27, 27);
+        const QPointF centre = frame.corner + QPointF(27, 27);
         for (int i = 0; i < Map().RoomCount(); ++i)
             if (QLineF(centre, QPointF(Map().Rooms[size_t(i)].X, Map().Rooms[size_t(i)].Y)).length() < 1.5)
                 return i;

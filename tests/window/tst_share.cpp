@@ -157,7 +157,9 @@ private slots:
             auto *table = dialog.findChild<QTableWidget *>("MergeConflicts");
             rows = table->rowCount();
             table->setCurrentCell(2, 0); // the mark of room 8
-            framed = window->Scene()->SelectionMarker()->sceneBoundingRect().center();
+            const MapDrawing::FrameMark &frame = window->Scene()->Frame();
+            if (frame.shown)
+                framed = QRectF(frame.corner - window->Scene()->Offset(), QSizeF(frame.picture.size())).center();
             dialog.setAll(MergeKeep::Theirs);
             auto *first = qobject_cast<QComboBox *>(table->cellWidget(0, 5));
             first->setCurrentIndex(first->findData(int(MergeKeep::Both)));

@@ -524,10 +524,9 @@ private slots:
         QCOMPARE(Map().Link(3, 7), 2);
         QCOMPARE(Map().Link(2, 3), 3);
         QCOMPARE(Map().Link(3, 1), 4);
-        {
-            auto *picture = mWindow->Scene()->Item(Map().Rooms[3].RoomImage);
-            QVERIFY(picture && picture->isVisible());
-        }
+        // room 3 is on the map, where a click finds it
+        QVERIFY(RoomIsPresent(Map(), 3));
+        QCOMPARE(mWindow->View()->HitAt(QPointF(Map().Rooms[3].X, Map().Rooms[3].Y)).room, 3);
         // a redraw keeps the button disabled for this map
         mWindow->Scene()->RedrawMap(Map());
         QVERIFY(!Button("SpeedButton6")->isEnabled());
@@ -648,8 +647,8 @@ private slots:
             picture = list->item(0)->icon().pixmap(CandidatesDialog::PictureSize).toImage();
             for (int i = 0; i < list->count(); ++i)
                 rows << list->item(i)->text();
-            if (QGraphicsItem *frame = mWindow->Scene()->SelectionMarker())
-                framed = mWindow->Scene()->ClientPos(frame).toPoint();
+            if (const MapDrawing::FrameMark &frame = mWindow->Scene()->Frame(); frame.shown)
+                framed = frame.corner.toPoint();
             list->setCurrentRow(1);
             Press(d, "MergeChosen");
         });

@@ -226,7 +226,17 @@ private slots:
         QCOMPARE(fresh.RoomCount(), 1);
         QCOMPARE(QPoint(fresh.Rooms[0].X, fresh.Rooms[0].Y), QPoint(333, 275));
         // shown where its coordinates say, from the map area's corner
-        QCOMPARE(window->Scene()->ClientPos(window->Scene()->Item(fresh.Rooms[0].RoomImage)), QPointF(308, 250));
+        {
+            // the picture's corner stands at (308, 250): painted there, not
+            // left of it nor above it
+            const QImage shown = window->View()->grab().toImage();
+            const QColor background = window->View()->backgroundBrush().color();
+            QVERIFY(shown.pixelColor(308, 250) != background);
+            QCOMPARE(shown.pixelColor(307, 250), background);
+            QCOMPARE(shown.pixelColor(308, 249), background);
+            QCOMPARE(window->View()->HitAt(QPointF(308, 250)).room, 0);
+            QCOMPARE(window->View()->HitAt(QPointF(307, 250)).room, -1);
+        }
         QCOMPARE(window->View()->mapFromScene(QPointF(333, 275) - window->Scene()->Offset()), QPoint(333, 275));
     }
 
@@ -247,10 +257,10 @@ private slots:
         QVERIFY(painted.pixelColor(720, 440) != background);
 
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(735, 450));
-        QVERIFY(scene->SelectionMarker());
-        QCOMPARE(scene->ClientPos(scene->SelectionMarker()), QPointF(720 - 27, 440 - 27));
+        QVERIFY(scene->Frame().shown);
+        QCOMPARE(scene->Frame().corner, QPointF(720 - 27, 440 - 27));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(190, 210));
-        QCOMPARE(scene->ClientPos(scene->SelectionMarker()), QPointF(200 - 27, 200 - 27));
+        QCOMPARE(scene->Frame().corner, QPointF(200 - 27, 200 - 27));
 
         // a hand-mode drag moves the rooms by the pointer's way
         window->findChild<QToolButton *>("SpeedButton1")->click();
@@ -260,7 +270,7 @@ private slots:
         const TMap &map = *editor->State.CurrentMap;
         QCOMPARE(QPoint(map.Rooms[1].X, map.Rooms[1].Y), QPoint(770, 490));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(785, 505));
-        QCOMPARE(scene->ClientPos(scene->SelectionMarker()), QPointF(770 - 27, 490 - 27));
+        QCOMPARE(scene->Frame().corner, QPointF(770 - 27, 490 - 27));
         QVERIFY(window->View()->grab().toImage().pixelColor(770, 490) != background);
 
         // a double click asks for the room dialog on the room under it

@@ -86,10 +86,10 @@ class ZoomPanTest : public QObject
     // The room the selection frame rings, or -1.
     int FramedRoom()
     {
-        const QGraphicsItem *frame = Scene()->SelectionMarker();
-        if (!frame || !frame->isVisible())
+        const MapDrawing::FrameMark &frame = Scene()->Frame();
+        if (!frame.shown)
             return -1;
-        const QPointF centre = Scene()->ClientPos(frame) + QPointF(27, 27);
+        const QPointF centre = frame.corner + QPointF(27, 27);
         for (int i = 0; i < Map().RoomCount(); ++i)
             if (QLineF(centre, Centre(i)).length() < 1.5)
                 return i;
