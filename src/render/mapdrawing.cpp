@@ -24,6 +24,53 @@ qint64 FloorDiv(qint64 a, qint64 b)
 
 } // namespace
 
+void MapDrawing::SortByCell(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last)
+{
+    // When the cells the entries lie in span a grid not much larger than
+    // their number (a map's rooms lie close together), each entry is
+    // swapped straight into its cell's part, in place, and only the few
+    // entries of each cell are then put in index order. Otherwise they are
+    // compared.
+    const size_t count = size_t(last - first);
+    quint64 top = ~quint64(0), bottom = 0, left = ~quint64(0), right = 0;
+    for (auto it = first; it != last; ++it) {
+        const quint64 row = it->cell >> 32, column = it->cell & 0xFFFFFFFFu;
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+        left = std::min(left, column);
+        right = std::max(right, column);
+    }
+    if (count < 1024 || (bottom - top + 1) * (right - left + 1) > count + 65536) {
+        std::sort(first, last);
+        return;
+    }
+    const quint64 columns = right - left + 1;
+    const size_t cells = size_t((bottom - top + 1) * columns);
+    auto slot = [&](const Entry &e) {
+        return size_t(((e.cell >> 32) - top) * columns + ((e.cell & 0xFFFFFFFFu) - left));
+    };
+    std::vector<quint32> end(cells, 0);
+    for (auto it = first; it != last; ++it)
+        ++end[slot(*it)];
+    std::vector<quint32> next(cells, 0);
+    for (size_t k = 0, at = 0; k < cells; ++k) {
+        next[k] = quint32(at);
+        at += end[k];
+        end[k] = quint32(at);
+    }
+    for (size_t k = 0; k < cells; ++k) {
+        while (next[k] < end[k]) {
+            const size_t home = slot(first[next[k]]);
+            if (home == k)
+                ++next[k];
+            else
+                std::swap(first[next[k]], first[next[home]++]);
+        }
+    }
+    for (size_t k = 0, begin = 0; k < cells; begin = end[k++])
+        std::sort(first + qsizetype(begin), first + qsizetype(end[k]));
+}
+
 MapDrawing::MapDrawing(const TMap &map, MapPictures &pictures, const QFont &windowFont,
                        const QColor &text)
     : mMap(map), mPictures(pictures), mFonts(windowFont), mText(text)
@@ -49,7 +96,7 @@ void MapDrawing::Build()
         mRoomCell[size_t(i)] = cell;
         mRooms.push_back({cell, quint32(i)});
     });
-    std::sort(mRooms.begin(), mRooms.end());
+    SortByCell(mRooms.begin(), mRooms.end());
     IndexCorridors();
 }
 
@@ -97,7 +144,7 @@ void MapDrawing::IndexCorridorsFrom(int first)
         const qint64 half = MapPictures::CorridorBoxSize / 2;
         mCorridors.push_back({CellOf(c.left + half, c.top + half), quint32(p)});
     }
-    std::sort(mCorridors.begin() + qsizetype(sorted), mCorridors.end());
+    SortByCell(mCorridors.begin() + qsizetype(sorted), mCorridors.end());
     std::inplace_merge(mCorridors.begin(), mCorridors.begin() + qsizetype(sorted), mCorridors.end());
 }
 

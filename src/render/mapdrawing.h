@@ -156,6 +156,8 @@ private:
         }
     };
     static constexpr quint64 NoCell = ~quint64(0);
+    // Sorts entries made in index order into the index's order.
+    static void SortByCell(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last);
     // Calls visit(index) for the entries of the cells `area` touches, cell
     // row after cell row.
     template <class Visit>
@@ -170,7 +172,6 @@ private:
     // Every corridor picture indexed afresh, and the ones from `first` on.
     void IndexCorridors();
     void IndexCorridorsFrom(int first);
-    void SortCorridors();
     void Build();
     void PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale, const Layer &overRooms);
     void PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);

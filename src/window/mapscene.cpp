@@ -101,6 +101,7 @@ void MapScene::DestroyMapItems(TMap &map)
     mDrawn = {};
     mFrame = MapDrawing::FrameMark();
     mChanged.clear();
+    mAllChanged = false;
     emit MapReplaced();
     emit MapItemsDestroyed(map.RoomCount());
     update();
@@ -154,7 +155,17 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
 
 void MapScene::NoteChanged(int room)
 {
-    mChanged.push_back(room);
+    // A load or a merge changes every room, several times over: past a
+    // share of the map it is cheaper to say that everything changed than
+    // to list and sort the rooms.
+    if (mAllChanged)
+        return;
+    if (mChanged.size() > qsizetype(mDrawn.size() / 16) + 4096) {
+        mAllChanged = true;
+        mChanged = {};
+    } else {
+        mChanged.push_back(room);
+    }
     if (mFlushQueued)
         return;
     mFlushQueued = true;
@@ -164,6 +175,11 @@ void MapScene::NoteChanged(int room)
 void MapScene::FlushChanges()
 {
     mFlushQueued = false;
+    if (mAllChanged) {
+        mAllChanged = false;
+        emit MapReplaced();
+        return;
+    }
     if (mChanged.isEmpty())
         return;
     QVector<int> changed;

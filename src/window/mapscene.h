@@ -117,5 +117,7 @@ private:
 
     // Rooms changed since the last RoomsChanged.
     QVector<int> mChanged;
+    // So many rooms changed that all may have.
+    bool mAllChanged = false;
     bool mFlushQueued = false;
 };
