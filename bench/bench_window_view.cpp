@@ -116,16 +116,31 @@ int Child(const QString &file)
     }
     out["paint100"] = MedianMs(Repeats, [&](int) { PaintMap(window); });
     SetHandMode(window, true);
+    PaintCounter counter(MapArea(window));
     out["drag"] = MedianMs(Repeats, [&](int k) {
         const QPoint by(k % 2 ? -70 : 70, 0);
         DragMap(window, rooms[0], rooms[0] + by);
     });
+    // The share of the area a drag paints: what it uncovers, not less.
+    const qint64 area = qint64(MapArea(window)->width()) * MapArea(window)->height();
+    out["dragPainted"] = counter.pixels / double(Repeats) / area;
+    if (counter.paints < Repeats) {
+        std::fprintf(stderr, "a drag painted nothing\n");
+        return 1;
+    }
     SetHandMode(window, false);
     out["click"] = MedianMs(Repeats, [&](int k) { ClickMap(window, rooms[k % 2]); });
+    counter.paints = 0;
+    counter.pixels = 0;
     out["clickPaint"] = MedianMs(Repeats, [&](int k) {
         ClickMap(window, rooms[k % 2]);
-        PaintMap(window);
+        PaintPending(window);
     });
+    out["clickPainted"] = counter.pixels / double(Repeats) / area;
+    if (counter.paints < Repeats) {
+        std::fprintf(stderr, "a click painted nothing\n");
+        return 1;
+    }
     // Hints of the ingredients' cost: every room has one.
     if (!SetHintMode(window, 3)) {
         std::fprintf(stderr, "the hints cannot be switched on\n");
@@ -253,11 +268,13 @@ int main(int argc, char *argv[])
             std::printf("%d rooms: no hint was shown; the hint figure times a look that found nothing\n", rooms);
         QFile::remove(file);
     }
-    std::printf("at 100 %%\n%7s | %9s %9s %9s %16s %9s\n", "rooms", "paint", "drag", "click", "click, painted",
-                "hint");
+    std::printf("at 100 %%\n%7s | %9s %9s %9s %16s %9s | %14s %15s\n", "rooms", "paint", "drag", "click",
+                "click, painted", "hint", "drag paints %", "click paints %");
     for (const auto &[rooms, m] : rows)
-        std::printf("%7d | %9.3f %9.3f %9.4f %16.3f %9.4f\n", rooms, m["paint100"], m["drag"], m["click"],
-                    m["clickPaint"], m["hint"]);
+        std::printf("%7d | %9.3f %9.3f %9.4f %16.3f %9.4f | %14.1f %15.1f\n", rooms, m["paint100"], m["drag"],
+                    m["click"], m["clickPaint"], m["hint"], 100 * m["dragPainted"], 100 * m["clickPainted"]);
+    std::printf("paint: the whole area; drag and click: with the paint the event loop delivers, of the part "
+                "they change (the share of the area it covers)\n");
     std::printf("\nthe whole map in view\n%7s | %9s %9s %9s %9s %9s\n", "rooms", "scale %", "shown", "paint",
                 "zoom step", "pan");
     for (const auto &[rooms, m] : rows)

@@ -16,9 +16,11 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -37,10 +39,40 @@ inline QWidget *MapArea(MainWindow *window)
     return window->View()->viewport();
 }
 
-// One paint of the map area, now.
+// One paint of the map area, now, all of it.
 inline void PaintMap(MainWindow *window)
 {
     MapArea(window)->repaint();
+}
+
+// Counts the paints of a widget and the pixels they cover.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    qint64 pixels = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                pixels += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
+// The paint the window has waiting, as the event loop delivers it at the
+// next frame after an input event: only the parts of the map area marked
+// as changed. The frame is not waited for: the window is asked for it now.
+inline void PaintPending(MainWindow *window)
+{
+    QCoreApplication::processEvents();
+    QEvent frame(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window->windowHandle(), &frame);
 }
 
 // Gives the map area `size` by growing or shrinking the window.
@@ -90,7 +122,7 @@ inline void DragMap(MainWindow *window, const QPoint &from, const QPoint &to)
     SendMouse(area, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     SendMouse(area, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     SendMouse(area, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    area->repaint();
+    PaintPending(window);
 }
 
 // The pointer moved to `pos` and resting there: the hint the map area

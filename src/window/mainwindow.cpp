@@ -468,13 +468,16 @@ void MainWindow::RoomDblClick(const QPoint &pos)
 
 void MainWindow::MouseDown(const QPoint &pos)
 {
-    if (HandMode())
+    if (HandMode()) {
         mDragStart = pos;
+        mDragging = true;
+    }
 }
 
 void MainWindow::MouseUp(const QPoint &pos)
 {
-    if (mDragStart.isNull())
+    // A press at the client point (0, 0) starts a drag like any other.
+    if (!mDragging)
         return;
     if (HandMode()) {
         const int dx = mDragStart.x() - pos.x();
@@ -483,6 +486,7 @@ void MainWindow::MouseUp(const QPoint &pos)
         mHistory->CommitDrag();
     }
     mDragStart = QPoint();
+    mDragging = false;
 }
 
 void MainWindow::ShowContextMenu(const QPoint &clientPos, const QPoint &globalPos)

@@ -209,4 +209,5 @@ private:
     QCursor mCursors[3];
     int mHintMode = 0;
     QPoint mDragStart;
+    bool mDragging = false;
 };

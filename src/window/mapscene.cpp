@@ -55,8 +55,10 @@ void MapScene::RedrawMap(TMap &map)
 {
     mHandles.RedrawMap(map);
     // The frame goes in front of the room pictures once the map is redrawn.
-    if (mFrame.shown && mFrame.room >= 0 && mFrame.room < map.RoomCount())
+    if (mFrame.shown && mFrame.behindAll && mFrame.room >= 0 && mFrame.room < map.RoomCount()) {
         mFrame.behindAll = false;
+        FrameChanged(mFrame);
+    }
     if (mDrawn.size() < size_t(map.RoomCount()))
         mDrawn.resize(size_t(map.RoomCount()));
     bool kinds[3] = {false, false, false};
@@ -88,7 +90,6 @@ void MapScene::RedrawMap(TMap &map)
     FlushChanges();
     emit MapRedrawn();
     mPictures.EndBurst();
-    update();
 }
 
 void MapScene::DestroyMapItems(TMap &map)
@@ -130,14 +131,29 @@ void MapScene::SetAreaSize(const QSizeF &size)
     setSceneRect(QRectF(-mOffset, mAreaSize));
 }
 
+void MapScene::FrameChanged(const MapDrawing::FrameMark &before)
+{
+    // The map area paints the frame itself, again only where it was and
+    // where it is (with a pixel around for smoothing at other scales).
+    auto box = [this](const MapDrawing::FrameMark &frame) {
+        return QRectF(frame.corner - mOffset, QSizeF(frame.picture.size())).adjusted(-2, -2, 2, 2);
+    };
+    if (before.shown)
+        update(box(before));
+    if (mFrame.shown)
+        update(box(mFrame));
+}
+
 void MapScene::DestroySelectionMarker()
 {
+    const MapDrawing::FrameMark before = mFrame;
     mFrame = MapDrawing::FrameMark();
-    update(); // the map area paints the frame itself
+    FrameChanged(before);
 }
 
 void MapScene::ShowSelectionMarker(TMap &map, int index)
 {
+    const MapDrawing::FrameMark before = mFrame;
     if (mFrame.picture.isNull())
         mFrame.picture = mPictures.Transparent(QStringLiteral("roomselect.bmp")).toImage();
     TRoom &r = map.Rooms[size_t(index)];
@@ -148,7 +164,7 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
     // next redraw.
     mFrame.behindAll = true;
     r.Selected = false;
-    update(); // the map area paints the frame itself
+    FrameChanged(before);
 }
 
 // --- Announcing what changed ----------------------------------------------------

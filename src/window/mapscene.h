@@ -89,6 +89,8 @@ signals:
     void PictureError(const QString &error);
 
 private:
+    // Asks the map area to paint again where the frame was and is.
+    void FrameChanged(const MapDrawing::FrameMark &before);
     // Notes a room for the next RoomsChanged.
     void NoteChanged(int room);
 

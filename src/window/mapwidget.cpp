@@ -46,7 +46,8 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent)
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
     setDragMode(QGraphicsView::NoDrag);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // A click paints again only where the frame was and is.
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setBackgroundBrush(palette().color(QPalette::Button));
     setMouseTracking(true);
@@ -57,9 +58,17 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent)
     connect(scene, &MapScene::MapMoved, this, &MapWidget::OnMapMoved);
     connect(scene, &MapScene::MapReplaced, this, &MapWidget::OnMapReplaced);
     connect(scene, &MapScene::MapRedrawn, this, [this] {
-        // A picture file changed on disk shows from the next redraw on.
+        // A picture file changed on disk shows from the next redraw on: the
+        // area is painted again when a room picture is another.
+        qint64 before[3], after[3];
+        for (int kind = 0; kind < 3; ++kind)
+            before[kind] = mPictures.RoomPicture(kind).cacheKey();
         mPictures.ForgetRoomPictures();
+        for (int kind = 0; kind < 3; ++kind)
+            after[kind] = mPictures.RoomPicture(kind).cacheKey();
         mPictures.EndBurst();
+        if (!std::equal(std::begin(before), std::end(before), std::begin(after)))
+            viewport()->update();
         SketchIsStale();
         // A map drawn for the first time: the first one, or one that took
         // another's place.
@@ -121,6 +130,12 @@ void MapWidget::OnMapMoved(int dx, int dy)
     if (mDrawing)
         mDrawing->Move(dx, dy);
     DrawingChanged();
+}
+
+bool MapWidget::PaintsInParts() const
+{
+    const QPointF corner = ClientOf(QPoint(0, 0));
+    return mScale == 1 && corner == corner.toPoint();
 }
 
 void MapWidget::OnMapReplaced()
@@ -509,14 +524,19 @@ void MapWidget::drawBackground(QPainter *painter, const QRectF &rect)
     // Painted in the area's own pixels, from the client point at its corner.
     painter->save();
     painter->resetTransform();
-    const QRect target = viewport()->rect();
-    const QPointF topLeft = ClientOf(QPoint(0, 0));
+    QRect target = viewport()->rect();
+    QPointF topLeft = ClientOf(QPoint(0, 0));
+    if (PaintsInParts()) {
+        // Only the part asked for, in whole pixels.
+        target &= mapFromScene(rect).boundingRect().adjusted(-1, -1, 1, 1);
+        topLeft += QPointF(target.topLeft());
+    }
     const MapDrawing::FrameMark &frame = mScene->Frame();
     if (frame.shown && frame.behindAll) {
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform, mScale != 1);
         painter->scale(mScale, mScale);
-        painter->drawImage(frame.corner - topLeft, frame.picture);
+        painter->drawImage(frame.corner - topLeft + QPointF(target.topLeft()) / mScale, frame.picture);
         painter->restore();
     }
     MapDrawing::Layer overRooms;

@@ -161,6 +161,10 @@ private:
     void PaintPlain();
     void SketchIsStale();
     void DrawingChanged();
+    // Whether a part of the area painted alone is exactly that part of the
+    // whole painted at once (at 100 %, from a whole client point), so that
+    // painting only what changed shows what a full paint would.
+    bool PaintsInParts() const;
 
     MapScene *mScene;
     qreal mScale = 1;

@@ -240,6 +240,27 @@ private slots:
         QCOMPARE(window->View()->mapFromScene(QPointF(333, 275) - window->Scene()->Offset()), QPoint(333, 275));
     }
 
+    // A hand-mode drag that starts on the client point (0, 0) moves the
+    // map like any other.
+    void handDrag_fromTheClientOrigin_movesTheMap()
+    {
+        const auto editor = Start();
+        MainWindow *window = editor->Window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        MakeMap(*editor, {{200, 200}, {270, 200}});
+        QWidget *viewport = window->View()->viewport();
+        // (QTest takes the area's own (0, 0) for its middle.)
+        const QPoint origin(5, 5);
+        window->View()->ShowClientAt(QPointF(0, 0), origin);
+        QCOMPARE(window->View()->ClientAt(origin), QPointF(0, 0));
+        const TMap &map = *editor->State.CurrentMap;
+        const QPoint before(map.Rooms[0].X, map.Rooms[0].Y);
+        window->findChild<QToolButton *>("SpeedButton1")->click();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, origin);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, origin + QPoint(30, 40));
+        QCOMPARE(QPoint(map.Rooms[0].X, map.Rooms[0].Y), before + QPoint(30, 40));
+    }
+
     // Rooms in the part of the map that only a larger window shows are
     // drawn and answer clicks, also after the map has been dragged.
     void click_hitsTheRoomUnderThePointerAfterAResize()
