@@ -33,6 +33,14 @@ struct FreshDrawing
           drawing(map, pictures, scene.WindowFont(), QApplication::palette().color(QPalette::WindowText))
     {
     }
+    // The room picture of a kind as an image, read once.
+    const QImage &RoomImage(int kind)
+    {
+        if (roomImages[kind].isNull())
+            roomImages[kind] = pictures.RoomPicture(kind).toImage();
+        return roomImages[kind];
+    }
+    QImage roomImages[3];
 };
 
 // The part of the map the map area shows, painted by a fresh drawing as the
@@ -100,6 +108,34 @@ inline QString ShownDiffersAround(MapWidget &view, MapScene &scene, const TMap &
     return ShownDiffers(view, scene, map);
 }
 
+// Whether `at` lies in `box`, its left and top edges included, as a pixel
+// of a picture does.
+inline bool Inside(const QRectF &box, QPointF at)
+{
+    return at.x() >= box.left() && at.y() >= box.top() && at.x() < box.right() && at.y() < box.bottom();
+}
+
+// Where a room's number is laid out, in map coordinates; empty without one.
+inline QRectF LabelBox(FreshDrawing &fresh, const TRoom &r)
+{
+    QString text = RoomLook::LabelText(r);
+    if (text.isEmpty())
+        return QRectF();
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, fresh.drawing.LabelFont(int(r.Number.size())));
+    return RoomLook::LayOutLabel(layout).translated(qreal(r.X), qreal(r.Y));
+}
+
+// The boxes of a room's icons, in the order they are painted.
+inline QVector<QRectF> IconBoxes(FreshDrawing &fresh, const TRoom &r)
+{
+    QVector<QRectF> boxes;
+    fresh.drawing.ForEachIcon(r, [&](const MapDrawing::IconPicture &icon) {
+        boxes.append(QRectF(QPointF(qreal(icon.left), qreal(icon.top)), QSizeF(icon.pixmap->size())));
+    });
+    return boxes;
+}
+
 // What a click at client point `at` must meet, searched through every room
 // of the map in the order things are painted: the numbers, the later room's
 // in front; the icons, the later room's and the later painted in front; the
@@ -108,39 +144,22 @@ inline QString ShownDiffersAround(MapWidget &view, MapScene &scene, const TMap &
 inline MapDrawing::Hit ExpectedHit(FreshDrawing &fresh, const TMap &map, const MapDrawing::FrameMark &frame,
                                    QPointF at)
 {
-    auto inside = [&](qreal left, qreal top, QSizeF size) {
-        return at.x() >= left && at.y() >= top && at.x() < left + size.width() && at.y() < top + size.height();
-    };
     auto paints = [&](const QImage &picture, QPointF corner) {
-        if (!inside(corner.x(), corner.y(), picture.size()))
+        if (!Inside(QRectF(corner, QSizeF(picture.size())), at))
             return false;
         const QPoint pixel(int(std::floor(at.x() - corner.x())), int(std::floor(at.y() - corner.y())));
         return !picture.hasAlphaChannel() || qAlpha(picture.pixel(pixel)) != 0;
     };
-    for (int i = map.RoomCount(); i-- > 0;) {
-        if (!RoomIsPresent(map, i))
-            continue;
-        const TRoom &r = map.Rooms[size_t(i)];
-        QString text = RoomLook::LabelText(r);
-        if (text.isEmpty())
-            continue;
-        text.replace(u'\n', QChar::LineSeparator);
-        QTextLayout layout(text, fresh.drawing.LabelFont(int(r.Number.size())));
-        const QRectF box = RoomLook::LayOutLabel(layout).translated(qreal(r.X), qreal(r.Y));
-        if (inside(box.left(), box.top(), box.size()))
+    for (int i = map.RoomCount(); i-- > 0;)
+        if (RoomIsPresent(map, i) && Inside(LabelBox(fresh, map.Rooms[size_t(i)]), at))
             return {i, MapDrawing::Part::Label, -1};
-    }
     for (int i = map.RoomCount(); i-- > 0;) {
         if (!RoomIsPresent(map, i))
             continue;
-        int found = -1, place = 0;
-        fresh.drawing.ForEachIcon(map.Rooms[size_t(i)], [&](const MapDrawing::IconPicture &icon) {
-            if (inside(qreal(icon.left), qreal(icon.top), icon.pixmap->size()))
-                found = place;
-            ++place;
-        });
-        if (found >= 0)
-            return {i, MapDrawing::Part::Icon, found};
+        const QVector<QRectF> icons = IconBoxes(fresh, map.Rooms[size_t(i)]);
+        for (int k = int(icons.size()); k-- > 0;)
+            if (Inside(icons[k], at))
+                return {i, MapDrawing::Part::Icon, k};
     }
     const bool onFrame = frame.shown && paints(frame.picture, frame.corner);
     if (onFrame && !frame.behindAll)
@@ -149,7 +168,7 @@ inline MapDrawing::Hit ExpectedHit(FreshDrawing &fresh, const TMap &map, const M
         if (!RoomIsPresent(map, i))
             continue;
         const TRoom &r = map.Rooms[size_t(i)];
-        const QImage picture = fresh.pictures.RoomPicture(MapPictures::RoomPictureKind(r)).toImage();
+        const QImage &picture = fresh.RoomImage(MapPictures::RoomPictureKind(r));
         const qreal half = RoomLook::RoomSize / 2;
         if (paints(picture, QPointF(qreal(r.X) - half, qreal(r.Y) - half)))
             return {i, MapDrawing::Part::Picture, -1};

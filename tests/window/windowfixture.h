@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 inline QString DataDir()
 {
@@ -101,6 +102,13 @@ struct WindowFixture
     }
 
     void Click(const QPoint &p) { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p); }
+    // A click at client point `at`, wherever the view stands.
+    void ClickAt(const QPointF &at)
+    {
+        if (!View()->VisibleClientRect().adjusted(1, 1, -1, -1).contains(at))
+            View()->ShowClientAt(at, QRectF(Viewport()->rect()).center());
+        Click(View()->AreaPosOf(at).toPoint());
+    }
     void DoubleClick(const QPoint &p)
     {
         QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p);
@@ -130,6 +138,18 @@ struct WindowFixture
     {
         FreshDrawing fresh(*Scene(), Map());
         return ExpectedHit(fresh, Map(), Scene()->Frame(), at);
+    }
+
+    // The first whole client point of `area`, row by row, for which `test`
+    // holds.
+    template <class Test>
+    static std::optional<QPoint> FirstPoint(const QRect &area, Test test)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (test(QPointF(x, y)))
+                    return QPoint(x, y);
+        return std::nullopt;
     }
 
     // Writes a picture file with a later modification time than the last
