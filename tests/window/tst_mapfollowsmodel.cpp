@@ -1,150 +1,149 @@
 // The map area shows the model as it is after every edit, move, deletion
-// and redraw, and the pictures as their files are on disk.
+// and redraw, wherever the view goes, and the pictures as their files are
+// on disk.
 
 #include "windowfixture.h"
+
 #include "model/deletion.h"
+#include "model/walk.h"
+#include "paintedpicture.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
-
 #include <QtTest>
+
+namespace {
+
+// A map scene and a map area of their own on a data folder of the test's,
+// without the rest of the window.
+struct OwnArea
+{
+    AppState state;
+    MapScene scene;
+    MapWidget view;
+    explicit OwnArea(const QString &dataDir) : scene(dataDir), view(&scene)
+    {
+        view.SetMapProvider([this]() -> const TMap * { return state.CurrentMap.get(); });
+        view.resize(MapScene::ClientWidth, MapScene::ClientHeight);
+        view.show();
+    }
+    QImage Grab()
+    {
+        view.viewport()->repaint();
+        return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+} // namespace
 
 class MapFollowsModelTest : public QObject, public WindowFixture
 {
     Q_OBJECT
+
+    // Empty when every present room, seen at the middle of the map area at
+    // 100 % and the whole map at 30 %, shows as a fresh drawing shows it.
+    QString EveryRoomDiffers()
+    {
+        for (int i = 0; i < Map().RoomCount(); ++i) {
+            if (!RoomIsPresent(Map(), i))
+                continue;
+            const TRoom &r = Map().Rooms[size_t(i)];
+            const QString differs = ShownDiffersAround(*View(), *Scene(), Map(), QPointF(r.X, r.Y));
+            if (!differs.isEmpty())
+                return QStringLiteral("around room %1: %2").arg(i).arg(differs);
+        }
+        const QRectF bounds = View()->RoomBounds();
+        return ShownDiffersAround(*View(), *Scene(), Map(), bounds.center(), 0.3);
+    }
 
 private slots:
     void initTestCase() { InitCase(); }
     void init() { Init(this); }
     void cleanup() { Cleanup(); }
 
-    // A redraw stacks only the tiles where an item joined or moved in the
-    // stacking order; every tile must still end as if all were stacked.
-    void redraw_leavesEveryTileStackedAsIfAllWere()
+    // Rooms grown, icons set, emptied and set elsewhere, the frame, a room
+    // deleted: after each redraw every part of the map shows as the model
+    // has it.
+    void edits_leaveEveryPartOfTheMapAsTheModelHasIt()
     {
-        // Rooms in four tiles.
         MakeMap({{300, 200}, {1500, 200}, {300, 1400}, {2600, 2600}});
         TMap &map = Map();
-        VerifyTilesStackAsIfAllRestacked();
-        auto apply = [&](int room, qint32 corridors) {
-            map.Rooms[room].Unexplored = false;
-            State().PendingCorridors = corridors;
-            ApplyCorridors(State(), *Scene(), room);
-        };
         auto redrawAndVerify = [&](const char *step) {
-            const bool failedBefore = QTest::currentTestFailed();
             Scene()->RedrawMap(map);
-            VerifyTilesStackAsIfAllRestacked();
-            if (!failedBefore && QTest::currentTestFailed())
-                qWarning("after: %s", step);
+            const QString differs = EveryRoomDiffers();
+            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("after %1: %2").arg(QLatin1String(step), differs)));
         };
+        redrawAndVerify("the first redraw");
 
         map.Rooms[0].Fountain = 1;
         map.Rooms[0].Golems = 2;
         map.Rooms[0].Number = "12";
-        apply(0, 4 + 16); // new rooms east and south, in the first tile
-        redrawAndVerify("rooms grown in one tile");
+        Grow(0, 4 + 16);
+        redrawAndVerify("rooms grown");
 
         map.Rooms[1].Fountain = 2;
         map.Rooms[1].Treasure = 1;
-        apply(1, 0); // icons made and sent to the front in a tile without new rooms
-        redrawAndVerify("icons in another tile");
+        Grow(1, 0);
+        redrawAndVerify("icons far away");
 
-        apply(2, 0); // empty icon slots only: nothing joins a tile
-        redrawAndVerify("empty icons");
+        Grow(2, 0);
         map.Rooms[2].HasExit = true;
-        apply(2, 0); // the exit fills a slot made before the last redraw, not sent to the front
-        redrawAndVerify("an exit in a slot made earlier");
+        Grow(2, 0);
+        redrawAndVerify("an exit");
 
         map.Rooms[0].Fountain = 0;
-        apply(0, 4 + 16); // the fountain's icon is emptied and kept for reuse
+        Grow(0, 4 + 16);
         map.Rooms[3].Fountain = 3;
-        apply(3, 0); // and reused in the far tile
-        redrawAndVerify("an icon reused in another tile");
+        Grow(3, 0);
+        redrawAndVerify("a fountain taken away and another set far away");
 
-        Click({1500, 200});
-        QVERIFY(Scene()->SelectionMarker());
-        redrawAndVerify("the frame joins its room's tile");
+        ClickAt({1500, 200});
+        QCOMPARE(Scene()->FramedRoom(), 1);
+        redrawAndVerify("the frame");
 
         map.Rooms[1].Selected = true;
         mPrompts.Answers = {true};
         QVERIFY(DeleteSelectedRoom(State(), *Scene(), mPrompts));
-        apply(4, 1 + 4); // more rooms and corridors next to the first tile's
+        Grow(4, 1 + 4);
         redrawAndVerify("a room deleted and more grown");
     }
 
-    // Painting skips a whole region of the map when the box of the item its
-    // pictures hang from is off the screen; that box must hold the pictures
-    // shown there and nothing more. New icons and icons reused from a room
-    // far away are the cases that once stretched it.
-    void regionBoxes_holdOnlyWhatIsShownThere()
+    // Icons set and taken away near the origin, rooms and icons far from it:
+    // every view shows them as the model has them, at every scale.
+    void farRoomsAndIcons_areShownWhereverTheViewGoes()
     {
         MakeMap({{100, 100}, {3000, 3000}, {3070, 3000}, {5000, 200}});
         TMap &map = Map();
         auto setIcons = [&](int room, int fountain, int golems, int mark, bool exit, int treasure) {
             TRoom &r = map.Rooms[room];
-            r.Unexplored = false;
             r.Fountain = fountain;
             r.Golems = golems;
             r.Mark = mark;
             r.HasExit = exit;
             r.Treasure = treasure;
-            State().PendingCorridors = 0;
-            ApplyCorridors(State(), *Scene(), room);
+            Grow(room, 0);
         };
         setIcons(0, 1, 2, 3, true, 1);
-        setIcons(0, 0, 0, 0, false, 0); // five spare icons near the origin
+        setIcons(0, 0, 0, 0, false, 0);
         setIcons(1, 2, 1, 1, true, 2);
         setIcons(2, 3, 3, 2, false, 1);
         setIcons(3, 0, 0, 4, false, 0);
-        State().PendingCorridors = 4; // east, from the far pair
-        ApplyCorridors(State(), *Scene(), 1);
+        Grow(1, 4); // east, from the far pair
         Scene()->RedrawMap(map);
-
-        // What a region shows: the items hanging from it, or the corridor
-        // pictures it paints.
-        auto shownIn = [&](const QGraphicsItem *region) {
-            QRectF shown;
-            auto add = [&](const QRectF &box) {
-                if (!box.isEmpty())
-                    shown = shown.isEmpty() ? box : shown.united(box);
-            };
-            for (const QGraphicsItem *child : region->childItems())
-                if (child->isVisible())
-                    add(child->mapRectToParent(child->boundingRect()));
-            for (ViewHandle h : map.Perexod.Pictures) {
-                const MapScene::CorridorPictureInfo picture = Scene()->CorridorPicture(h);
-                if (picture.layer == region && picture.shown)
-                    add(picture.clientBox.translated(-Scene()->Offset()));
+        for (int i = 0; i < map.RoomCount(); ++i)
+            for (const qreal scale : {1.0, 2.5, 0.4}) {
+                const TRoom &r = map.Rooms[size_t(i)];
+                const QString differs = ShownDiffersAround(*View(), *Scene(), map, QPointF(r.X, r.Y), scale);
+                QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("room %1: %2").arg(i).arg(differs)));
             }
-            return shown;
-        };
-        // Every box holds what is shown in its region (it may keep the place
-        // of a picture since moved or hidden: room 0 began at the centre).
-        MakeAllItems();
-        QGraphicsItem *root = Scene()->Item(map.Rooms[0].RoomImage)->topLevelItem();
-        int regions = 0;
-        int corridorRegions = 0;
-        for (const QGraphicsItem *region : root->childItems()) {
-            if (region->flags() & QGraphicsItem::ItemHasNoContents)
-                continue;
-            QVERIFY(region->boundingRect().contains(shownIn(region)));
-            ++regions;
-            corridorRegions += region->childItems().isEmpty();
-        }
-        QVERIFY(regions >= 4);
-        QCOMPARE(corridorRegions, 1);
-        // The far rooms' regions held nothing else, and their boxes are
-        // exactly their pictures, icons and labels.
-        for (int room : {1, 3}) {
-            const QGraphicsItem *region = Scene()->Item(map.Rooms[room].RoomImage)->parentItem();
-            QCOMPARE(region->boundingRect(), shownIn(region));
-            QVERIFY(region->childItems().size() >= 3);
-        }
+        // The icons near the origin are gone from the screen.
+        View()->ResetView();
+        for (const char *file : {"relax.bmp", "vost.bmp", "exit.bmp", "spec3.bmp", "ingrs_good.bmp"})
+            QVERIFY2(!FindPaintedPicture(Viewport(), DataDir() + file, AroundRoom({100, 100})), file);
     }
 
-    // A redraw passes over rooms it drew from the same number, place and
-    // picture; whatever else changed a label or a room is set again.
+    // A redraw shows what changed since the last: a number edited in place,
+    // another window font, another picture and another place.
     void redraw_setsAgainWhatChangedSinceTheLast()
     {
         MakeMap({{300, 200}, {370, 200}});
@@ -152,39 +151,38 @@ private slots:
         map.Rooms[0].Number = "0123456789ab"; // longer than a label shows
         map.Rooms[1].Number = "ab";
         Scene()->RedrawMap(map);
-        auto label = [&](int room) {
-            return static_cast<MapTextItem *>(Scene()->Item(map.Rooms[room].NumberLabel));
+        QCOMPARE(RoomLook::LabelText(map.Rooms[0]), QStringLiteral("0123456789"));
+        QVERIFY2(Differs().isEmpty(), qPrintable(Differs()));
+        QImage last = Grab();
+        auto changed = [&](const char *step) {
+            const QImage now = Grab();
+            QVERIFY2(now != last, step);
+            QVERIFY2(Differs().isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step), Differs())));
+            last = now;
         };
-        auto picture = [&](int room) {
-            return static_cast<QGraphicsPixmapItem *>(Scene()->Item(map.Rooms[room].RoomImage));
-        };
-        QCOMPARE(label(0)->text(), QStringLiteral("0123456789"));
 
         map.Rooms[0].Number[0] = u'7'; // edited in place
         Scene()->RedrawMap(map);
-        QCOMPARE(label(0)->text(), QStringLiteral("7123456789"));
+        changed("a number edited in place");
 
-        Scene()->ClearLabelText(map.Rooms[1].NumberLabel); // the room keeps its number
-        Scene()->RedrawMap(map);
-        QCOMPARE(label(1)->text(), QStringLiteral("ab"));
-
-        QFont font = label(0)->font();
+        QFont font = mWindow->font();
         font.setPixelSize(15);
         Scene()->SetWindowFont(font);
         Scene()->RedrawMap(map);
-        QCOMPARE(label(0)->font().pointSize(), 7); // the font for long numbers, from the new one
-        QCOMPARE(label(0)->font().family(), font.family());
-        QCOMPARE(label(1)->font().pixelSize(), 15);
+        changed("another window font");
+        FreshDrawing fresh(*Scene(), map);
+        QCOMPARE(fresh.drawing.LabelFont(12).pointSize(), 7); // the font for long numbers, from the new one
+        QCOMPARE(fresh.drawing.LabelFont(12).family(), font.family());
+        QCOMPARE(fresh.drawing.LabelFont(2).pixelSize(), 15);
 
-        const qint64 before = picture(1)->pixmap().cacheKey();
         map.Rooms[1].Unexplored = !map.Rooms[1].Unexplored;
+        Scene()->RedrawMap(map);
+        changed("another picture");
         map.SetRoomPosition(0, 300, 270);
         Scene()->RedrawMap(map);
-        QVERIFY(picture(1)->pixmap().cacheKey() != before);
-        QCOMPARE(Scene()->ClientPos(picture(0)), QPointF(275, 245));
-        const QRectF box = label(0)->textRect();
-        QCOMPARE(Scene()->ClientPos(label(0)) + box.topLeft(),
-                 QPointF(300 - int(box.width()) / 2, 270 - int(box.height()) / 2));
+        changed("another place");
+        const QImage unknown(DataDir() + "room_unknown.bmp");
+        QCOMPARE(last.pixelColor(275 + 2, 245 + 2), unknown.pixelColor(2, 2)); // room 0 is not explored
     }
 
     void roomPictures_followTheirFileOnDisk()
@@ -193,172 +191,132 @@ private slots:
         QVERIFY(data.isValid());
         const QString file = data.filePath("room_unknown.bmp");
         int stamp = 0;
-        // Writes the room picture in `colour`; false when it cannot.
         auto paint = [&](QColor colour) {
             QImage image(50, 50, QImage::Format_RGB32);
             image.fill(colour);
             return WritePicture(file, image, stamp);
         };
         QVERIFY(paint(Qt::red));
-        AppState state;
-        MapScene scene(data.path() + '/');
-        TMap &map = state.CreateMap();
+        OwnArea area(data.path() + '/');
+        TMap &map = area.state.CreateMap();
         map.SetRoomPosition(map.AddRoomRecord(false), 100, 100);
         map.Rooms[0].Unexplored = true;
-        scene.RedrawMap(map);
-        auto colour = [&] {
-            return static_cast<QGraphicsPixmapItem *>(scene.Item(map.Rooms[0].RoomImage))
-                ->pixmap().toImage().pixelColor(25, 25);
-        };
-        QCOMPARE(colour(), QColor(Qt::red));
+        area.scene.RedrawMap(map);
+        QCOMPARE(area.Grab().pixelColor(100, 100), QColor(Qt::red));
         QVERIFY(paint(Qt::blue));
         QTest::qWait(400);
-        scene.RedrawMap(map);
-        QCOMPARE(colour(), QColor(Qt::blue));
+        area.scene.RedrawMap(map);
+        QCOMPARE(area.Grab().pixelColor(100, 100), QColor(Qt::blue));
     }
 
-    // A region paints its corridor pictures: a hidden one is not painted,
-    // and once most of a region's pictures are destroyed (as a merging load
-    // does to them all) the others keep their place, picture and order.
-    void corridorPictures_hideAndCloseUpInTheirRegion()
+    // Corridor pictures of a deleted room are not painted; of two crossing
+    // corridors the first made is painted in front; once most rooms of a
+    // long row are gone, the corridors left keep their place and picture.
+    void corridorPictures_hideAndCloseUp()
     {
-        AppState state;
-        MapScene scene(DataDir());
-        TMap &map = state.CreateMap();
-        const int rooms = 201;
-        for (int i = 0; i < rooms; ++i) {
-            map.SetRoomPosition(map.AddRoomRecord(false), 100 + 4 * i, 100 + (i % 2) * 70);
-            map.Rooms[i].Id = i;
-        }
-        for (int i = 0; i + 1 < rooms; ++i)
-            scene.AddCorridorPicture(map, i, i + 1, i % 2 ? 2 : 4);
-        auto painted = [&](const QRectF &client) {
-            QImage image(client.size().toSize(), QImage::Format_ARGB32);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            scene.render(&painter, QRectF(QPointF(0, 0), client.size()), client.translated(-scene.Offset()));
-            painter.end();
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(image.pixel(x, y)) != 0)
-                        return true;
-            return false;
-        };
-
-        // A picture apart from the others, in the same region, hidden.
-        map.SetRoomPosition(map.AddRoomRecord(false), 600, 600);
-        map.SetRoomPosition(map.AddRoomRecord(false), 670, 600);
-        scene.AddCorridorPicture(map, rooms, rooms + 1, 3);
-        const ViewHandle apart = map.Perexod.Pictures.back();
-        const QRectF box = scene.CorridorPicture(apart).clientBox;
-        QVERIFY(!box.isEmpty());
-        QVERIFY(painted(box));
-        scene.HideItem(apart);
-        QVERIFY(!scene.IsShown(apart));
-        QVERIFY(!scene.CorridorPicture(apart).shown);
-        QVERIFY(!painted(box));
-
-        // Two crossing corridors: the first made is painted in front.
-        auto roomAt = [&](int x, int y) {
-            const int index = map.AddRoomRecord(false);
-            map.SetRoomPosition(index, x, y);
-            return index;
-        };
-        const int sw = roomAt(300, 800), ne = roomAt(370, 730), nw = roomAt(300, 730), se = roomAt(370, 800);
-        scene.AddCorridorPicture(map, sw, ne, 2);
-        scene.AddCorridorPicture(map, nw, se, 4);
-        const MapScene::CorridorPictureInfo front = scene.CorridorPicture(map.Perexod.Pictures.rbegin()[1]);
-        const MapScene::CorridorPictureInfo back = scene.CorridorPicture(map.Perexod.Pictures.back());
-        const QRectF crossing = front.clientBox | back.clientBox;
-        QImage expected(crossing.size().toSize(), QImage::Format_ARGB32);
-        expected.fill(Qt::transparent);
+        MakeMap({{300, 800}, {370, 730}, {300, 730}, {370, 800}});
+        TMap &map = Map();
+        Grow(0, DirectionBit(2)); // south-west to north-east, made first
+        Grow(2, DirectionBit(4)); // north-west to south-east
+        QCOMPARE(map.RoomCount(), 4);
+        Scene()->RedrawMap(map);
+        QVERIFY2(Differs().isEmpty(), qPrintable(Differs()));
+        // The middle of the crossing, clear of the four rooms' pictures.
+        const QRect crossing(326, 756, 19, 19);
+        MapPictures pictures(DataDir(), [](const QString &) {});
+        auto cut = [&](int pair) { return pictures.CorridorPixmaps()[size_t(pictures.CorridorCut(pair))]; };
+        QImage expected(400, 800, QImage::Format_RGB32); // client points
+        expected.fill(View()->backgroundBrush().color());
         {
             QPainter painter(&expected);
-            painter.drawPixmap(back.clientBox.topLeft() - crossing.topLeft(), back.pixmap);
-            painter.drawPixmap(front.clientBox.topLeft() - crossing.topLeft(), front.pixmap);
+            painter.drawPixmap(310, 740, cut(3)); // the later one behind
+            painter.drawPixmap(310, 740, cut(1));
         }
-        QImage actual(expected.size(), QImage::Format_ARGB32);
-        actual.fill(Qt::transparent);
+        QImage reversed = expected;
         {
-            QPainter painter(&actual);
-            scene.render(&painter, QRectF(QPointF(0, 0), crossing.size()), crossing.translated(-scene.Offset()));
+            QPainter painter(&reversed);
+            painter.drawPixmap(310, 740, cut(3));
         }
-        QCOMPARE(actual, expected);
+        QVERIFY(reversed.copy(crossing) != expected.copy(crossing)); // the order shows
+        View()->ResetView();
+        View()->ShowClientAt(QPointF(0, 600), QPointF(0, 0));
+        const QPoint shift = View()->AreaPosOf(QPointF(0, 0)).toPoint();
+        QCOMPARE(Grab().copy(crossing.translated(shift)), expected.copy(crossing));
 
-        // Three of every four pictures of the row destroyed.
-        std::vector<ViewHandle> kept;
-        for (int p = 0; p + 1 < rooms; ++p) {
-            const ViewHandle h = map.Perexod.Pictures[size_t(p)];
-            if (p % 4 == 0)
-                kept.push_back(h);
-            else
-                scene.DestroyItem(h);
+        // Room 3 deleted: its corridor goes, the other stays.
+        map.Rooms[3].Selected = true;
+        mPrompts.Answers = {true};
+        QVERIFY(DeleteSelectedRoom(State(), *Scene(), mPrompts));
+        Scene()->RedrawMap(map);
+        expected.fill(View()->backgroundBrush().color());
+        {
+            QPainter painter(&expected);
+            painter.drawPixmap(310, 740, cut(1));
         }
-        for (int p = 0; p + 1 < rooms; ++p) {
-            const ViewHandle h = map.Perexod.Pictures[size_t(p)];
-            const MapScene::CorridorPictureInfo picture = scene.CorridorPicture(h);
-            if (p % 4 != 0) {
-                QVERIFY(!picture.layer);
-                continue;
+        QCOMPARE(Grab().copy(crossing.translated(shift)), expected.copy(crossing));
+
+        // A row of rooms, three of every four then deleted.
+        MakeMap({{100, 100}});
+        for (int i = 0; i < 40; ++i)
+            Grow(i, DirectionBit(3));
+        Scene()->RedrawMap(Map());
+        for (int i = 1; i < Map().RoomCount(); ++i)
+            if (i % 4 != 0) {
+                SelectOnly(Map(), i);
+                mPrompts.Answers = {true};
+                QVERIFY(DeleteSelectedRoom(State(), *Scene(), mPrompts));
             }
-            QVERIFY(picture.layer);
-            QVERIFY(picture.shown);
-            const TRoom &from = map.Rooms[size_t(p)];
-            const TRoom &to = map.Rooms[size_t(p + 1)];
-            QCOMPARE(picture.clientPos, QPointF((from.X + to.X) / 2 - 25, (from.Y + to.Y) / 2 - 25));
-            QVERIFY(!picture.pixmap.isNull());
-        }
-        // Still painted, each in front of the ones made after it.
-        int before = INT_MAX;
-        for (ViewHandle h : kept) {
-            const MapScene::CorridorPictureInfo picture = scene.CorridorPicture(h);
-            QVERIFY(picture.paintOrder < before);
-            before = picture.paintOrder;
-        }
-        QVERIFY(painted(scene.CorridorPicture(kept.back()).clientBox));
-        QVERIFY(!painted(box));
+        Scene()->DestroySelectionMarker();
+        Scene()->RedrawMap(Map());
+        const QString differs = EveryRoomDiffers();
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        // No corridor is painted between the rooms left.
+        View()->ResetView();
+        const QImage row = Grab();
+        const QColor background = View()->backgroundBrush().color();
+        for (int x = 126; x < 100 + 70 * 4 - 25; ++x)
+            QCOMPARE(row.pixelColor(x, 100), background);
     }
 
-    // Corridors of a direction pair share one picture while its file stays
-    // as it is; a file replaced while the editor runs shows on the corridors
-    // made once the editor has looked at the disk again: at the first
-    // corridor after a redraw, and every so often during a long burst.
+    // A corridor picture file replaced while the editor runs shows on the
+    // corridors once the editor has looked at the disk again.
     void corridorPictures_followTheirFileOnDisk()
     {
         QTemporaryDir data;
         QVERIFY(data.isValid());
         const QString file = data.filePath("n3.bmp");
         int stamp = 0;
-        // Writes the label picture in `colour`; false when it cannot.
         auto paint = [&](QColor colour) {
-            QImage image(30, 20, QImage::Format_RGB32);
+            QImage image(20, 20, QImage::Format_RGB32);
             image.fill(colour);
             image.setPixelColor(0, 19, QColor(255, 0, 255)); // the transparent key
             return WritePicture(file, image, stamp);
         };
         QVERIFY(paint(Qt::red));
-        AppState state;
-        MapScene scene(data.path() + '/');
-        TMap &map = state.CreateMap();
-        for (int i = 0; i < 4; ++i) {
-            map.SetRoomPosition(map.AddRoomRecord(false), 100 + 70 * i, 100);
-            map.Rooms[i].Id = i;
-        }
-        auto add = [&](int room) {
-            scene.AddCorridorPicture(map, room, room + 1, 3);
-            return scene.CorridorPicture(map.Perexod.Pictures.back()).pixmap;
+        OwnArea area(data.path() + '/');
+        TMap &map = area.state.CreateMap();
+        CreateFirstRoom(map, area.scene);
+        map.SetRoomPosition(0, 100, 100);
+        auto grow = [&](int room) {
+            map.Rooms[size_t(room)].Unexplored = false;
+            area.state.PendingCorridors = DirectionBit(3);
+            ApplyCorridors(area.state, area.scene, room);
+            area.scene.RedrawMap(map);
         };
-        const QPixmap first = add(0);
-        QCOMPARE(first.size(), QSize(30, 20));
-        QCOMPARE(first.toImage().pixelColor(10, 10), QColor(Qt::red));
-        QCOMPARE(add(1).cacheKey(), first.cacheKey());
+        // Corridor i lies between x = 125 + 70 i and 145 + 70 i.
+        grow(0);
+        grow(1);
+        QImage shown = area.Grab();
+        QCOMPARE(shown.pixelColor(135, 100), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(205, 100), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(125, 109), area.view.backgroundBrush().color()); // the key colour shows nothing
 
         QVERIFY(paint(Qt::blue));
         QTest::qWait(400);
-        scene.RedrawMap(map); // a redraw ends every edit
-        const QPixmap later = add(2);
-        QCOMPARE(later.toImage().pixelColor(10, 10), QColor(Qt::blue));
-        QCOMPARE(later.toImage().pixelColor(0, 19).alpha(), 0);
+        grow(2);
+        shown = area.Grab();
+        QCOMPARE(shown.pixelColor(275, 100), QColor(Qt::blue));
+        QCOMPARE(shown.pixelColor(265, 109), area.view.backgroundBrush().color());
     }
 };
 
