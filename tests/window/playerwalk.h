@@ -42,7 +42,8 @@ public:
                 mDone = true;
                 // The window manager makes a new window the active one.
                 modal->activateWindow();
-                QTest::qWaitForWindowActive(modal);
+                if (!QTest::qWaitForWindowActive(modal))
+                    qWarning("the dialog did not become the active window");
                 mAct(modal);
             } else if (mClock.elapsed() > 5000) {
                 mPoll.stop();

@@ -99,6 +99,30 @@ inline QString ShownDiffers(MapWidget &view, MapScene &scene, const TMap &map)
         .arg(view.Scale());
 }
 
+// Empty when the drawing the map area keeps paints the whole map (not only
+// the part shown) as a fresh drawing does; otherwise what differs. Maps up
+// to a size a test can look at pixel by pixel.
+inline QString KeptDrawingDiffers(MapWidget &view, MapScene &scene, const TMap &map)
+{
+    MapDrawing *kept = view.Drawing();
+    if (!kept)
+        return QStringLiteral("the map area has no drawing of the map");
+    scene.FlushChanges();
+    FreshDrawing fresh(scene, map);
+    if (kept->Bounds() != fresh.drawing.Bounds())
+        return QStringLiteral("the map area's drawing holds the rooms in another box than a fresh one");
+    const QRectF bounds = fresh.drawing.Bounds().adjusted(-60, -60, 60, 60);
+    if (bounds.isEmpty() || bounds.width() * bounds.height() > 4e6)
+        return QString();
+    QImage a(bounds.size().toSize(), QImage::Format_RGB32), b(a.size(), QImage::Format_RGB32);
+    a.fill(Qt::white);
+    b.fill(Qt::white);
+    QPainter pa(&a), pb(&b);
+    kept->Paint(pa, a.rect(), bounds.topLeft(), 1);
+    fresh.drawing.Paint(pb, b.rect(), bounds.topLeft(), 1);
+    return a == b ? QString() : QStringLiteral("the map area's drawing of the whole map differs from a fresh one");
+}
+
 // Shows `client` at the middle of the map area at `scale` and compares.
 inline QString ShownDiffersAround(MapWidget &view, MapScene &scene, const TMap &map, QPointF client,
                                   qreal scale = 1)

@@ -21,7 +21,7 @@
 #include "window/mapscene.h"
 #include "window/mapundo.h"
 #include "window/recoverywriter.h"
-#include "shownmodel.h"
+#include "shownmap.h"
 
 #include <QAction>
 #include <QDir>
@@ -278,8 +278,13 @@ class HistoryTest : public QObject
     // room.
     void VerifySceneShowsModel()
     {
-        const QString differs = ShownDiffersFromModel(*mWindow);
-        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        if (!State().CurrentMap)
+            return;
+        const TMap &map = *State().CurrentMap;
+        const QString shown = ShownDiffers(*mWindow->View(), *mWindow->Scene(), map);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
+        const QString kept = KeptDrawingDiffers(*mWindow->View(), *mWindow->Scene(), map);
+        QVERIFY2(kept.isEmpty(), qPrintable(kept));
     }
 
 private slots:
