@@ -15,7 +15,9 @@ constexpr qint64 CellSide = 256;
 // How far a room's picture, icons or a label of a few lines may reach from
 // its centre, and a corridor picture from the centre of its box.
 constexpr qreal RoomReach = RoomLook::Reach;
-constexpr qreal CorridorReach = MapPictures::CorridorBoxSize;
+// A corridor picture is indexed in the cell of its first room, whose
+// centre lies at most a step and a half from the picture's far corner.
+constexpr qreal CorridorReach = RoomLook::Reach;
 
 qint64 FloorDiv(qint64 a, qint64 b)
 {
@@ -24,51 +26,49 @@ qint64 FloorDiv(qint64 a, qint64 b)
 
 } // namespace
 
-void MapDrawing::SortByCell(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last)
+template <class Each>
+void MapDrawing::PlaceByCell(std::vector<Entry> &entries, Each each)
 {
-    // When the cells the entries lie in span a grid not much larger than
-    // their number (a map's rooms lie close together), each entry is
-    // swapped straight into its cell's part, in place, and only the few
-    // entries of each cell are then put in index order. Otherwise they are
-    // compared.
-    const size_t count = size_t(last - first);
+    // `each(put)` calls put(cell, index) for every entry, in index order.
+    // When the cells span a grid not much larger than the entries (a map's
+    // rooms lie close together) the entries are counted into their cells
+    // and then written straight to their places, which keeps index order
+    // within a cell; otherwise they are sorted.
     quint64 top = ~quint64(0), bottom = 0, left = ~quint64(0), right = 0;
-    for (auto it = first; it != last; ++it) {
-        const quint64 row = it->cell >> 32, column = it->cell & 0xFFFFFFFFu;
+    size_t count = 0;
+    each([&](quint64 cell, quint32) {
+        const quint64 row = cell >> 32, column = cell & 0xFFFFFFFFu;
         top = std::min(top, row);
         bottom = std::max(bottom, row);
         left = std::min(left, column);
         right = std::max(right, column);
-    }
-    if (count < 1024 || (bottom - top + 1) * (right - left + 1) > count + 65536) {
-        std::sort(first, last);
+        ++count;
+    });
+    entries.clear();
+    if (count == 0) {
+        entries.shrink_to_fit();
         return;
     }
     const quint64 columns = right - left + 1;
-    const size_t cells = size_t((bottom - top + 1) * columns);
-    auto slot = [&](const Entry &e) {
-        return size_t(((e.cell >> 32) - top) * columns + ((e.cell & 0xFFFFFFFFu) - left));
+    const quint64 cells = (bottom - top + 1) * columns;
+    if (cells > count + 65536) {
+        entries.reserve(count);
+        each([&](quint64 cell, quint32 index) { entries.push_back({cell, index}); });
+        std::sort(entries.begin(), entries.end());
+        return;
+    }
+    auto slot = [&](quint64 cell) {
+        return size_t(((cell >> 32) - top) * columns + ((cell & 0xFFFFFFFFu) - left));
     };
-    std::vector<quint32> end(cells, 0);
-    for (auto it = first; it != last; ++it)
-        ++end[slot(*it)];
-    std::vector<quint32> next(cells, 0);
-    for (size_t k = 0, at = 0; k < cells; ++k) {
-        next[k] = quint32(at);
-        at += end[k];
-        end[k] = quint32(at);
-    }
-    for (size_t k = 0; k < cells; ++k) {
-        while (next[k] < end[k]) {
-            const size_t home = slot(first[next[k]]);
-            if (home == k)
-                ++next[k];
-            else
-                std::swap(first[next[k]], first[next[home]++]);
-        }
-    }
-    for (size_t k = 0, begin = 0; k < cells; begin = end[k++])
-        std::sort(first + qsizetype(begin), first + qsizetype(end[k]));
+    std::vector<quint32> next(size_t(cells) + 1, 0);
+    each([&](quint64 cell, quint32) { ++next[slot(cell) + 1]; });
+    for (size_t k = 1; k < next.size(); ++k)
+        next[k] += next[k - 1];
+    // Exactly as many entries as there are: grown by doubling, the index
+    // of a big map would keep up to twice the memory it uses.
+    std::vector<Entry>().swap(entries);
+    entries.resize(count);
+    each([&](quint64 cell, quint32 index) { entries[next[slot(cell)]++] = {cell, index}; });
 }
 
 MapDrawing::MapDrawing(const TMap &map, MapPictures &pictures, const QFont &windowFont,
@@ -83,20 +83,18 @@ void MapDrawing::Build()
 {
     mBounds = QRectF();
     mHasBounds = false;
-    mRooms.clear();
     mRoomCell.assign(size_t(mMap.RoomCount()), NoCell);
     mSketchMade = false;
-    // Exactly as many entries as rooms: grown by doubling, the index of a
-    // big map would keep up to twice the memory it uses.
-    mRooms.reserve(size_t(mMap.RoomCount()));
     ForEachRoom([&](int i) {
         const TRoom &r = mMap.Rooms[size_t(i)];
         IncludeInBounds(r);
-        const quint64 cell = CellOf(r.X, r.Y);
-        mRoomCell[size_t(i)] = cell;
-        mRooms.push_back({cell, quint32(i)});
+        mRoomCell[size_t(i)] = CellOf(r.X, r.Y);
     });
-    SortByCell(mRooms.begin(), mRooms.end());
+    PlaceByCell(mRooms, [&](auto put) {
+        for (size_t i = 0; i < mRoomCell.size(); ++i)
+            if (mRoomCell[i] != NoCell)
+                put(mRoomCell[i], quint32(i));
+    });
     IndexCorridors();
 }
 
@@ -125,10 +123,15 @@ qint8 MapDrawing::CorridorPairOf(int p) const
 
 void MapDrawing::IndexCorridors()
 {
-    mCorridors.clear();
-    mCorridorPairs.clear();
-    mCorridors.reserve(size_t(mMap.Perexod.size()));
-    IndexCorridorsFrom(0);
+    const int count = mMap.Perexod.size();
+    mCorridorPairs.assign(size_t(count), -1);
+    for (int p = 0; p < count; ++p)
+        mCorridorPairs[size_t(p)] = CorridorPairOf(p);
+    PlaceByCell(mCorridors, [&](auto put) {
+        for (int p = 0; p < count; ++p)
+            if (mCorridorPairs[size_t(p)] >= 0)
+                put(CorridorCell(quint32(p)), quint32(p));
+    });
 }
 
 void MapDrawing::IndexCorridorsFrom(int first)
@@ -138,13 +141,10 @@ void MapDrawing::IndexCorridorsFrom(int first)
     const size_t sorted = mCorridors.size();
     for (int p = first; p < count; ++p) {
         mCorridorPairs[size_t(p)] = CorridorPairOf(p);
-        if (mCorridorPairs[size_t(p)] < 0)
-            continue;
-        const Corridor c = CorridorOf(quint32(p));
-        const qint64 half = MapPictures::CorridorBoxSize / 2;
-        mCorridors.push_back({CellOf(c.left + half, c.top + half), quint32(p)});
+        if (mCorridorPairs[size_t(p)] >= 0)
+            mCorridors.push_back({CorridorCell(quint32(p)), quint32(p)});
     }
-    SortByCell(mCorridors.begin() + qsizetype(sorted), mCorridors.end());
+    std::sort(mCorridors.begin() + qsizetype(sorted), mCorridors.end());
     std::inplace_merge(mCorridors.begin(), mCorridors.begin() + qsizetype(sorted), mCorridors.end());
 }
 

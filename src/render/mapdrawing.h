@@ -156,8 +156,11 @@ private:
         }
     };
     static constexpr quint64 NoCell = ~quint64(0);
-    // Sorts entries made in index order into the index's order.
-    static void SortByCell(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last);
+    // Fills `entries` in the index's order from what `each` gives.
+    template <class Each>
+    static void PlaceByCell(std::vector<Entry> &entries, Each each);
+    // The cell a shown corridor picture is indexed in: its first room's.
+    quint64 CorridorCell(quint32 p) const { return mRoomCell[size_t(mMap.Perexod.RoomA[p])]; }
     // Calls visit(index) for the entries of the cells `area` touches, cell
     // row after cell row.
     template <class Visit>
