@@ -368,17 +368,25 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
     painter.setBrush(Qt::NoBrush);
     for (const quint32 i : order) {
         const TRoom &r = mMap.Rooms[i];
-        QString text = LabelText(r);
-        if (text.isEmpty())
+        QTextLayout layout;
+        const std::optional<QRectF> box = LayOutNumber(r, layout);
+        if (!box)
             continue;
-        const QFont &font = LabelFont(int(r.Number.size()));
-        text.replace(u'\n', QChar::LineSeparator);
-        QTextLayout layout(text, font);
-        const QRectF box = RoomLook::LayOutLabel(layout);
-        painter.setFont(font);
-        layout.draw(&painter, at(r.X, r.Y) + box.topLeft());
+        painter.setFont(layout.font());
+        layout.draw(&painter, at(r.X, r.Y) + box->topLeft());
     }
     painter.restore();
+}
+
+std::optional<QRectF> MapDrawing::LayOutNumber(const TRoom &room, QTextLayout &layout) const
+{
+    QString text = LabelText(room);
+    if (text.isEmpty())
+        return std::nullopt;
+    text.replace(u'\n', QChar::LineSeparator);
+    layout.setText(text);
+    layout.setFont(LabelFont(int(room.Number.size())));
+    return RoomLook::LayOutLabel(layout);
 }
 
 // --- What a point meets ------------------------------------------------------------
@@ -397,10 +405,17 @@ bool Covers(const QImage &picture, QPointF corner, QPointF point)
     return !picture.hasAlphaChannel() || qAlpha(picture.pixel(int(x), int(y))) != 0;
 }
 
-bool InBox(qint64 left, qint64 top, QSize size, QPointF point)
+// Whether `point` lies in `box`, its left and top edges included: a pixel
+// the box covers.
+bool InBox(const QRectF &box, QPointF point)
 {
-    const qreal x = point.x() - qreal(left), y = point.y() - qreal(top);
-    return x >= 0 && y >= 0 && x < size.width() && y < size.height();
+    return point.x() >= box.left() && point.y() >= box.top() && point.x() < box.right()
+        && point.y() < box.bottom();
+}
+
+QRectF Box(qint64 left, qint64 top, QSize size)
+{
+    return QRectF(qreal(left), qreal(top), size.width(), size.height());
 }
 
 } // namespace
@@ -414,21 +429,16 @@ MapDrawing::Hit MapDrawing::HitAt(QPointF point, const FrameMark &frame)
 
     for (size_t k = near.size(); k-- > 0;) {
         const TRoom &r = mMap.Rooms[near[k]];
-        QString text = LabelText(r);
-        if (text.isEmpty())
-            continue;
-        text.replace(u'\n', QChar::LineSeparator);
-        QTextLayout layout(text, LabelFont(int(r.Number.size())));
-        const QRectF box = RoomLook::LayOutLabel(layout).translated(qreal(r.X), qreal(r.Y));
-        if (point.x() >= box.left() && point.y() >= box.top() && point.x() < box.right()
-            && point.y() < box.bottom())
+        QTextLayout layout;
+        const std::optional<QRectF> box = LayOutNumber(r, layout);
+        if (box && InBox(box->translated(qreal(r.X), qreal(r.Y)), point))
             return {int(near[k]), Part::Label, -1};
     }
     for (size_t k = near.size(); k-- > 0;) {
         const TRoom &r = mMap.Rooms[near[k]];
         int found = -1, place = 0;
         ForEachIcon(r, [&](const IconPicture &icon) {
-            if (InBox(icon.left, icon.top, icon.pixmap->size(), point))
+            if (InBox(Box(icon.left, icon.top, icon.pixmap->size()), point))
                 found = place;
             ++place;
         });
@@ -442,7 +452,7 @@ MapDrawing::Hit MapDrawing::HitAt(QPointF point, const FrameMark &frame)
     for (const quint32 i : near) {
         const TRoom &r = mMap.Rooms[i];
         const QPixmap &picture = mPictures.RoomPicture(MapPictures::RoomPictureKind(r));
-        if (picture.isNull() || !InBox(qint64(r.X) - half, qint64(r.Y) - half, picture.size(), point))
+        if (picture.isNull() || !InBox(Box(qint64(r.X) - half, qint64(r.Y) - half, picture.size()), point))
             continue;
         if (!picture.hasAlphaChannel()
             || Covers(picture.toImage(), QPointF(qreal(qint64(r.X) - half), qreal(qint64(r.Y) - half)), point))

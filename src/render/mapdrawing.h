@@ -13,9 +13,11 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
+class QTextLayout;
 
 // A map drawn in full, straight from the model: corridor pictures at the
 // back, then each room's picture, its icons and its number in front, with
@@ -176,6 +178,9 @@ private:
     void IndexCorridors();
     void IndexCorridorsFrom(int first);
     void Build();
+    // Lays the number a room shows out in `layout`; where its text lies
+    // relative to the room's centre. None when the room shows no number.
+    std::optional<QRectF> LayOutNumber(const TRoom &room, QTextLayout &layout) const;
     void PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale, const Layer &overRooms);
     void PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/tmap.h"
-#include "model/tmap.h"
 
 #include <QRect>
 #include <QRectF>

@@ -34,11 +34,21 @@ void MapScene::AddCorridorPicture(TMap &map, int roomA, int roomB, int direction
     NoteChanged(roomB);
 }
 
+void MapScene::ReadIcon(int code)
+{
+    // Each icon's file is read once per redraw, so that one that cannot be
+    // read is told; a load asks for hundreds of thousands of icons.
+    if (code < 1 || code > 15 || (mIconsRead & (1u << code)))
+        return;
+    mIconsRead |= 1u << code;
+    if (const IconPlacement *placement = IconPlacement::ForCode(code))
+        mPictures.Transparent(QString::fromLatin1(placement->file));
+}
+
 void MapScene::SetRoomIcon(TMap &map, int room, int code)
 {
     mHandles.SetRoomIcon(map, room, code);
-    if (const IconPlacement *placement = IconPlacement::ForCode(code))
-        mPictures.Transparent(QString::fromLatin1(placement->file));
+    ReadIcon(code);
     NoteChanged(room);
 }
 
@@ -46,8 +56,7 @@ void MapScene::SetRoomIcons(TMap &map, int room, IconCodes codes)
 {
     mHandles.SetRoomIcons(map, room, codes);
     for (const int code : codes)
-        if (const IconPlacement *placement = IconPlacement::ForCode(code))
-            mPictures.Transparent(QString::fromLatin1(placement->file));
+        ReadIcon(code);
     NoteChanged(room);
 }
 
@@ -90,6 +99,7 @@ void MapScene::RedrawMap(TMap &map)
     FlushChanges();
     emit MapRedrawn();
     mPictures.EndBurst();
+    mIconsRead = 0;
 }
 
 void MapScene::DestroyMapItems(TMap &map)

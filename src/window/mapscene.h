@@ -91,6 +91,8 @@ signals:
 private:
     // Asks the map area to paint again where the frame was and is.
     void FrameChanged(const MapDrawing::FrameMark &before);
+    // Reads the picture of an icon code, once until the next redraw.
+    void ReadIcon(int code);
     // Notes a room for the next RoomsChanged.
     void NoteChanged(int room);
 
@@ -100,6 +102,8 @@ private:
     QPointF mOffset;
     QSizeF mAreaSize{ClientWidth, ClientHeight};
     MapDrawing::FrameMark mFrame;
+    // The icon codes whose pictures were read since the last redraw.
+    quint32 mIconsRead = 0;
 
     // What the last redraw found of each room, by index: a room whose
     // place, picture or number differs at the next one is announced. The

@@ -5,6 +5,7 @@
 
 #include "fixedclock.h"
 #include "scriptedprompts.h"
+#include "windowfixture.h"
 
 #include "dialogs/aboutdialog.h"
 #include "model/growth.h"
@@ -25,11 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-QString DataDir()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
-}
 
 // The opening size of the map area.
 const QSize Opening(661, 503);
@@ -75,20 +71,7 @@ class WindowSizeTest : public QObject
     }
 
     // A map with rooms at the given centres, drawn.
-    void MakeMap(Editor &editor, const QVector<QPoint> &centres)
-    {
-        mPrompts.Answers = {true};
-        editor.Window()->NewMap();
-        TMap &map = *editor.State.CurrentMap;
-        map.SetRoomPosition(0, centres[0].x(), centres[0].y());
-        for (int i = 1; i < centres.size(); ++i) {
-            const int k = map.AddRoomRecord(false);
-            map.SetRoomPosition(k, centres[i].x(), centres[i].y());
-            map.Rooms[k].Id = k;
-        }
-        map.NextId = map.RoomCount();
-        editor.Window()->Scene()->RedrawMap(map);
-    }
+    void MakeMap(Editor &editor, const QVector<QPoint> &centres) { MakeMapIn(*editor.Window(), mPrompts, centres); }
 
     // Checks the map area, the toolbar, the legend and the compass around
     // a client area of `client`.

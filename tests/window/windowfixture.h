@@ -28,6 +28,23 @@ inline QString DataDir()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data/");
 }
 
+// A new map in the window with rooms at the given centres (Id = index),
+// drawn; `prompts` answers the question about the map there was.
+inline void MakeMapIn(MainWindow &window, ScriptedPrompts &prompts, const QVector<QPoint> &centres)
+{
+    prompts.Answers = {true};
+    window.NewMap();
+    TMap &map = *window.Document().State().CurrentMap;
+    map.SetRoomPosition(0, centres[0].x(), centres[0].y());
+    for (int i = 1; i < centres.size(); ++i) {
+        const int k = map.AddRoomRecord(false);
+        map.SetRoomPosition(k, centres[i].x(), centres[i].y());
+        map.Rooms[k].Id = k;
+    }
+    map.NextId = map.RoomCount();
+    window.Scene()->RedrawMap(map);
+}
+
 struct WindowFixture
 {
     QTemporaryDir mConfig;
@@ -78,20 +95,7 @@ struct WindowFixture
     QToolButton *Button(const char *name) { return mWindow->findChild<QToolButton *>(QLatin1String(name)); }
 
     // A map with rooms at the given centres (Id = index), drawn.
-    void MakeMap(const QVector<QPoint> &centres)
-    {
-        mPrompts.Answers = {true};
-        mWindow->NewMap();
-        TMap &map = Map();
-        map.SetRoomPosition(0, centres[0].x(), centres[0].y());
-        for (int i = 1; i < centres.size(); ++i) {
-            const int k = map.AddRoomRecord(false);
-            map.SetRoomPosition(k, centres[i].x(), centres[i].y());
-            map.Rooms[k].Id = k;
-        }
-        map.NextId = map.RoomCount();
-        Scene()->RedrawMap(map);
-    }
+    void MakeMap(const QVector<QPoint> &centres) { MakeMapIn(*mWindow, mPrompts, centres); }
 
     // Room `room` recorded as known, with corridors `corridors` made from it.
     void Grow(int room, qint32 corridors)
