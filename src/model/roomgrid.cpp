@@ -4,7 +4,7 @@ void RoomGrid::AppendUnlisted(qint32 x, qint32 y)
 {
     mForgotten.push_back(false);
     mNextInCell.push_back(-1);
-    mPositions.push_back({x, y});
+    mPositions.push_back(OffsetOf(x, y));
 }
 
 void RoomGrid::Append(qint32 x, qint32 y)
@@ -16,11 +16,12 @@ void RoomGrid::Append(qint32 x, qint32 y)
 bool RoomGrid::AppendIfFree(qint32 x, qint32 y)
 {
     PlaceAround(x, y);
-    const CellRef ref = CellOfPlace(x, y);
+    const Position offset = OffsetOf(x, y);
+    const CellRef ref = CellOfOffset(offset);
     CellBlock &block = BlockFor(ref.blockKey);
     int &head = block.head[size_t(ref.inBlock)];
     for (int i = head; i >= 0; i = mNextInCell[size_t(i)])
-        if (mPositions[size_t(i)].x == x && mPositions[size_t(i)].y == y)
+        if (mPositions[size_t(i)].x == offset.x && mPositions[size_t(i)].y == offset.y)
             return false;
     AppendUnlisted(x, y);
     InsertInCell(head, block.tail[size_t(ref.inBlock)], Count() - 1);
@@ -47,7 +48,7 @@ void RoomGrid::Truncate(int count)
     for (int i = Count() - 1; i >= count; --i) {
         if (mForgotten[size_t(i)])
             continue;
-        const CellRef ref = CellOfPlace(mPositions[size_t(i)].x, mPositions[size_t(i)].y);
+        const CellRef ref = CellOfOffset(mPositions[size_t(i)]);
         const int blockIndex = BlockOf(ref.blockKey);
         if (blockIndex < 0)
             continue;
@@ -73,14 +74,13 @@ void RoomGrid::Truncate(int count)
 void RoomGrid::Move(int room, qint32 x, qint32 y)
 {
     Unlist(room);
-    mPositions[size_t(room)] = {x, y};
+    mPositions[size_t(room)] = OffsetOf(x, y);
     List(room);
 }
 
 void RoomGrid::MoveAll(qint32 dx, qint32 dy)
 {
-    for (Position &p : mPositions)
-        p = {WrapAdd(p.x, dx), WrapAdd(p.y, dy)};
+    // Positions are kept from the base: moving it moves every room.
     mBaseX += quint32(dx);
     mBaseY += quint32(dy);
 }
@@ -103,8 +103,12 @@ void RoomGrid::PlaceAround(qint32 x, qint32 y)
 {
     if (!mBlocks.empty())
         return;
-    mBaseX = quint32(x) - CellSize / 2;
-    mBaseY = quint32(y) - CellSize / 2;
+    const quint32 baseX = quint32(x) - CellSize / 2, baseY = quint32(y) - CellSize / 2;
+    // Rooms appended before keep their places from the new base.
+    for (Position &p : mPositions)
+        p = {qint32(quint32(p.x) + mBaseX - baseX), qint32(quint32(p.y) + mBaseY - baseY)};
+    mBaseX = baseX;
+    mBaseY = baseY;
 }
 
 RoomGrid::CellRef RoomGrid::CellAt(quint32 cx, quint32 cy)
@@ -112,9 +116,9 @@ RoomGrid::CellRef RoomGrid::CellAt(quint32 cx, quint32 cy)
     return {(quint64(cx >> 2) << 32) | quint64(cy >> 2), int((cy & 3) * 4 + (cx & 3))};
 }
 
-RoomGrid::CellRef RoomGrid::CellOfPlace(qint32 x, qint32 y) const
+RoomGrid::CellRef RoomGrid::CellOfOffset(Position offset)
 {
-    return CellAt((quint32(x) - mBaseX) / CellSize, (quint32(y) - mBaseY) / CellSize);
+    return CellAt(quint32(offset.x) / CellSize, quint32(offset.y) / CellSize);
 }
 
 size_t RoomGrid::BlockSlotOf(quint64 key) const
@@ -173,9 +177,9 @@ void RoomGrid::List(int room)
 {
     if (mForgotten[size_t(room)])
         return;
-    const Position p = mPositions[size_t(room)];
+    const Position p = PositionOf(room);
     PlaceAround(p.x, p.y);
-    const CellRef ref = CellOfPlace(p.x, p.y);
+    const CellRef ref = CellOfOffset(mPositions[size_t(room)]);
     CellBlock &block = BlockFor(ref.blockKey);
     InsertInCell(block.head[size_t(ref.inBlock)], block.tail[size_t(ref.inBlock)], room);
 }
@@ -204,8 +208,7 @@ void RoomGrid::Unlist(int room)
 {
     if (mForgotten[size_t(room)])
         return;
-    const Position p = mPositions[size_t(room)];
-    const CellRef ref = CellOfPlace(p.x, p.y);
+    const CellRef ref = CellOfOffset(mPositions[size_t(room)]);
     const int blockIndex = BlockOf(ref.blockKey);
     if (blockIndex < 0)
         return;
@@ -228,9 +231,9 @@ namespace {
 
 // Within 3 pixels on both axes, as plain numbers: the two ends of the
 // coordinates are far apart.
-bool IsNear(qint32 px, qint32 py, qint32 x, qint32 y)
+bool IsNear(RoomGrid::Position p, qint32 x, qint32 y)
 {
-    return quint64(qint64(px) - x + 3) <= 6 && quint64(qint64(py) - y + 3) <= 6;
+    return quint64(qint64(p.x) - x + 3) <= 6 && quint64(qint64(p.y) - y + 3) <= 6;
 }
 
 } // namespace
@@ -252,7 +255,7 @@ int RoomGrid::FindNear(qint32 x, qint32 y) const
     if (block < 0)
         return -1;
     for (int i = mBlocks[size_t(block)].head[size_t(cell.inBlock)]; i >= 0; i = mNextInCell[size_t(i)])
-        if (IsNear(mPositions[size_t(i)].x, mPositions[size_t(i)].y, x, y))
+        if (IsNear(PositionOf(i), x, y))
             return i;
     return -1;
 }
@@ -266,7 +269,7 @@ int RoomGrid::FindAcross(qint32 x, qint32 y, quint32 cx0, quint32 cx1, quint32 c
             for (int i = CellHead(columns[c], rows[r]); i >= 0; i = mNextInCell[size_t(i)]) {
                 if (best != -1 && i >= best)
                     break;
-                if (IsNear(mPositions[size_t(i)].x, mPositions[size_t(i)].y, x, y)) {
+                if (IsNear(PositionOf(i), x, y)) {
                     best = i;
                     break;
                 }

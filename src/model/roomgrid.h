@@ -31,8 +31,8 @@ public:
 
     // Moves one room.
     void Move(int room, qint32 x, qint32 y);
-    // Adds (dx, dy) to every room, forgotten ones included. Constant time
-    // for the cells: they are counted from a base point that moves too.
+    // Adds (dx, dy) to every room, forgotten ones included, in constant
+    // time: places and cells are counted from a base point that moves.
     void MoveAll(qint32 dx, qint32 dy);
     // Takes a room out of the search for good.
     void Forget(int room);
@@ -50,7 +50,11 @@ public:
         qint32 y;
     };
     // Where a room stands, from the packed table the search compares.
-    Position PositionOf(int room) const { return mPositions[size_t(room)]; }
+    Position PositionOf(int room) const
+    {
+        const Position o = mPositions[size_t(room)];
+        return {qint32(quint32(o.x) + mBaseX), qint32(quint32(o.y) + mBaseY)};
+    }
 
 private:
     // Cells are as wide as the grid step, and placed so that the first room
@@ -103,8 +107,11 @@ private:
         int inBlock;
     };
     static CellRef CellAt(quint32 cx, quint32 cy);
-    // The cell of a room standing at (x, y).
-    CellRef CellOfPlace(qint32 x, qint32 y) const;
+    // A place as the table keeps it: its offset from the base, wrapping
+    // around at 2^32.
+    Position OffsetOf(qint32 x, qint32 y) const { return {qint32(quint32(x) - mBaseX), qint32(quint32(y) - mBaseY)}; }
+    // The cell of a room at `offset` from the base.
+    static CellRef CellOfOffset(Position offset);
     // The block with `key`, or -1.
     int BlockOf(quint64 key) const;
     // The block with `key`, made empty if there was none.
@@ -120,9 +127,9 @@ private:
     int mBlockShift = 64;  // 64 - log2(mBlockSlots.size())
     size_t mBlockMask = 0; // mBlockSlots.size() - 1
     std::vector<int> mNextInCell;
-    // Every room's position, packed: the search compares positions here,
-    // in a small array that stays in the cache, instead of reaching into
-    // each candidate's large record.
+    // Every room's position, packed, as its offset from the base: the
+    // search compares positions here, in a small array that stays in the
+    // cache, instead of reaching into each candidate's large record.
     std::vector<Position> mPositions;
     std::vector<bool> mForgotten;
 };
