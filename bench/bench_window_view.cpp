@@ -117,7 +117,6 @@ int Child(const QString &file)
     out["paint100"] = MedianMs(Repeats, [&](int) { PaintMap(window); });
     SetHandMode(window, true);
     PaintCounter counter(MapArea(window));
-    if (qEnvironmentVariableIsSet("DRAGONLY")) { QElapsedTimer t; t.start(); for (int k = 0; k < 2000; ++k) { const QPoint by(k % 2 ? -70 : 70, 0); DragMap(window, rooms[0], rooms[0] + by);} std::printf("%f ms/drag\n", t.nsecsElapsed()/1e6/2000); return 0; }
     out["drag"] = MedianMs(Repeats, [&](int k) {
         const QPoint by(k % 2 ? -70 : 70, 0);
         DragMap(window, rooms[0], rooms[0] + by);

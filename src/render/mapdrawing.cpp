@@ -9,6 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
+struct MapDrawing::LaidOutNumber
+{
+    QTextLayout layout;
+    QRectF box;
+};
+
 namespace {
 
 constexpr qint64 CellSide = 256;
@@ -368,25 +374,39 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
     painter.setBrush(Qt::NoBrush);
     for (const quint32 i : order) {
         const TRoom &r = mMap.Rooms[i];
-        QTextLayout layout;
-        const std::optional<QRectF> box = LayOutNumber(r, layout);
-        if (!box)
+        const LaidOutNumber *number = NumberOf(r);
+        if (!number)
             continue;
-        painter.setFont(layout.font());
-        layout.draw(&painter, at(r.X, r.Y) + box->topLeft());
+        painter.setFont(number->layout.font());
+        number->layout.draw(&painter, at(r.X, r.Y) + number->box.topLeft());
     }
     painter.restore();
 }
 
-std::optional<QRectF> MapDrawing::LayOutNumber(const TRoom &room, QTextLayout &layout) const
+MapDrawing::~MapDrawing() = default;
+
+const MapDrawing::LaidOutNumber *MapDrawing::NumberOf(const TRoom &room) const
 {
     QString text = LabelText(room);
     if (text.isEmpty())
-        return std::nullopt;
+        return nullptr;
+    // The font follows the number's length, which the text may not show.
+    const int length = int(room.Number.size());
+    QString key = text;
+    key += QChar(0);
+    key += QString::number(length);
+    auto found = mNumbers.find(key);
+    if (found != mNumbers.end())
+        return found->second.get();
+    constexpr size_t Kept = 1024;
+    if (mNumbers.size() >= Kept)
+        mNumbers.clear();
+    auto number = std::make_unique<LaidOutNumber>();
     text.replace(u'\n', QChar::LineSeparator);
-    layout.setText(text);
-    layout.setFont(LabelFont(int(room.Number.size())));
-    return RoomLook::LayOutLabel(layout);
+    number->layout.setText(text);
+    number->layout.setFont(LabelFont(length));
+    number->box = RoomLook::LayOutLabel(number->layout);
+    return mNumbers.emplace(std::move(key), std::move(number)).first->second.get();
 }
 
 // --- What a point meets ------------------------------------------------------------
@@ -429,9 +449,8 @@ MapDrawing::Hit MapDrawing::HitAt(QPointF point, const FrameMark &frame)
 
     for (size_t k = near.size(); k-- > 0;) {
         const TRoom &r = mMap.Rooms[near[k]];
-        QTextLayout layout;
-        const std::optional<QRectF> box = LayOutNumber(r, layout);
-        if (box && InBox(box->translated(qreal(r.X), qreal(r.Y)), point))
+        const LaidOutNumber *number = NumberOf(r);
+        if (number && InBox(number->box.translated(qreal(r.X), qreal(r.Y)), point))
             return {int(near[k]), Part::Label, -1};
     }
     for (size_t k = near.size(); k-- > 0;) {

@@ -13,7 +13,9 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -45,6 +47,7 @@ public:
     // points), `text` the colour of the numbers.
     MapDrawing(const TMap &map, MapPictures &pictures, const QFont &windowFont,
                const QColor &text);
+    ~MapDrawing();
 
     int RoomCount() const { return int(mRooms.size()); }
     // The smallest rectangle holding every present room's square, in map
@@ -178,9 +181,10 @@ private:
     void IndexCorridors();
     void IndexCorridorsFrom(int first);
     void Build();
-    // Lays the number a room shows out in `layout`; where its text lies
-    // relative to the room's centre. None when the room shows no number.
-    std::optional<QRectF> LayOutNumber(const TRoom &room, QTextLayout &layout) const;
+    // The number a room shows, laid out, and where its text lies relative
+    // to the room's centre; null when the room shows no number.
+    struct LaidOutNumber;
+    const LaidOutNumber *NumberOf(const TRoom &room) const;
     void PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale, const Layer &overRooms);
     void PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
 
@@ -196,6 +200,9 @@ private:
     std::vector<quint64> mRoomCell;    // by room: its cell, NoCell when not drawn
     std::vector<Entry> mCorridors;     // by cell, then entry
     std::vector<qint8> mCorridorPairs; // by Perexod entry, -1: not shown
+    // Numbers laid out once for every paint and hit test that meets them,
+    // by their text and length: the last thousand or so, a few views' worth.
+    mutable std::unordered_map<QString, std::unique_ptr<LaidOutNumber>> mNumbers;
     // Made when a plain picture is first asked for.
     MapSketch mSketch;
     bool mSketchMade = false;

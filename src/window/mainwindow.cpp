@@ -64,6 +64,7 @@ MainWindow::MainWindow(MapDocument &document, SettingsModel &settings, Prompts &
     mView->setGeometry(0, 0, MapScene::ClientWidth, MapScene::ClientHeight);
     mView->SetHintProvider([this](int room) { return RoomHint(room); });
     mView->SetMapProvider([this]() -> const TMap * { return mState.CurrentMap.get(); });
+    mView->SetKeepPictureWhen([this] { return HandMode(); });
     // The drawing follows every step, undo and redo of the document (a
     // deletion changes its neighbours' corridors too), and what the scene
     // sees of edits between them.

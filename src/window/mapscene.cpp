@@ -148,10 +148,12 @@ void MapScene::FrameChanged(const MapDrawing::FrameMark &before)
     auto box = [this](const MapDrawing::FrameMark &frame) {
         return QRectF(frame.corner - mOffset, QSizeF(frame.picture.size())).adjusted(-2, -2, 2, 2);
     };
-    if (before.shown)
-        update(box(before));
-    if (mFrame.shown)
-        update(box(mFrame));
+    for (const MapDrawing::FrameMark *frame : {&before, static_cast<const MapDrawing::FrameMark *>(&mFrame)}) {
+        if (frame->shown) {
+            update(box(*frame));
+            emit FrameRepainted(box(*frame));
+        }
+    }
 }
 
 void MapScene::DestroySelectionMarker()

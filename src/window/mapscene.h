@@ -83,6 +83,8 @@ signals:
     void MapReplaced();
     // A redraw is done.
     void MapRedrawn();
+    // The frame changed within `sceneRect`: the map area paints it again.
+    void FrameRepainted(const QRectF &sceneRect);
     // The map of `rooms` rooms is gone from the screen with its handles.
     void MapItemsDestroyed(int rooms);
     // A picture file could not be read (each failing file once per burst).

@@ -57,6 +57,9 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent)
     connect(scene, &MapScene::RoomsChanged, this, &MapWidget::OnRoomsChanged);
     connect(scene, &MapScene::MapMoved, this, &MapWidget::OnMapMoved);
     connect(scene, &MapScene::MapReplaced, this, &MapWidget::OnMapReplaced);
+    connect(scene, &MapScene::FrameRepainted, this, [this](const QRectF &sceneRect) {
+        mKept.Stale(mapFromScene(sceneRect).boundingRect().adjusted(-1, -1, 1, 1));
+    });
     connect(scene, &MapScene::MapRedrawn, this, [this] {
         // A picture file changed on disk shows from the next redraw on: the
         // area is painted again when a room picture is another.
@@ -67,8 +70,10 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent)
         for (int kind = 0; kind < 3; ++kind)
             after[kind] = mPictures.RoomPicture(kind).cacheKey();
         mPictures.EndBurst();
-        if (!std::equal(std::begin(before), std::end(before), std::begin(after)))
+        if (!std::equal(std::begin(before), std::end(before), std::begin(after))) {
+            mKept.Stale();
             viewport()->update();
+        }
         SketchIsStale();
         // A map drawn for the first time: the first one, or one that took
         // another's place.
@@ -105,6 +110,7 @@ MapDrawing *MapWidget::Drawing()
         mDrawing = std::make_unique<MapDrawing>(*map, mPictures, mDrawingFont,
                                                 QApplication::palette().color(QPalette::WindowText));
         ++mDrawingVersion;
+        mKept.Stale();
     }
     return mDrawing.get();
 }
@@ -112,6 +118,7 @@ MapDrawing *MapWidget::Drawing()
 void MapWidget::DrawingChanged()
 {
     ++mDrawingVersion;
+    mKept.Stale();
     viewport()->update();
 }
 
@@ -129,7 +136,13 @@ void MapWidget::OnMapMoved(int dx, int dy)
 {
     if (mDrawing)
         mDrawing->Move(dx, dy);
-    DrawingChanged();
+    // What the area showed moves with the map.
+    ++mDrawingVersion;
+    if (mScale == 1)
+        mKept.Scroll(dx, dy);
+    else
+        mKept.Stale();
+    viewport()->update();
 }
 
 bool MapWidget::PaintsInParts() const
@@ -501,81 +514,4 @@ MapDrawing::Hit MapWidget::HitAt(const QPointF &clientPos)
     mScene->FlushChanges();
     MapDrawing *drawing = Drawing();
     return drawing ? drawing->HitAt(clientPos, mScene->Frame()) : MapDrawing::Hit();
-}
-
-// --- Painting ----------------------------------------------------------------------
-
-void MapWidget::paintEvent(QPaintEvent *event)
-{
-    // What the model changed since the last announcement is drawn now.
-    mScene->FlushChanges();
-    if (mScale >= DetailScale)
-        QGraphicsView::paintEvent(event); // the map in the background, the marks over it
-    else
-        PaintPlain();
-}
-
-void MapWidget::drawBackground(QPainter *painter, const QRectF &rect)
-{
-    QGraphicsView::drawBackground(painter, rect);
-    MapDrawing *drawing = Drawing();
-    if (!drawing)
-        return;
-    // Painted in the area's own pixels, from the client point at its corner.
-    painter->save();
-    painter->resetTransform();
-    QRect target = viewport()->rect();
-    QPointF topLeft = ClientOf(QPoint(0, 0));
-    if (PaintsInParts()) {
-        // Only the part asked for, in whole pixels.
-        target &= mapFromScene(rect).boundingRect().adjusted(-1, -1, 1, 1);
-        topLeft += QPointF(target.topLeft());
-    }
-    const MapDrawing::FrameMark &frame = mScene->Frame();
-    if (frame.shown && frame.behindAll) {
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, mScale != 1);
-        painter->scale(mScale, mScale);
-        painter->drawImage(frame.corner - topLeft + QPointF(target.topLeft()) / mScale, frame.picture);
-        painter->restore();
-    }
-    MapDrawing::Layer overRooms;
-    if (frame.shown && !frame.behindAll)
-        overRooms = [&frame](QPainter &p, QPointF shift) { p.drawImage(frame.corner + shift, frame.picture); };
-    drawing->Paint(*painter, target, topLeft, mScale, overRooms);
-    painter->restore();
-}
-
-void MapWidget::PaintPlain()
-{
-    const QSize size = viewport()->size();
-    const QPointF topLeft = mapToScene(QPoint(0, 0));
-    MapDrawing *drawing = Drawing();
-    const MapDrawing::FrameMark &frame = mScene->Frame();
-    const QRectF frameBox = frame.shown
-        ? QRectF(frame.corner - mScene->Offset(), QSizeF(frame.picture.size()))
-        : QRectF();
-    const PlainKey key{topLeft, mScale, mDrawingVersion, frameBox};
-    if (mPlain.size() != size || !(key == mPlainKey)) {
-        if (mPlain.size() != size)
-            mPlain = QImage(size, QImage::Format_RGB32);
-        mPlain.fill(backgroundBrush().color());
-        QPainter painter(&mPlain);
-        if (drawing)
-            drawing->Paint(painter, mPlain.rect(), ClientOf(QPoint(0, 0)), mScale);
-        // The frame rings its room, however small.
-        if (!frameBox.isNull()) {
-            const QPointF centre = (frameBox.center() - topLeft) * mScale;
-            const qreal half = std::max(frameBox.width() * mScale, 9.0) / 2;
-            painter.setPen(QPen(QColor(0xe0, 0x60, 0x10), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
-        }
-        mPlainKey = key;
-    }
-    QPainter widget(viewport());
-    widget.drawImage(0, 0, mPlain);
-    // Found rooms and a route are drawn over it, not kept in it: they change
-    // without the map changing.
-    PaintMarksSmall(widget, mScene, topLeft, mScale);
 }

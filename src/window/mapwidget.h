@@ -4,6 +4,7 @@
 #include "render/mappictures.h"
 #include "render/mapsketch.h"
 #include "render/maprenderer.h"
+#include "keptpicture.h"
 
 #include <QGraphicsView>
 #include <QImage>
@@ -50,6 +51,10 @@ public:
     // Supplies the current map (null: none), for the plain paint and the
     // whole-map view.
     void SetMapProvider(std::function<const TMap *()> provider);
+    // While `when` says so, the area keeps a picture of itself at 100 %,
+    // so that moving the map paints only what the move uncovers; it costs
+    // a picture of the area's size.
+    void SetKeepPictureWhen(std::function<bool()> when) { mKeepPicture = std::move(when); }
     // The parts of the map area that other controls cover (the toolbar at
     // the top, the legend at the bottom): the whole-map view fits the map
     // between them.
@@ -159,6 +164,9 @@ private:
     void ApplyView();
     // Paints the map with squares and lines (below DetailScale).
     void PaintPlain();
+    // Paints the map's pixels of `target` (area pixels) with `painter`,
+    // which maps area pixels where they belong: the frame and the drawing.
+    void PaintMapPart(QPainter &painter, MapDrawing &drawing, const QRect &target);
     void SketchIsStale();
     void DrawingChanged();
     // Whether a part of the area painted alone is exactly that part of the
@@ -216,4 +224,7 @@ private:
             return topLeft == o.topLeft && scale == o.scale && drawingVersion == o.drawingVersion && frame == o.frame;
         }
     } mPlainKey;
+    // The picture of the area kept while mKeepPicture says so (hand mode).
+    KeptPicture mKept;
+    std::function<bool()> mKeepPicture;
 };

@@ -74,9 +74,12 @@ inline QImage FreshlyDrawn(MapWidget &view, MapScene &scene, const TMap &map)
 
 // Empty when the map area shows, pixel for pixel, what a fresh drawing of
 // the map paints; otherwise how many pixels differ and where the first is.
-inline QString ShownDiffers(MapWidget &view, MapScene &scene, const TMap &map)
+// With `paintFirst` false, the grab is the first paint after what came
+// before (a drag, say), as the event loop would have delivered it.
+inline QString ShownDiffers(MapWidget &view, MapScene &scene, const TMap &map, bool paintFirst = true)
 {
-    view.viewport()->repaint();
+    if (paintFirst)
+        view.viewport()->repaint();
     const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage expected = FreshlyDrawn(view, scene, map);
     if (shown.size() != expected.size())

@@ -179,6 +179,67 @@ private slots:
         QCOMPARE(far.pixelColor(500 + 20, 300 - 20), known.pixelColor(45, 5));
     }
 
+    // In hand mode the area keeps its picture and a drag paints only what
+    // it uncovers: whatever comes between drags (a frame, an edit, a pan,
+    // another size), the first paint after each shows the map as it is.
+    void handDrags_paintTheMapAsItIsAfterAnything()
+    {
+        QVector<QPoint> centres;
+        for (int i = 0; i < 12 * 9; ++i)
+            centres.append(QPoint(40 + (i % 12) * GridStep, 30 + (i / 12) * GridStep));
+        MakeMap(centres);
+        TMap &map = Map();
+        for (int i = 0; i < map.RoomCount(); ++i) {
+            TRoom &r = map.Rooms[size_t(i)];
+            r.Unexplored = i % 5 == 0;
+            r.Fountain = i % 3;
+            r.HasExit = i % 7 == 0;
+            r.Number = i % 4 ? QString::number(i * 37) : QString();
+        }
+        Scene()->RedrawMap(map);
+        Button("SpeedButton1")->click();
+        Viewport()->repaint();
+
+        enum Between { Nothing, Frame, Edit, Pan, Resize };
+        const struct
+        {
+            QPoint by;
+            Between before;
+        } drags[] = {{{40, -20}, Nothing}, {{-300, 10}, Nothing}, {{5, 333}, Frame}, {{-5, -333}, Edit},
+                     {{900, 0}, Nothing},  {{-900, 0}, Pan},      {{-3, -2}, Resize}, {{70, 70}, Frame}};
+        const QPoint from(330, 250);
+        int step = 0;
+        for (const auto &drag : drags) {
+            if (drag.before == Frame) { // on the room nearest the middle of the area
+                const QPointF middle = View()->ClientAt(QPointF(330, 250));
+                int nearest = 0;
+                for (int i = 1; i < map.RoomCount(); ++i) {
+                    const auto away = [&](int k) {
+                        return QLineF(middle, QPointF(map.Rooms[size_t(k)].X, map.Rooms[size_t(k)].Y)).length();
+                    };
+                    if (away(i) < away(nearest))
+                        nearest = i;
+                }
+                Scene()->ShowSelectionMarker(map, nearest);
+            }
+            if (drag.before == Edit) {
+                map.Rooms[size_t(step)].Number = QStringLiteral("новый");
+                map.Rooms[size_t(step + 1)].Fountain = 4;
+                Scene()->RedrawMap(map);
+            }
+            if (drag.before == Pan)
+                QTest::keyClick(View(), Qt::Key_Left);
+            if (drag.before == Resize)
+                mWindow->resize(mWindow->size() + QSize(37, 21));
+            QTest::mousePress(Viewport(), Qt::LeftButton, {}, from);
+            QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, from + drag.by);
+            const QString differs = ShownDiffers(*View(), *Scene(), map, false);
+            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("drag %1: %2").arg(step).arg(differs)));
+            ++step;
+        }
+        QCOMPARE(map.Rooms[0].X, 40 + 40 - 300 + 5 - 5 + 900 - 900 - 3 + 70);
+    }
+
     void eraseMode_asksOnceAndEndsWhateverTheAnswer_data()
     {
         QTest::addColumn<bool>("answer");
