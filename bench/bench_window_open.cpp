@@ -76,14 +76,20 @@ int Child(const QByteArray &what, const QString &file)
     QCoreApplication::processEvents();
     PaintMap(window);
     if (what == "open") {
+        PaintCounter counter(MapArea(window));
         const long before = PageFaults();
         QElapsedTimer timer;
         timer.start();
         window->OpenMap(file);
-        QCoreApplication::processEvents();
-        PaintMap(window);
+        // The events the opening posts, and the paint they ask for: the
+        // first paint of the map, once.
+        PaintPending(window);
         ms = timer.nsecsElapsed() / 1e6;
         faults = PageFaults() - before;
+        if (counter.paints == 0) {
+            std::fprintf(stderr, "the map area was not painted\n");
+            return 1;
+        }
         if (!editor.State.CurrentMap || editor.State.CurrentMap->RoomCount() == 0) {
             std::fprintf(stderr, "the map did not open\n");
             return 1;

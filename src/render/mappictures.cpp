@@ -1,5 +1,7 @@
 #include "mappictures.h"
 
+#include "iconplacement.h"
+
 #include <utility>
 
 MapPictures::MapPictures(const QString &dataDir, ErrorReport report)
@@ -7,9 +9,28 @@ MapPictures::MapPictures(const QString &dataDir, ErrorReport report)
 {
 }
 
+namespace {
+
+const char *const RoomFiles[] = {"room_loaded.bmp", "room_unknown.bmp", "room_known.bmp"};
+const char *const CorridorFiles[] = {"n1.bmp", "n2.bmp", "n3.bmp", "n4.bmp"};
+
+} // namespace
+
+void MapPictures::ReadAhead()
+{
+    for (const char *file : RoomFiles)
+        mCache.GetScaled(mDataDir + QString::fromLatin1(file), QSize(RoomSize, RoomSize), nullptr);
+    for (const char *file : CorridorFiles)
+        mCache.Get(mDataDir + QString::fromLatin1(file), true, nullptr);
+    for (int code = 1; code <= 15; ++code)
+        if (const IconPlacement *placement = IconPlacement::ForCode(code))
+            mCache.Get(mDataDir + QString::fromLatin1(placement->file), true, nullptr);
+    mCache.Get(mDataDir + QStringLiteral("roomselect.bmp"), true, nullptr);
+}
+
 const QPixmap &MapPictures::ReadRoomPicture(int kind)
 {
-    static const char *files[] = {"room_loaded.bmp", "room_unknown.bmp", "room_known.bmp"};
+    const char *const *files = RoomFiles;
     QString error;
     QPixmap pixmap
         = mCache.GetScaled(mDataDir + QString::fromLatin1(files[kind]), QSize(RoomSize, RoomSize), &error);
@@ -35,8 +56,7 @@ void MapPictures::ForgetRoomPictures()
 qint32 MapPictures::CutAgain(int pair, qint64 now)
 {
     mCheckedAt[pair] = now;
-    static const char *files[] = {"n1.bmp", "n2.bmp", "n3.bmp", "n4.bmp"};
-    const QPixmap picture = Transparent(QString::fromLatin1(files[pair]));
+    const QPixmap picture = Transparent(QString::fromLatin1(CorridorFiles[pair]));
     qint32 &cut = mCut[pair];
     if (picture.isNull()) {
         cut = -1;

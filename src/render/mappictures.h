@@ -66,6 +66,11 @@ public:
     // its bottom-left pixel made transparent; null when it cannot be read.
     QPixmap Transparent(const QString &file);
 
+    // Reads every picture a map shows (rooms, corridors, icons, the frame)
+    // into the cache, telling nothing: a file that cannot be read is told
+    // when a map first shows it, as before.
+    void ReadAhead();
+
     // The next failing file is reported even if it was the last one.
     void EndBurst()
     {

@@ -69,6 +69,8 @@ public:
     const QFont &WindowFont() const { return mWindowFont; }
 
     const QString &DataDir() const { return mPictures.DataDir(); }
+    // Reads the pictures a map shows ahead of the first map, telling nothing.
+    void ReadPicturesAhead() { mPictures.ReadAhead(); }
 
     // Announces at once the rooms changed since the last announcement
     // (otherwise announced when the event loop next runs).

@@ -92,6 +92,8 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent)
         mPlaceAfterRedraw = true;
     });
     ApplyView();
+    // Once the window is up and idle.
+    QTimer::singleShot(0, this, &MapWidget::PrepareToDraw);
 }
 
 void MapWidget::SetMapProvider(std::function<const TMap *()> provider)

@@ -169,6 +169,9 @@ private:
     void PaintMapPart(QPainter &painter, MapDrawing &drawing, const QRect &target);
     void SketchIsStale();
     void DrawingChanged();
+    // Reads the pictures and readies the fonts of the numbers, so that the
+    // first map opened does not wait for them.
+    void PrepareToDraw();
     // Whether a part of the area painted alone is exactly that part of the
     // whole painted at once (at 100 %, from a whole client point), so that
     // painting only what changed shows what a full paint would.

@@ -3,9 +3,28 @@
 #include "mapmarks.h"
 #include "mapscene.h"
 
+#include "render/roomlook.h"
+
 #include <QPainter>
+#include <QTextLayout>
 
 // --- Painting ----------------------------------------------------------------------
+
+void MapWidget::PrepareToDraw()
+{
+    mPictures.ReadAhead();
+    mScene->ReadPicturesAhead();
+    // A font is made ready, and its digits drawn, the first time text is
+    // laid out and painted in it.
+    const RoomLook::LabelFonts fonts(mScene->WindowFont());
+    QImage scratch(96, 24, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    for (const qsizetype length : {1, 3, 6}) {
+        QTextLayout layout(QStringLiteral("0123456789"), fonts.For(length));
+        RoomLook::LayOutLabel(layout);
+        layout.draw(&painter, QPointF(0, 0));
+    }
+}
 
 void MapWidget::paintEvent(QPaintEvent *event)
 {

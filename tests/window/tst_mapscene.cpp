@@ -154,6 +154,9 @@ private slots:
         MapScene scene(data.path() + '/');
         QStringList told;
         connect(&scene, &MapScene::PictureError, this, [&](const QString &error) { told << error; });
+        // Reading ahead, before any map, tells nothing; the map tells below.
+        scene.ReadPicturesAhead();
+        QVERIFY(told.isEmpty());
         TMap &map = state.CreateMap();
         // Five known rooms in a row; the last has no corridor and no icon.
         const QPoint centres[] = {{100, 100}, {170, 100}, {240, 100}, {310, 100}, {450, 100}};
