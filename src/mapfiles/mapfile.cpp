@@ -45,12 +45,9 @@ quint64 PositionKey(qint32 x, qint32 y)
     return (quint64(quint32(x)) << 32) | quint64(quint32(y));
 }
 
-// A save writes records in blocks of this many.
+// Records are read in blocks of this many: a block stays in the processor's
+// cache between being read and being decoded.
 constexpr int RecordsPerBlock = 256;
-// A load reads blocks of 64 records (52 KB) into one buffer: small enough
-// to stay in the cache while its records are decoded, and a few pages of
-// fresh memory rather than fifty.
-constexpr int ReadBlockRecords = 64;
 
 } // namespace
 
@@ -242,7 +239,7 @@ Outcome LoadRecords(AppState &state, MapView &view, QIODevice &device, const QSt
     const qint64 expected = device.isSequential() ? 0 : device.size() - device.pos();
     if (expected > 0)
         map.Reserve(int(qMin<qint64>(map.RoomCount() + expected / MapRecordSize, 1 << 24)));
-    MapRecordReader reader(device, MapRecordReader::BlockRecordsFor(expected, ReadBlockRecords));
+    MapRecordReader reader(device, MapRecordReader::BlockRecordsFor(expected, RecordsPerBlock));
     while (reader.NextBlock()) {
         lastIn = nullptr;
         for (int i = 0; i < reader.Count(); ++i)
