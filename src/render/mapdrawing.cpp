@@ -390,11 +390,12 @@ const MapDrawing::LaidOutNumber *MapDrawing::NumberOf(const TRoom &room) const
     QString text = LabelText(room);
     if (text.isEmpty())
         return nullptr;
-    // The font follows the number's length, which the text may not show.
+    // The font follows the number's length, which the text may not show:
+    // the key is the text and which of the three fonts it is painted in.
     const int length = int(room.Number.size());
+    const QFont &font = LabelFont(length);
     QString key = text;
-    key += QChar(0);
-    key += QString::number(length);
+    key += QChar(&font == &LabelFont(1) ? u'1' : &font == &LabelFont(3) ? u'2' : u'3');
     auto found = mNumbers.find(key);
     if (found != mNumbers.end())
         return found->second.get();
@@ -404,7 +405,7 @@ const MapDrawing::LaidOutNumber *MapDrawing::NumberOf(const TRoom &room) const
     auto number = std::make_unique<LaidOutNumber>();
     text.replace(u'\n', QChar::LineSeparator);
     number->layout.setText(text);
-    number->layout.setFont(LabelFont(length));
+    number->layout.setFont(font);
     number->box = RoomLook::LayOutLabel(number->layout);
     return mNumbers.emplace(std::move(key), std::move(number)).first->second.get();
 }

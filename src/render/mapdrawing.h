@@ -201,7 +201,7 @@ private:
     std::vector<Entry> mCorridors;     // by cell, then entry
     std::vector<qint8> mCorridorPairs; // by Perexod entry, -1: not shown
     // Numbers laid out once for every paint and hit test that meets them,
-    // by their text and length: the last thousand or so, a few views' worth.
+    // by their text and font: the last thousand or so, a few views' worth.
     mutable std::unordered_map<QString, std::unique_ptr<LaidOutNumber>> mNumbers;
     // Made when a plain picture is first asked for.
     MapSketch mSketch;

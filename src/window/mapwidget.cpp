@@ -51,6 +51,8 @@ MapWidget::MapWidget(MapScene *scene, QWidget *parent)
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
     setBackgroundBrush(palette().color(QPalette::Button));
     setMouseTracking(true);
+    // Every paint covers its part with the background or the map.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // A drag in hand mode and centring move the scene's offset: the view
     // keeps showing the same client points.
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &MapWidget::ApplyView);
@@ -138,12 +140,15 @@ void MapWidget::OnMapMoved(int dx, int dy)
 {
     if (mDrawing)
         mDrawing->Move(dx, dy);
-    // What the area showed moves with the map.
+    // What the area showed moves with the map. With the picture kept, only
+    // the part no other control covers is shown again.
     ++mDrawingVersion;
-    if (mScale == 1)
+    if (mScale == 1 && mKept.IsKept()) {
         mKept.Scroll(dx, dy);
-    else
-        mKept.Stale();
+        viewport()->update(UncoveredRect());
+        return;
+    }
+    mKept.Stale();
     viewport()->update();
 }
 

@@ -57,7 +57,7 @@ public:
     void SetKeepPictureWhen(std::function<bool()> when) { mKeepPicture = std::move(when); }
     // The parts of the map area that other controls cover (the toolbar at
     // the top, the legend at the bottom): the whole-map view fits the map
-    // between them.
+    // between them, and a drag in hand mode paints only between them.
     void SetCoveredMargins(const QMargins &margins) { mCovered = margins; }
     // The part of the map area those controls leave free, in its own
     // coordinates.
