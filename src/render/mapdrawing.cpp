@@ -3,6 +3,7 @@
 #include "iconplacement.h"
 #include "model/growth.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -81,6 +82,11 @@ MapDrawing::MapDrawing(const TMap &map, MapPictures &pictures, const QFont &wind
                        const QColor &text)
     : mMap(map), mPictures(pictures), mFonts(windowFont), mText(text)
 {
+    const int lengths[3] = {1, 3, 6};
+    for (int k = 0; k < 3; ++k) {
+        const QFontMetricsF metrics(mFonts.For(lengths[k]));
+        mNumberCell[k] = QSizeF(metrics.maxWidth(), metrics.lineSpacing());
+    }
     Build();
 }
 
@@ -374,6 +380,8 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
     painter.setBrush(Qt::NoBrush);
     for (const quint32 i : order) {
         const TRoom &r = mMap.Rooms[i];
+        if (r.Number.isEmpty() || !NumberMayMeet(r, area))
+            continue;
         const LaidOutNumber *number = NumberOf(r);
         if (!number)
             continue;
@@ -384,6 +392,21 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
 }
 
 MapDrawing::~MapDrawing() = default;
+
+bool MapDrawing::NumberMayMeet(const TRoom &room, const QRectF &area) const
+{
+    // The box is centred on the room. A character is taken as twice the
+    // font's widest advance and a line as twice its spacing, for what other
+    // fonts stand in for; the text is the first ten characters.
+    const QStringView text = QStringView(room.Number).left(10);
+    const QFont &font = LabelFont(int(room.Number.size()));
+    const QSizeF &cell = mNumberCell[&font == &LabelFont(1) ? 0 : &font == &LabelFont(3) ? 1 : 2];
+    const qreal halfWidth = qreal(text.size()) * cell.width() + 2;
+    const qreal halfHeight = qreal(text.count(u'\n') + 1) * cell.height() + 2;
+    const qreal x = qreal(room.X), y = qreal(room.Y);
+    return x + halfWidth >= area.left() && x - halfWidth <= area.right() && y + halfHeight >= area.top()
+        && y - halfHeight <= area.bottom();
+}
 
 const MapDrawing::LaidOutNumber *MapDrawing::NumberOf(const TRoom &room) const
 {

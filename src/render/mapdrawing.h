@@ -185,12 +185,18 @@ private:
     // to the room's centre; null when the room shows no number.
     struct LaidOutNumber;
     const LaidOutNumber *NumberOf(const TRoom &room) const;
+    // Whether the number a room shows may reach into `area` (client
+    // points), judged without laying it out: false only when it cannot.
+    bool NumberMayMeet(const TRoom &room, const QRectF &area) const;
     void PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale, const Layer &overRooms);
     void PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
 
     const TMap &mMap;
     MapPictures &mPictures;
     RoomLook::LabelFonts mFonts;
+    // Of each font of the numbers (by the length that picks it: 1, 3, 6):
+    // the widest advance of a character and the line spacing.
+    QSizeF mNumberCell[3];
     QColor mText;
     QRectF mBounds;
     bool mHasBounds = false;
