@@ -393,14 +393,19 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
 
 MapDrawing::~MapDrawing() = default;
 
+int MapDrawing::NumberFontIndex(const TRoom &room) const
+{
+    const QFont &font = LabelFont(int(room.Number.size()));
+    return &font == &LabelFont(1) ? 0 : &font == &LabelFont(3) ? 1 : 2;
+}
+
 bool MapDrawing::NumberMayMeet(const TRoom &room, const QRectF &area) const
 {
     // The box is centred on the room. A character is taken as twice the
     // font's widest advance and a line as twice its spacing, for what other
     // fonts stand in for; the text is the first ten characters.
     const QStringView text = QStringView(room.Number).left(10);
-    const QFont &font = LabelFont(int(room.Number.size()));
-    const QSizeF &cell = mNumberCell[&font == &LabelFont(1) ? 0 : &font == &LabelFont(3) ? 1 : 2];
+    const QSizeF &cell = mNumberCell[NumberFontIndex(room)];
     const qreal halfWidth = qreal(text.size()) * cell.width() + 2;
     const qreal halfHeight = qreal(text.count(u'\n') + 1) * cell.height() + 2;
     const qreal x = qreal(room.X), y = qreal(room.Y);
@@ -415,10 +420,9 @@ const MapDrawing::LaidOutNumber *MapDrawing::NumberOf(const TRoom &room) const
         return nullptr;
     // The font follows the number's length, which the text may not show:
     // the key is the text and which of the three fonts it is painted in.
-    const int length = int(room.Number.size());
-    const QFont &font = LabelFont(length);
+    const int fontIndex = NumberFontIndex(room);
     QString key = text;
-    key += QChar(&font == &LabelFont(1) ? u'1' : &font == &LabelFont(3) ? u'2' : u'3');
+    key += QChar(u'1' + fontIndex);
     auto found = mNumbers.find(key);
     if (found != mNumbers.end())
         return found->second.get();
@@ -428,7 +432,7 @@ const MapDrawing::LaidOutNumber *MapDrawing::NumberOf(const TRoom &room) const
     auto number = std::make_unique<LaidOutNumber>();
     text.replace(u'\n', QChar::LineSeparator);
     number->layout.setText(text);
-    number->layout.setFont(font);
+    number->layout.setFont(LabelFont(int(room.Number.size())));
     number->box = RoomLook::LayOutLabel(number->layout);
     return mNumbers.emplace(std::move(key), std::move(number)).first->second.get();
 }

@@ -188,6 +188,9 @@ private:
     // Whether the number a room shows may reach into `area` (client
     // points), judged without laying it out: false only when it cannot.
     bool NumberMayMeet(const TRoom &room, const QRectF &area) const;
+    // Which of the three fonts of the numbers a room's number is painted
+    // in (0: the window's, 1: 8 points, 2: 7 points).
+    int NumberFontIndex(const TRoom &room) const;
     void PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale, const Layer &overRooms);
     void PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
 

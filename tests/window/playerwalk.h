@@ -3,8 +3,7 @@
 // answer to a modal dialog once it comes up.
 #pragma once
 
-#include "fixedclock.h"
-#include "scriptedprompts.h"
+#include "editoronfolders.h"
 
 #include "dialogs/roominfodialog.h"
 #include "mapfiles/mapfile.h"
@@ -94,20 +93,9 @@ inline void KeyInto(QWidget *window, Qt::Key key)
 
 // A real editor and its window on folders of their own, and the player's
 // hands on them.
-class PlayerWalkFixture : public QObject
+class PlayerWalkFixture : public QObject, public EditorOnFolders
 {
 protected:
-    QTemporaryDir mConfig;
-    QTemporaryDir mData;
-    QTemporaryDir mFiles;
-    ScriptedPrompts mPrompts;
-    FixedClock mClock{QDateTime(QDate(2026, 1, 2), QTime(10, 20, 30))};
-    std::unique_ptr<Editor> mEditor;
-    MainWindow *mWindow = nullptr;
-
-    QString DataDir() const { return mData.path() + QLatin1Char('/'); }
-    TMap &Map() { return *mEditor->State.CurrentMap; }
-    QWidget *Viewport() { return mWindow->View()->viewport(); }
     QPoint At(int room) { return QPoint(Map().Rooms[size_t(room)].X, Map().Rooms[size_t(room)].Y); }
 
     void Start()
@@ -120,13 +108,6 @@ protected:
         mPrompts.Answers.clear();
         mWindow->NewMap();
         QVERIFY(mEditor->State.CurrentMap);
-    }
-
-    void DoubleClick(const QPoint &p)
-    {
-        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, p);
     }
 
     // Opens the room dialog on the room at `p`, runs `act` on it and checks

@@ -4,8 +4,7 @@
 // it comes up.
 #pragma once
 
-#include "fixedclock.h"
-#include "scriptedprompts.h"
+#include "editoronfolders.h"
 
 #include "window/editor.h"
 #include "window/mainwindow.h"
@@ -138,19 +137,8 @@ struct RoomEntry
     bool exit = false;           // tick "В комнате есть выход из лабиринта"
 };
 
-struct WalkthroughFixture
+struct WalkthroughFixture : EditorOnFolders
 {
-    QTemporaryDir mConfig;
-    QTemporaryDir mData;
-    QTemporaryDir mFiles;
-    ScriptedPrompts mPrompts;
-    FixedClock mClock{QDateTime(QDate(2026, 1, 2), QTime(10, 20, 30))};
-    std::unique_ptr<Editor> mEditor;
-    MainWindow *mWindow = nullptr;
-
-    QString DataDir() const { return mData.path() + QLatin1Char('/'); }
-    TMap &Map() { return *mEditor->State.CurrentMap; }
-    QWidget *Viewport() { return mWindow->View()->viewport(); }
     QToolButton *Button(const char *name)
     {
         return mWindow->findChild<QToolButton *>(QLatin1String(name));
@@ -161,13 +149,6 @@ struct WalkthroughFixture
         QVERIFY2(button, name);
         QVERIFY2(button->isEnabled(), name);
         QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    void DoubleClick(const QPoint &p)
-    {
-        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, p);
     }
 
     // What the room dialog showed and did when a room was recorded.
