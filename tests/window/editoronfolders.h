@@ -12,6 +12,9 @@
 #include "window/mainwindow.h"
 #include "window/mapwidget.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,5 +39,29 @@ struct EditorOnFolders
         QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, p);
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, p);
+    }
+
+    // Right-clicks the room at `p` and picks `action` (by object name) in
+    // its menu; an item of a submenu after a click on the submenu's entry.
+    void RoomMenu(const QPoint &p, const char *action)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, p, Viewport()->mapToGlobal(p));
+        QApplication::sendEvent(Viewport(), &event);
+        auto *menu = mWindow->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QAction *item = menu->findChild<QAction *>(QLatin1String(action));
+        if (!item)
+            item = mWindow->findChild<QAction *>(QLatin1String(action));
+        QVERIFY2(item, action);
+        QMenu *in = menu;
+        for (QAction *entry : menu->actions())
+            if (entry->menu() && entry->menu()->actions().contains(item)) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                in = entry->menu();
+                QTRY_VERIFY(in->isVisible());
+            }
+        QTest::mouseClick(in, Qt::LeftButton, {}, in->actionGeometry(item).center());
+        QTRY_VERIFY(!menu->isVisible());
     }
 };

@@ -122,28 +122,6 @@ protected:
             QTRY_COMPARE(mEditor->State.SelectedRoom(), -1);
     }
 
-    // The room menu of the room at `p`, and `action` (by object name) in it.
-    void RoomMenu(const QPoint &p, const char *action)
-    {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, p, Viewport()->mapToGlobal(p));
-        QApplication::sendEvent(Viewport(), &event);
-        auto *menu = mWindow->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
-        QVERIFY(menu);
-        QTRY_VERIFY(menu->isVisible());
-        QAction *item = mWindow->findChild<QAction *>(QLatin1String(action));
-        QVERIFY2(item, action);
-        // An item of a submenu: the submenu opens with a click on its entry.
-        QMenu *in = menu;
-        for (QAction *entry : menu->actions())
-            if (entry->menu() && entry->menu()->actions().contains(item)) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-                in = entry->menu();
-                QTRY_VERIFY(in->isVisible());
-            }
-        QTest::mouseClick(in, Qt::LeftButton, {}, in->actionGeometry(item).center());
-        QTRY_VERIFY(!menu->isVisible());
-    }
-
     void EraseRoom(const QPoint &p)
     {
         auto *erase = mWindow->findChild<QToolButton *>(QStringLiteral("SpeedButton2"));

@@ -198,22 +198,6 @@ struct WalkthroughFixture : EditorOnFolders
         return recorded;
     }
 
-    // Right-clicks the room at `p` and picks the menu item `action`.
-    void RoomMenu(const QPoint &p, const char *action)
-    {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, p, Viewport()->mapToGlobal(p));
-        QApplication::sendEvent(Viewport(), &event);
-        auto *menu = mWindow->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
-        QVERIFY(menu);
-        QTRY_VERIFY(menu->isVisible());
-        QAction *item = menu->findChild<QAction *>(QLatin1String(action));
-        if (!item)
-            item = mWindow->findChild<QAction *>(QLatin1String(action));
-        QVERIFY2(item, action);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        QTRY_VERIFY(!menu->isVisible());
-    }
-
     // Writes a picture of the whole screen when VELMAR_SCREENSHOT_DIR names a
     // folder; only meaningful on a real X server.
     static void TakeScreenshot(const QString &name)
