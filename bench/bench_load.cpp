@@ -60,7 +60,7 @@ void BuildGrid(AppState &state, int rooms, int side, qint32 offsetX)
         const int col = i % side;
         const int row = i / side;
         map.SetRoomPosition(index, offsetX + col * GridStep, row * GridStep);
-        TRoom &r = map.Rooms[index];
+        RoomBody &r = map.Rooms[index];
         r.Id = index;
         FurnishRoom(r, drawn, i);
         if (col + 1 < side && i + 1 < rooms)
@@ -132,7 +132,7 @@ void BuildMaze(AppState &state, int rooms, int side, qint32 offsetX)
         const int cell = order[size_t(i)];
         const int index =
             map.AddRoomRecordAt(offsetX + (cell % side) * GridStep, (cell / side) * GridStep, false);
-        TRoom &r = map.Rooms[size_t(index)];
+        RoomBody &r = map.Rooms[size_t(index)];
         r.Id = index;
         FurnishRoom(r, drawn, i);
         r.Corridors = mask[size_t(cell)];
@@ -262,7 +262,7 @@ int main(int argc, char *argv[])
             AppState original;
             build(original, rooms, 0);
             qint64 corridors = 0;
-            for (const TRoom &r : original.CurrentMap->Rooms)
+            for (const RoomBody &r : original.CurrentMap->Rooms)
                 corridors += qPopulationCount(quint32(r.Corridors));
             const double saveMs = BestMs(repeats, [] {}, [&] { Fail(SaveMap(original, a, settings)); });
             const double readMs = ReadBytesMs(a, repeats);

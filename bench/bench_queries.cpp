@@ -150,7 +150,7 @@ bool RunMap(int rooms, int runs)
         for (int tries = 0; tries < 100000; ++tries) {
             const int room = int(rng.bounded(map.RoomCount()));
             const int d = 1 + int(rng.bounded(8));
-            const TRoom &r = map.Rooms[size_t(room)];
+            const TRoom r = map.Record(room);
             if (map.Link(room, d) >= 0 || map.FindRoomNear(r.X + DirectionDx(d), r.Y + DirectionDy(d)) >= 0)
                 continue;
             grown.PendingCorridors = r.Corridors | DirectionBit(d);

@@ -120,9 +120,10 @@ int main(int argc, char *argv[])
     // and the explored rooms looked for in its keys.
     const std::vector<ArchiveEntry> &entries = watched.Entries(archive);
     RoomKeys explored;
-    for (const TRoom &room : state.CurrentMap->Rooms)
-        if (!room.Unexplored)
-            explored.push_back({room.X, room.Y, room.Corridors});
+    const TMap &map = *state.CurrentMap;
+    for (int i = 0; i < map.RoomCount(); ++i)
+        if (!map.Rooms[size_t(i)].Unexplored)
+            explored.push_back({map.PositionOf(i).x, map.PositionOf(i).y, map.Rooms[size_t(i)].Corridors});
     std::sort(explored.begin(), explored.end());
     int fitting = 0;
     const double touchMs = MedianMs(runs, [&] {

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     RoomEdit edit;
     const double record = Best(21, [&] {
         map.NoteRoom(room);
-        TRoom &r = map.Rooms[size_t(room)];
+        RoomBody &r = map.Rooms[size_t(room)];
         r.Number = QString::number(r.Number.toInt() + 1);
         r.Fountain = (r.Fountain + 1) % 6;
         state.PendingCorridors = r.Corridors;
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     });
     const double without = Best(21, [&] {
         map.AttachLog(nullptr);
-        TRoom &r = map.Rooms[size_t(room)];
+        RoomBody &r = map.Rooms[size_t(room)];
         r.Number = QString::number(r.Number.toInt() + 1);
         state.PendingCorridors = r.Corridors;
         ApplyCorridors(state, view, room);

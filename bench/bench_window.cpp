@@ -93,7 +93,7 @@ void Grow(AppState &state, MapView &view, int target)
     for (int i = 0; map.RoomCount() < target; ++i) {
         if (i >= map.RoomCount())
             i = 0;
-        TRoom &r = map.Rooms[i];
+        RoomBody &r = map.Rooms[i];
         r.Unexplored = false;
         FurnishRoom(r, drawn, i);
         state.PendingCorridors = qint32(rng.bounded(256));
@@ -217,7 +217,7 @@ Row Measure(int rooms)
         Send(viewport, QEvent::MouseMove, free + QPoint(wiggle++ % 2, 0), Qt::NoButton);
     });
 
-    const QPoint room(map.Rooms[0].X, map.Rooms[0].Y);
+    const QPoint room(map.PositionOf(0).x, map.PositionOf(0).y);
     row.hint = BestMs(repeats * 3, [&] {
         QHelpEvent help(QEvent::ToolTip, room, viewport->mapToGlobal(room));
         QCoreApplication::sendEvent(viewport, &help);
@@ -238,7 +238,7 @@ Row Measure(int rooms)
     // and taken away in turn, its corridors applied again, the map redrawn.
     bool exit = map.Rooms[0].HasExit;
     row.edit = BestMs(repeats, [&] {
-        TRoom &r = map.Rooms[0];
+        RoomBody &r = map.Rooms[0];
         exit = !exit;
         r.HasExit = exit;
         r.Selected = true;

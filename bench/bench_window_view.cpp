@@ -73,7 +73,7 @@ bool RoomsNearMiddle(MainWindow *window, const TMap &map, QPoint rooms[2])
     const QRect middle = MapArea(window)->rect().adjusted(300, 200, -300, -200);
     int found = 0;
     for (int i = 0; i < map.RoomCount() && found < 2; ++i) {
-        const TRoom &r = map.Rooms[size_t(i)];
+        const TRoom r = map.Record(i);
         const QPoint at = AreaPointOf(window, QPointF(r.X, r.Y));
         if (!r.Unexplored && middle.contains(at) && (found == 0 || at != rooms[0]))
             rooms[found++] = at;
@@ -107,7 +107,7 @@ int Child(const QString &file)
 
     // At 100 % around the first room, which the mesh surrounds on every
     // side: the whole area full of rooms.
-    ShowAt(window, QPointF(map->Rooms[0].X, map->Rooms[0].Y), 1.0);
+    ShowAt(window, QPointF(map->PositionOf(0).x, map->PositionOf(0).y), 1.0);
     PaintMap(window);
     QPoint rooms[2];
     if (MapScale(window) != 1 || !RoomsNearMiddle(window, *map, rooms)) {
@@ -158,7 +158,7 @@ int Child(const QString &file)
         if (k % 4 == 3) {
             TriggerAction(window, WholeMap);
         } else {
-            const TRoom &r = map->Rooms[size_t(rng.bounded(map->RoomCount()))];
+            const TRoom r = map->Record(rng.bounded(map->RoomCount()));
             ShowAt(window, QPointF(r.X, r.Y), scales[k % 4]);
         }
         PaintMap(window);
@@ -169,7 +169,7 @@ int Child(const QString &file)
     out["growth"] = (out["rssAfterTour"] / out["rssBeforeTour"] - 1) * 100;
 
     // The whole map in view.
-    const QPointF centre(map->Rooms[0].X, map->Rooms[0].Y);
+    const QPointF centre(map->PositionOf(0).x, map->PositionOf(0).y);
     std::vector<double> wholeTimes;
     for (int k = 0; k < Repeats; ++k) {
         ShowAt(window, centre, 1.0);

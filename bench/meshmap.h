@@ -41,7 +41,7 @@ inline void BuildMesh(AppState &state, int rooms, qint32 offsetX, RoomContents c
     QRandomGenerator drawn(20261217);
     for (int i = 0; i < rooms; ++i) {
         const int index = map.AddRoomRecordAt(offsetX + places[i].x(), places[i].y(), false);
-        TRoom &r = map.Rooms[size_t(index)];
+        RoomBody &r = map.Rooms[size_t(index)];
         r.Id = index;
         FurnishRoom(r, drawn, i, contents);
         for (int d = 1; d <= DirectionCount; ++d)

@@ -46,13 +46,13 @@ void WriteMapJson(const AppState &state, const std::function<void(const QByteArr
     out += '[';
     if (map) {
         for (int i = 0; i < map->RoomCount(); ++i) {
-            const TRoom &r = map->Rooms[i];
+            const RoomBody &r = map->Rooms[i];
             if (i > 0)
                 out += ',';
             out += '{';
             AppendInt(out, "Id", r.Id);
-            AppendInt(out, "X", r.X);
-            AppendInt(out, "Y", r.Y);
+            AppendInt(out, "X", map->PositionOf(i).x);
+            AppendInt(out, "Y", map->PositionOf(i).y);
             AppendBool(out, "Unexplored", r.Unexplored);
             AppendInt(out, "Golems", r.Golems);
             AppendInt(out, "Fountain", r.Fountain);

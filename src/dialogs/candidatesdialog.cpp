@@ -52,7 +52,7 @@ QString CandidatesDialog::AdviceText(const AppState &state, const RecognitionExp
     const DecidingRoom &decider = explanation.Decider;
     if (decider.Room < 0 || !state.CurrentMap || decider.Room >= state.CurrentMap->RoomCount())
         return QStringLiteral("Ни одна комната рядом с исследованными не отличит эти карты друг от друга.");
-    const TRoom &from = state.CurrentMap->Rooms[size_t(decider.Room)];
+    const RoomBody &from = state.CurrentMap->Rooms[size_t(decider.Room)];
     const QString room = from.Number.isEmpty() ? QStringLiteral("выделенной комнаты")
                                                : QStringLiteral("комнаты %1").arg(from.Number);
     QStringList parts;
@@ -90,8 +90,8 @@ CandidatesDialog::CandidatesDialog(const AppState &state, const QString &archive
     std::optional<QPoint> mark;
     const DecidingRoom &decider = explanation.Decider;
     if (decider.Room >= 0 && state.CurrentMap && decider.Room < state.CurrentMap->RoomCount()) {
-        const TRoom &from = state.CurrentMap->Rooms[size_t(decider.Room)];
-        mark = QPoint(WrapAdd(from.X, DirectionDx(decider.Direction)), WrapAdd(from.Y, DirectionDy(decider.Direction)));
+        const RoomGrid::Position from = state.CurrentMap->PositionOf(decider.Room);
+        mark = QPoint(WrapAdd(from.x, DirectionDx(decider.Direction)), WrapAdd(from.y, DirectionDy(decider.Direction)));
     }
     // Files with the same bytes are the same map archived twice.
     QHash<QByteArray, QString> firstWith;

@@ -135,7 +135,7 @@ void IngredientViewDialog::clearList()
         return;
     mRoom = -1;
     mState.CurrentMap->NoteRoom(index);
-    TRoom &room = mState.CurrentMap->Rooms[index];
+    RoomBody &room = mState.CurrentMap->Rooms[index];
     room.Ingredients.clear();
     room.IngredientsCost = 0;
     room.Treasure = 0;
@@ -151,7 +151,7 @@ void IngredientViewDialog::done(int result)
     mRoom = -1;
     if (i >= 0 && !mState.CurrentMap->Rooms[size_t(i)].Ingredients.isEmpty()) {
         mState.CurrentMap->NoteRoom(i);
-        TRoom &room = mState.CurrentMap->Rooms[size_t(i)];
+        RoomBody &room = mState.CurrentMap->Rooms[size_t(i)];
         room.IngredientsCost = mTotal;
         room.Treasure = 1;
         room.Golems = 0;

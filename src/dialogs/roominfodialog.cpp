@@ -213,7 +213,7 @@ void RoomInfoDialog::fillFromSelectedRoom()
     if (index < 0)
         return;
     const TMap &map = *mState.CurrentMap;
-    const TRoom &room = map.Rooms[index];
+    const RoomBody &room = map.Rooms[index];
     mPages->setCurrentIndex(room.Treasure != 0 ? 1 : 0);
     for (int k = 1; k <= 4; ++k)
         mMarks[size_t(k)]->setChecked(false);
@@ -238,7 +238,7 @@ void RoomInfoDialog::writeBack()
     if (index >= 0) {
         const int n = NextRoomNumber(*mState.CurrentMap);
         mState.CurrentMap->NoteRoom(index);
-        TRoom &room = mState.CurrentMap->Rooms[index];
+        RoomBody &room = mState.CurrentMap->Rooms[index];
         room.Unexplored = mUnexplored->isChecked();
         room.FromArchive = false;
         room.Mark = 0;

@@ -35,7 +35,7 @@ QString ArchiveFileName(const QDateTime &local)
 
 bool IsFullyExplored(const TMap &map)
 {
-    for (const TRoom &room : map.Rooms)
+    for (const RoomBody &room : map.Rooms)
         if (room.Unexplored && !room.HasExit)
             return false;
     return true;

@@ -75,10 +75,9 @@ Outcome SaveMap(const AppState &state, const QString &path,
             for (int i = 0; i < map.RoomCount(); ++i) {
                 if (!RoomIsPresent(map, i))
                     continue;
-                const TRoom &room = map.Rooms[size_t(i)];
                 const qsizetype at = block.size();
                 block.resize(at + MapRecordSize);
-                EncodeRoomRecord(room, settings.saveinfoingrs, settings.savekomments, block.data() + at);
+                EncodeRoomRecord(map, i, settings.saveinfoingrs, settings.savekomments, block.data() + at);
                 if (block.size() >= qsizetype(MapRecordSize) * RecordsPerBlock && !flush())
                     return false;
             }
@@ -95,10 +94,9 @@ Outcome SaveMap(const AppState &state, const QString &path,
             for (int i = 0; i < map.RoomCount(); ++i) {
                 if (!RoomIsPresent(map, i))
                     continue;
-                const TRoom &room = map.Rooms[size_t(i)];
                 out += first ? "\n" : ",\n";
                 first = false;
-                AppendMapJsonRoom(out, StoredRecordOf(room, settings.saveinfoingrs, settings.savekomments));
+                AppendMapJsonRoom(out, StoredRecordOf(map, i, settings.saveinfoingrs, settings.savekomments));
                 if (out.size() >= (1 << 20)) {
                     if (!SafeFileWriter::WriteAll(file, out.constData(), out.size()))
                         return false;
@@ -172,7 +170,7 @@ Outcome LoadRecords(AppState &state, MapView &view, QIODevice &device, const QSt
     std::vector<quint64> deletedPlaces;
     for (int i = 0; mode == LoadMode::Merge && i < map.RoomCount(); ++i)
         if (map.IsForgotten(i))
-            deletedPlaces.push_back(PositionKey(map.Rooms[size_t(i)].X, map.Rooms[size_t(i)].Y));
+            deletedPlaces.push_back(PositionKey(map.PositionOf(i).x, map.PositionOf(i).y));
     std::sort(deletedPlaces.begin(), deletedPlaces.end());
     auto deletedAt = [&](qint32 x, qint32 y) {
         return std::binary_search(deletedPlaces.begin(), deletedPlaces.end(), PositionKey(x, y));
@@ -181,12 +179,12 @@ Outcome LoadRecords(AppState &state, MapView &view, QIODevice &device, const QSt
     // reading; counted while each room is at hand, to size the picture
     // arrays without one more pass over all rooms.
     qint64 pictures = 0;
-    auto countPictures = [&](const TRoom &room) {
+    auto countPictures = [&](const RoomBody &room) {
         if (!room.Unexplored)
             pictures += qPopulationCount(quint32(room.Corridors));
     };
     if (mode == LoadMode::Merge)
-        for (const TRoom &room : map.Rooms)
+        for (const RoomBody &room : map.Rooms)
             countPictures(room);
     // A merge keeps the rooms' own numbers; the ingredients and the
     // comment come as the settings say.
@@ -225,8 +223,8 @@ Outcome LoadRecords(AppState &state, MapView &view, QIODevice &device, const QSt
             if (index < 0)
                 return;
         }
-        const std::vector<TRoom> &rooms = map.Rooms;
-        TRoom &room = map.Rooms[size_t(index)];
+        const std::vector<RoomBody> &rooms = map.Rooms;
+        RoomBody &room = map.Rooms[size_t(index)];
         DecodeRoomRecord(room, record.Bytes(), texts, lastIn ? &rooms[size_t(lastIndex)] : nullptr, lastIn);
         room.Id = index;
         countPictures(map.Rooms[index]);
@@ -276,7 +274,7 @@ Outcome LoadRecords(AppState &state, MapView &view, QIODevice &device, const QSt
     state.PendingCorridors = 0;
     view.RedrawMap(map);
     for (int i : deleted) {
-        TRoom &room = map.Rooms[size_t(i)];
+        RoomBody &room = map.Rooms[size_t(i)];
         for (ViewHandle item : {room.RoomImage, room.NumberLabel, room.GolemIcon, room.FountainIcon, room.ExitIcon,
                                 room.MarkIcon, room.TreasureIcon})
             if (item != NoView)

@@ -120,16 +120,16 @@ void DecodeFields(Fields &r, const char *in, RecordTexts texts, const Fields *pr
         r.Comment = SharedText(in, previousIn, previous ? &previous->Comment : nullptr, O::Comment);
 }
 
-// A record's fields from a decoded record or a room of the map.
-// Ingredients and comments are written only when asked; left out, their
-// bytes are zero.
+// A record's fields from a decoded record or a room of the map, standing at
+// (x, y). Ingredients and comments are written only when asked; left out,
+// their bytes are zero.
 template <class Fields>
-void EncodeFields(const Fields &r, bool ingredients, bool comments, char *out)
+void EncodeFields(const Fields &r, qint32 x, qint32 y, bool ingredients, bool comments, char *out)
 {
     namespace O = MapRecordOffset;
     std::memset(out, 0, MapRecordSize);
-    PutInt(out, O::X, r.X);
-    PutInt(out, O::Y, r.Y);
+    PutInt(out, O::X, x);
+    PutInt(out, O::Y, y);
     out[O::Unexplored] = r.Unexplored ? 1 : 0;
     PutInt(out, O::Golems, r.Golems);
     PutInt(out, O::Fountain, r.Fountain);
@@ -159,7 +159,7 @@ char16_t RecordTextChar(uchar byte)
     return Codec().toUnicode[byte];
 }
 
-void DecodeRoomRecord(TRoom &room, const char *in, RecordTexts texts, const TRoom *previous,
+void DecodeRoomRecord(RoomBody &room, const char *in, RecordTexts texts, const RoomBody *previous,
                       const char *previousIn)
 {
     DecodeFields(room, in, texts, previous, previousIn);
@@ -176,19 +176,20 @@ TMapFileRecord DecodeMapRecord(const char *in)
     return record;
 }
 
-void EncodeRoomRecord(const TRoom &room, bool ingredients, bool comments, char *out)
+void EncodeRoomRecord(const TMap &map, int room, bool ingredients, bool comments, char *out)
 {
-    EncodeFields(room, ingredients, comments, out);
+    const RoomGrid::Position at = map.PositionOf(room);
+    EncodeFields(map.Rooms[size_t(room)], at.x, at.y, ingredients, comments, out);
 }
 
 void EncodeMapRecord(const TMapFileRecord &record, char *out)
 {
-    EncodeFields(record, true, true, out);
+    EncodeFields(record, record.X, record.Y, true, true, out);
 }
 
-TMapFileRecord StoredRecordOf(const TRoom &room, bool ingredients, bool comments)
+TMapFileRecord StoredRecordOf(const TMap &map, int room, bool ingredients, bool comments)
 {
     char record[MapRecordSize];
-    EncodeRoomRecord(room, ingredients, comments, record);
+    EncodeRoomRecord(map, room, ingredients, comments, record);
     return DecodeMapRecord(record);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/room.h"
+#include "model/tmap.h"
 #include "settings/settings.h"
 
 #include <QString>
@@ -74,15 +74,15 @@ struct RecordTexts
 // has placed and numbered the room. `previous`, the room made from the
 // record `previousIn` just before, lends its texts where the bytes are the
 // same, so that rooms carrying the same note share it.
-void DecodeRoomRecord(TRoom &room, const char *in, RecordTexts texts, const TRoom *previous,
+void DecodeRoomRecord(RoomBody &room, const char *in, RecordTexts texts, const RoomBody *previous,
                       const char *previousIn);
 
-// Writes a room into out[0..807] as SaveMap does: ingredients (with
-// treasure and cost) and the comment only when asked, zeros otherwise.
-void EncodeRoomRecord(const TRoom &room, bool ingredients, bool comments, char *out);
+// Writes room `room` of `map` into out[0..807] as SaveMap does: ingredients
+// (with treasure and cost) and the comment only when asked, zeros otherwise.
+void EncodeRoomRecord(const TMap &map, int room, bool ingredients, bool comments, char *out);
 
 // The record SaveMap writes for a room, as it reads back from the file.
-TMapFileRecord StoredRecordOf(const TRoom &room, bool ingredients, bool comments);
+TMapFileRecord StoredRecordOf(const TMap &map, int room, bool ingredients, bool comments);
 
 // A 32-bit little-endian integer of a record.
 qint32 RecordInt(const char *in, int offset);

@@ -11,8 +11,8 @@ void CentreMap(AppState &state, MapView &view)
 {
     if (!state.CurrentMap || state.CurrentMap->Rooms.empty())
         return;
-    const TRoom &first = state.CurrentMap->Rooms[0];
-    const qint32 dx = WrapAdd(first.X, -CentreX);
-    const qint32 dy = WrapAdd(first.Y, -CentreY);
+    const RoomGrid::Position first = state.CurrentMap->PositionOf(0);
+    const qint32 dx = WrapAdd(first.x, -CentreX);
+    const qint32 dy = WrapAdd(first.y, -CentreY);
     MoveMap(state, view, WrapAdd(0, -qint64(dx)), WrapAdd(0, -qint64(dy)));
 }

@@ -22,7 +22,7 @@ bool DeleteSelectedRoom(AppState &state, MapView &view, Prompts &prompts)
         return false;
 
     map.NoteRoom(i);
-    TRoom &room = map.Rooms[i];
+    RoomBody &room = map.Rooms[i];
     map.SetRoomPosition(i, 0, 0);
     map.Forget(i);
     room.Unexplored = true;

@@ -3,7 +3,7 @@
 #include "deletion.h"
 #include "prompts.h"
 
-void ResetRoom(TRoom &room, MapView &view)
+void ResetRoom(RoomBody &room, MapView &view)
 {
     room.Unexplored = true;
     room.Golems = 0;
@@ -28,19 +28,19 @@ void CreateFirstRoom(TMap &map, MapView &view)
 
 int FindNeighbour(TMap &map, int room, int d)
 {
-    const TRoom &r = map.Rooms[room];
-    const int found = map.FindRoomNear(WrapAdd(r.X, DirectionDx(d)), WrapAdd(r.Y, DirectionDy(d)));
+    const RoomGrid::Position at = map.PositionOf(room);
+    const int found = map.FindRoomNear(WrapAdd(at.x, DirectionDx(d)), WrapAdd(at.y, DirectionDy(d)));
     if (found != -1) {
         map.NoteRoom(found);
-        map.Link(found, Opposite(d)) = r.Id;
+        map.Link(found, Opposite(d)) = map.Rooms[room].Id;
     }
     return found;
 }
 
 int CreateNeighbour(TMap &map, MapView &view, int room, int d)
 {
-    const qint32 x = map.Rooms[room].X;
-    const qint32 y = map.Rooms[room].Y;
+    const qint32 x = map.PositionOf(room).x;
+    const qint32 y = map.PositionOf(room).y;
     const qint32 id = map.Rooms[room].Id;
     const int index = map.AddRoomRecord(false);
     map.Link(index, Opposite(d)) = id;
@@ -110,7 +110,7 @@ void ApplyCorridors(AppState &state, MapView &view, int a)
         }
     }
     // A value outside the known ones makes no call: that icon stays as it was.
-    const TRoom &r = map.Rooms[a];
+    const RoomBody &r = map.Rooms[a];
     view.SetRoomIcons(map, a,
                       {qint8(FountainIconCode(r.Fountain)), qint8(GolemIconCode(r.Golems)),
                        qint8(ExitIconCode(r.HasExit)), qint8(MarkIconCode(r.Mark)),

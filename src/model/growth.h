@@ -7,7 +7,7 @@ class Prompts;
 
 // Makes a room unexplored and clears its contents; keeps X, Y, Treasure,
 // Corridors, Selected, Id, Comment, FromArchive and the view handles.
-void ResetRoom(TRoom &room, MapView &view);
+void ResetRoom(RoomBody &room, MapView &view);
 
 // On a map without records: room 0 at the centre point, unexplored, NextId 1.
 void CreateFirstRoom(TMap &map, MapView &view);

@@ -5,12 +5,12 @@
 
 namespace {
 
-std::array<ViewHandle *, 7> Handles(TRoom &r)
+std::array<ViewHandle *, 7> Handles(RoomBody &r)
 {
     return {&r.RoomImage, &r.NumberLabel, &r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
 }
 
-void ClearHandles(TRoom &r)
+void ClearHandles(RoomBody &r)
 {
     for (ViewHandle *h : Handles(r))
         *h = NoView;
@@ -18,7 +18,7 @@ void ClearHandles(TRoom &r)
 
 // The icons a room's fields show, each slot set whatever it showed before:
 // a value without an icon of its own empties the slot, as a fresh map shows.
-MapView::IconCodes IconCodesOf(const TRoom &r)
+MapView::IconCodes IconCodesOf(const RoomBody &r)
 {
     auto code = [](int c, int empty) { return qint8(c == 0 ? empty : c); };
     return {code(FountainIconCode(r.Fountain), -1), code(GolemIconCode(r.Golems), -2),
@@ -26,7 +26,7 @@ MapView::IconCodes IconCodesOf(const TRoom &r)
             code(TreasureIconCode(r.Treasure), -5)};
 }
 
-void SetRoomShown(TRoom &r, MapView &view, bool shown)
+void SetRoomShown(RoomBody &r, MapView &view, bool shown)
 {
     for (ViewHandle *h : Handles(r)) {
         if (*h == NoView)
@@ -77,7 +77,7 @@ private:
 
 RoomState RoomState::Of(const TMap &map, int room)
 {
-    return {map.Rooms[size_t(room)], map.Links[size_t(room)], map.IsForgotten(room)};
+    return {map.Record(room), map.Links[size_t(room)], map.IsForgotten(room)};
 }
 
 bool RoomState::SameAs(const RoomState &o) const
@@ -117,11 +117,11 @@ void RoomEdit::ApplyRooms(TMap &map, MapView &view, bool after) const
     for (size_t k = 0; k < mChanged.size(); ++k) {
         const int i = mChanged[k];
         const RoomState &s = after ? mAfter[k] : mBefore[k];
-        TRoom &r = map.Rooms[size_t(i)];
+        RoomBody &r = map.Rooms[size_t(i)];
         const bool wasForgotten = map.IsForgotten(i);
         // The data comes from the step; the view objects and the mark of
         // the room the player is working on stay.
-        TRoom current = r;
+        RoomBody current = r;
         r = s.Room;
         for (size_t h = 0; h < 7; ++h)
             *Handles(r)[h] = *Handles(current)[h];
@@ -179,7 +179,7 @@ void RoomEdit::Redo(AppState &state, MapView &view) const
         MoveMap(state, view, mShiftX, mShiftY);
     for (const RoomState &s : mAppended) {
         const int i = map.AddRoomRecordAt(s.Room.X, s.Room.Y, s.Room.FromArchive);
-        TRoom &r = map.Rooms[size_t(i)];
+        RoomBody &r = map.Rooms[size_t(i)];
         r = s.Room;
         ClearHandles(r);
         r.Selected = false;
@@ -292,7 +292,7 @@ std::unique_ptr<TMap> CopyMapData(const TMap &map)
 {
     auto copy = std::make_unique<TMap>(map);
     copy->AttachLog(nullptr);
-    for (TRoom &r : copy->Rooms) {
+    for (RoomBody &r : copy->Rooms) {
         ClearHandles(r);
         r.Selected = false;
     }
@@ -304,7 +304,7 @@ void HideWholeMap(TMap &map, MapView &view)
 {
     view.DestroyMapItems(map);
     view.DestroySelectionMarker();
-    for (TRoom &r : map.Rooms)
+    for (RoomBody &r : map.Rooms)
         ClearHandles(r);
     std::fill(map.Perexod.Pictures.begin(), map.Perexod.Pictures.end(), NoView);
 }
@@ -347,11 +347,11 @@ void SwapMaps(AppState &state, MapView &view, std::unique_ptr<TMap> &other, bool
 
 int DirectionBetween(const TMap &map, int a, int b)
 {
-    const TRoom &ra = map.Rooms[size_t(a)];
-    const TRoom &rb = map.Rooms[size_t(b)];
+    const RoomGrid::Position ra = map.PositionOf(a);
+    const RoomGrid::Position rb = map.PositionOf(b);
     // Differences taken around the edge of the coordinates, as places wrap.
-    const qint32 dx = qint32(quint32(rb.X) - quint32(ra.X));
-    const qint32 dy = qint32(quint32(rb.Y) - quint32(ra.Y));
+    const qint32 dx = qint32(quint32(rb.x) - quint32(ra.x));
+    const qint32 dy = qint32(quint32(rb.y) - quint32(ra.y));
     const int sx = (dx > 0) - (dx < 0);
     const int sy = (dy > 0) - (dy < 0);
     static const int byOffset[3][3] = {

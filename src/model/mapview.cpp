@@ -4,7 +4,7 @@
 
 void MapView::DestroyMapItems(TMap &map)
 {
-    for (TRoom &r : map.Rooms) {
+    for (RoomBody &r : map.Rooms) {
         const ViewHandle items[] = {r.RoomImage, r.GolemIcon, r.FountainIcon, r.ExitIcon,
                                     r.TreasureIcon, r.NumberLabel, r.MarkIcon};
         for (ViewHandle item : items)

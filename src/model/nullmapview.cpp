@@ -27,7 +27,7 @@ namespace {
 
 // Icon slots in the order they are made: golem, fountain, exit, special
 // mark, treasure.
-std::array<ViewHandle *, 5> IconSlots(TRoom &r)
+std::array<ViewHandle *, 5> IconSlots(RoomBody &r)
 {
     return {&r.GolemIcon, &r.FountainIcon, &r.ExitIcon, &r.MarkIcon, &r.TreasureIcon};
 }
@@ -111,7 +111,7 @@ void NullMapView::SetRoomIcons(TMap &map, int room, IconCodes codes)
 
 void NullMapView::RedrawMap(TMap &map)
 {
-    for (TRoom &r : map.Rooms) {
+    for (RoomBody &r : map.Rooms) {
         if (r.RoomImage == NoView) {
             r.RoomImage = Make();
             r.NumberLabel = Make();

@@ -32,13 +32,12 @@ inline qint32 WrapAdd(qint32 a, qint64 b) { return qint32(quint32(a) + quint32(q
 
 inline qint32 DirectionBit(int d) { return qint32(1) << (d - 1); }
 
-// One room of a map. A freshly appended record is all zero. The fields the
-// neighbour search and the corridor pass read for every room come first,
-// so that looking at a neighbour touches one cache line.
-struct TRoom
+// What a room holds, apart from where it stands. A map keeps its rooms'
+// places beside the records (TMap::PositionOf), so that moving the whole map
+// changes one base point instead of every record. A freshly appended record
+// is all zero.
+struct RoomBody
 {
-    qint32 X = 0;                    // centre, main-window client pixels
-    qint32 Y = 0;
     qint32 Id = 0;                   // always equal to the room's index
     qint32 Corridors = 0;            // bit d-1 for a corridor in direction d
     bool Unexplored = false;
@@ -62,4 +61,13 @@ struct TRoom
     QString Comment;
 };
 // Only values and implicitly shared strings: safe to move with memmove.
+Q_DECLARE_TYPEINFO(RoomBody, Q_RELOCATABLE_TYPE);
+
+// One room with its place: what a map file, a snapshot of the history or an
+// archived map holds for a room.
+struct TRoom : RoomBody
+{
+    qint32 X = 0;                    // centre, main-window client pixels
+    qint32 Y = 0;
+};
 Q_DECLARE_TYPEINFO(TRoom, Q_RELOCATABLE_TYPE);

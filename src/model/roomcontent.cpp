@@ -15,7 +15,7 @@ int ContentLimit(RoomContent what)
     return 0;
 }
 
-qint32 ContentValue(const TRoom &room, RoomContent what)
+qint32 ContentValue(const RoomBody &room, RoomContent what)
 {
     switch (what) {
     case RoomContent::Golems: return room.Golems;
@@ -28,7 +28,7 @@ qint32 ContentValue(const TRoom &room, RoomContent what)
     return 0;
 }
 
-qint32 NextContentValue(const TRoom &room, RoomContent what, qint32 pressed)
+qint32 NextContentValue(const RoomBody &room, RoomContent what, qint32 pressed)
 {
     const qint32 now = ContentValue(room, what);
     if (pressed >= 0)
@@ -38,7 +38,7 @@ qint32 NextContentValue(const TRoom &room, RoomContent what, qint32 pressed)
 
 void RefreshRoomIcons(TMap &map, MapView &view, int index)
 {
-    const TRoom &r = map.Rooms[size_t(index)];
+    const RoomBody &r = map.Rooms[size_t(index)];
     view.SetRoomIcons(map, index,
                       {qint8(FountainIconCode(r.Fountain)), qint8(GolemIconCode(r.Golems)),
                        qint8(ExitIconCode(r.HasExit)), qint8(MarkIconCode(r.Mark)),
@@ -49,7 +49,7 @@ void SetRoomContent(AppState &state, MapView &view, int index, RoomContent what,
 {
     TMap &map = *state.CurrentMap;
     map.NoteRoom(index);
-    TRoom &room = map.Rooms[size_t(index)];
+    RoomBody &room = map.Rooms[size_t(index)];
     value = qBound(0, value, ContentLimit(what));
     if (what == RoomContent::Unexplored) {
         room.Unexplored = value != 0;

@@ -15,7 +15,7 @@ enum class RoomContent { Golems, Treasure, Fountain, Exit, Mark, Unexplored };
 // The values a content takes: golems 0..3, treasure 0..2, fountain 0..5,
 // exit and unexplored 0..1, mark 0..4.
 int ContentLimit(RoomContent what);
-qint32 ContentValue(const TRoom &room, RoomContent what);
+qint32 ContentValue(const RoomBody &room, RoomContent what);
 
 // Sets `what` of room `index` to `value` (within 0..ContentLimit). Marking
 // a room unexplored does what the dialog's box does: the room loses its
@@ -24,7 +24,7 @@ void SetRoomContent(AppState &state, MapView &view, int index, RoomContent what,
 
 // The next value of a content, round to 0 after the last; a mark or the
 // exit pressed again goes back to 0 like a button released.
-qint32 NextContentValue(const TRoom &room, RoomContent what, qint32 pressed = -1);
+qint32 NextContentValue(const RoomBody &room, RoomContent what, qint32 pressed = -1);
 
 // The number on the wall (the label follows at the next redraw) and the
 // comment; a room given a number is explored.

@@ -15,7 +15,7 @@ void CountKind(std::array<qint64, N> &counts, qint32 kind)
 
 } // namespace
 
-bool RoomMatches(const TRoom &room, const RoomQuery &query)
+bool RoomMatches(const RoomBody &room, const RoomQuery &query)
 {
     if (query.Exit && !room.HasExit)
         return false;
@@ -60,7 +60,7 @@ std::vector<qint32> FindRooms(const TMap &map, const RoomQuery &query)
     filters.Text.clear();
     std::vector<qint32> found;
     for (int i = 0; i < map.RoomCount(); ++i) {
-        const TRoom &room = map.Rooms[size_t(i)];
+        const RoomBody &room = map.Rooms[size_t(i)];
         if (!RoomMatches(room, filters))
             continue;
         if (!query.Text.isEmpty() && !holds(room.Number, last[0]) && !holds(room.Comment, last[1])
@@ -72,7 +72,7 @@ std::vector<qint32> FindRooms(const TMap &map, const RoomQuery &query)
     return found;
 }
 
-bool RouteTarget::IsMetBy(const TRoom &room) const
+bool RouteTarget::IsMetBy(const RoomBody &room) const
 {
     switch (kind) {
     case Room: return room.Id == value;
@@ -148,7 +148,7 @@ MapStatistics ComputeMapStatistics(const TMap &map)
     std::vector<char> present(size_t(count), 1);
     int first = -1;
     for (int i = 0; i < count; ++i) {
-        const TRoom &room = map.Rooms[size_t(i)];
+        const RoomBody &room = map.Rooms[size_t(i)];
         if (!RoomIsPresent(map, i)) {
             present[size_t(i)] = 0;
             continue;

@@ -30,7 +30,7 @@ struct RoomQuery
 };
 
 // Whether `room` meets every condition of `query` (presence is not asked).
-bool RoomMatches(const TRoom &room, const RoomQuery &query);
+bool RoomMatches(const RoomBody &room, const RoomQuery &query);
 
 // The Ids of the matching rooms, ascending.
 std::vector<qint32> FindRooms(const TMap &map, const RoomQuery &query);
@@ -43,7 +43,7 @@ struct RouteTarget
     Kind kind = Room;
     qint32 value = 0;        // Room: its Id; Fountain: the kind 1..5
 
-    bool IsMetBy(const TRoom &room) const;
+    bool IsMetBy(const RoomBody &room) const;
 };
 
 // A shortest route in steps from room `from` along the map's links (each

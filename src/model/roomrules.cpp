@@ -9,10 +9,12 @@ int HitTestRooms(TMap &map, qint64 x, qint64 y)
     constexpr qint64 Half = 25; // half a room picture
     int hit = -1;
     for (int i = 0; i < map.RoomCount(); ++i) {
-        TRoom &r = map.Rooms[size_t(i)];
+        RoomBody &r = map.Rooms[size_t(i)];
         r.Selected = false;
-        if (hit == -1 && RoomIsPresent(map, i) && r.X - Half < x && x < r.X + Half && r.Y - Half < y
-            && y < r.Y + Half) {
+        if (hit != -1 || !RoomIsPresent(map, i))
+            continue;
+        const RoomGrid::Position at = map.PositionOf(i);
+        if (at.x - Half < x && x < at.x + Half && at.y - Half < y && y < at.y + Half) {
             hit = i;
             r.Selected = true;
         }
@@ -20,7 +22,7 @@ int HitTestRooms(TMap &map, qint64 x, qint64 y)
     return hit;
 }
 
-QString RoomHint(const TRoom &room, int roomhelp)
+QString RoomHint(const RoomBody &room, int roomhelp)
 {
     QString text;
     switch (roomhelp) {
@@ -37,7 +39,7 @@ QString RoomHint(const TRoom &room, int roomhelp)
 int NextRoomNumber(const TMap &map)
 {
     qint32 best = 0;
-    for (const TRoom &room : map.Rooms) {
+    for (const RoomBody &room : map.Rooms) {
         qint32 value = 0;
         if (!room.Number.isEmpty() && ReadPlatformInteger(room.Number, &value) && value > best)
             best = value;

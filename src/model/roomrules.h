@@ -15,7 +15,7 @@ int HitTestRooms(TMap &map, qint64 x, qint64 y);
 // The hover hint of a room in hint mode `roomhelp`: 1 its ingredient list
 // (one name a line), 2 its comment, 3 the ingredients' cost; 0 or any other
 // mode no hint (an empty text).
-QString RoomHint(const TRoom &room, int roomhelp);
+QString RoomHint(const RoomBody &room, int roomhelp);
 
 // The next room number: one more than the greatest Number of the map that
 // reads as a 32-bit integer (leading blanks, optional sign, digits), and at

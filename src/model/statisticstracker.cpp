@@ -32,7 +32,7 @@ void StatisticsTracker::Touch(int room)
 
 StatisticsTracker::Room StatisticsTracker::Read(const TMap &map, int i) const
 {
-    const TRoom &r = map.Rooms[size_t(i)];
+    const RoomBody &r = map.Rooms[size_t(i)];
     Room room;
     room.present = RoomIsPresent(map, i);
     room.unexplored = r.Unexplored;

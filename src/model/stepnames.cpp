@@ -23,7 +23,7 @@ QString Directions(qint32 bits)
 }
 
 // Whether the room's own fields changed (not only its links or place).
-bool OwnFieldsChanged(const TRoom &a, const TRoom &b)
+bool OwnFieldsChanged(const RoomBody &a, const RoomBody &b)
 {
     return a.Corridors != b.Corridors || a.Unexplored != b.Unexplored || a.HasExit != b.HasExit
         || a.Golems != b.Golems || a.Fountain != b.Fountain || a.Treasure != b.Treasure || a.Mark != b.Mark
@@ -31,7 +31,7 @@ bool OwnFieldsChanged(const TRoom &a, const TRoom &b)
         || a.Comment != b.Comment;
 }
 
-QStringList Differences(const TRoom &a, const TRoom &b)
+QStringList Differences(const RoomBody &a, const RoomBody &b)
 {
     QStringList parts;
     if (a.Unexplored != b.Unexplored)
@@ -78,7 +78,7 @@ QString DirectionName(int direction)
     return direction >= 1 && direction <= DirectionCount ? QString::fromUtf8(names[direction - 1]) : QString();
 }
 
-QString RoomTitle(const TRoom &room)
+QString RoomTitle(const RoomBody &room)
 {
     return room.Number.isEmpty() ? QStringLiteral("Комната без номера")
                                  : QStringLiteral("Комната %1").arg(room.Number);
@@ -105,14 +105,14 @@ QString DescribeRoomEdit(const RoomEdit &edit, const QString &fallback)
             main = i;
     if (main == before.size())
         return fallback;
-    const TRoom &was = before[main].Room;
-    const TRoom &now = after[main].Room;
+    const RoomBody &was = before[main].Room;
+    const RoomBody &now = after[main].Room;
     QStringList parts = Differences(was, now);
     // Three parts at most, so that the row stays readable.
     if (parts.size() > 3) {
         parts = parts.mid(0, 3);
         parts.last() += QStringLiteral("…");
     }
-    const TRoom &named = now.Number.isEmpty() ? was : now;
+    const RoomBody &named = now.Number.isEmpty() ? was : now;
     return RoomTitle(named) + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }

@@ -9,7 +9,7 @@
 // «Удаление комнаты 31».
 
 // "Комната 12", or "Комната без номера".
-QString RoomTitle(const TRoom &room);
+QString RoomTitle(const RoomBody &room);
 
 // What `edit` did to the room it was mainly about (the one marked when the
 // edit began, else the first whose own fields changed): "Комната 12:

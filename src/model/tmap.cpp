@@ -9,12 +9,10 @@ int TMap::AddRoomRecord(bool fromArchive)
     return AddRoomRecordAt(0, 0, fromArchive);
 }
 
-int TMap::AppendRecord(qint32 x, qint32 y, bool fromArchive)
+int TMap::AppendRecord(bool fromArchive)
 {
     const int index = RoomCount();
-    TRoom &room = Rooms.emplace_back();
-    room.X = x;
-    room.Y = y;
+    RoomBody &room = Rooms.emplace_back();
     room.FromArchive = fromArchive;
     LinkRow row;
     row.fill(-1);
@@ -25,14 +23,14 @@ int TMap::AppendRecord(qint32 x, qint32 y, bool fromArchive)
 int TMap::AddRoomRecordAt(qint32 x, qint32 y, bool fromArchive)
 {
     mGrid.Append(x, y);
-    return AppendRecord(x, y, fromArchive);
+    return AppendRecord(fromArchive);
 }
 
 int TMap::AddRoomRecordAtIfFree(qint32 x, qint32 y, bool fromArchive)
 {
     if (!mGrid.AppendIfFree(x, y))
         return -1;
-    return AppendRecord(x, y, fromArchive);
+    return AppendRecord(fromArchive);
 }
 
 void TMap::Reserve(int rooms)
@@ -53,20 +51,24 @@ void TMap::TruncateRooms(int count)
 
 void TMap::SetRoomPosition(int room, qint32 x, qint32 y)
 {
-    Rooms[size_t(room)].X = x;
-    Rooms[size_t(room)].Y = y;
     mGrid.Move(room, x, y);
 }
 
 void TMap::MoveAll(qint32 dx, qint32 dy)
 {
-    for (TRoom &room : Rooms) {
-        room.X = WrapAdd(room.X, dx);
-        room.Y = WrapAdd(room.Y, dy);
-    }
     mGrid.MoveAll(dx, dy);
     if (mLog)
         mLog->Shifted(*this, dx, dy);
+}
+
+TRoom TMap::Record(int room) const
+{
+    TRoom record;
+    static_cast<RoomBody &>(record) = Rooms[size_t(room)];
+    const RoomGrid::Position at = PositionOf(room);
+    record.X = at.x;
+    record.Y = at.y;
+    return record;
 }
 
 void TMap::Forget(int room)

@@ -46,12 +46,14 @@ using LinkRow = std::array<qint32, DirectionCount>;
 // hidden record, so Rooms[i].Id == i and NextId == Rooms.size() after every
 // completed operation.
 //
-// Room positions change only through AddRoomRecord/SetRoomPosition/MoveAll/
-// Forget, which keep the room grid that FindNeighbour asks in step.
+// Where each room stands is kept apart from its record, in the room grid
+// that FindNeighbour asks: PositionOf tells it, and it changes only through
+// AddRoomRecordAt/SetRoomPosition/MoveAll. Moving the whole map then moves
+// the grid's base point and no record.
 class TMap
 {
 public:
-    std::vector<TRoom> Rooms;
+    std::vector<RoomBody> Rooms;
     qint32 NextId = 0;
     std::vector<LinkRow> Links;
     TPerexod Perexod;
@@ -99,10 +101,11 @@ public:
     // A deleted room stays as a record that nobody sees: it is out of the
     // neighbour search, not drawn, not saved, not counted and not found.
     bool IsDeleted(int room) const { return mGrid.IsForgotten(room); }
-    // Where a room stands, as Rooms[room].X and .Y say, read from the grid's
-    // packed table: eight bytes a room, which a pass over the map's
-    // corridors reaches far faster than the rooms' records.
+    // Where a room stands (its centre), deleted rooms included: read from
+    // the grid's packed table of eight bytes a room.
     RoomGrid::Position PositionOf(int room) const { return mGrid.PositionOf(room); }
+    // A room's whole record, its place included.
+    TRoom Record(int room) const;
     // Puts a forgotten room back into the neighbour search (undoing a
     // deletion).
     void Remember(int room);
@@ -117,7 +120,7 @@ public:
 
 private:
     // Appends the record and its links, without the grid.
-    int AppendRecord(qint32 x, qint32 y, bool fromArchive);
+    int AppendRecord(bool fromArchive);
 
     RoomGrid mGrid;
     ChangeLog *mLog = nullptr;

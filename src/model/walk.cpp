@@ -8,7 +8,7 @@ void ConfirmRoomAsShown(AppState &state, MapView &view, int index, int tick, boo
     TMap &map = *state.CurrentMap;
     const int next = NextRoomNumber(map);
     map.NoteRoom(index);
-    TRoom &room = map.Rooms[size_t(index)];
+    RoomBody &room = map.Rooms[size_t(index)];
     room.Unexplored = false;
     room.FromArchive = false;
     if (room.Mark < 1 || room.Mark > 4)
@@ -30,7 +30,7 @@ void ConfirmRoomAsShown(AppState &state, MapView &view, int index, int tick, boo
 
 void SelectOnly(TMap &map, int room)
 {
-    for (TRoom &r : map.Rooms)
+    for (RoomBody &r : map.Rooms)
         r.Selected = false;
     if (room >= 0 && room < map.RoomCount())
         map.Rooms[size_t(room)].Selected = true;

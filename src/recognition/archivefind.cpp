@@ -115,14 +115,14 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
             const MapRecordView record = reader.Record(i);
             const char *in = record.Bytes();
             const qint32 index = qint32(reader.First() + i);
-            TRoom &room = decoded[index % 2];
-            const TRoom &previous = decoded[(index + 1) % 2];
+            RoomBody &room = decoded[index % 2];
+            const RoomBody &previous = decoded[(index + 1) % 2];
             room = TRoom();
             DecodeRoomRecord(room, in, texts, previousIn ? &previous : nullptr, previousIn);
             previousIn = in;
             bool matches;
             if (room.Unexplored) {
-                TRoom reset = room;
+                RoomBody reset = room;
                 ResetRoom(reset, view);
                 matches = RoomMatches(reset, filters);
             } else {

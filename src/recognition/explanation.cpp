@@ -69,19 +69,19 @@ RecognitionExplanation ExplainRecognition(const AppState &state, const QString &
 
     const TMap &map = *state.CurrentMap;
     QHash<quint64, bool> known; // places of explored rooms, and places already weighed
-    for (const TRoom &room : map.Rooms)
-        if (!room.Unexplored)
-            known.insert(PlaceKey(room.X, room.Y), true);
+    for (int i = 0; i < map.RoomCount(); ++i)
+        if (!map.Rooms[size_t(i)].Unexplored)
+            known.insert(PlaceKey(map.PositionOf(i).x, map.PositionOf(i).y), true);
 
     int bestLargest = int(candidates.size());
     int bestGroups = 1;
     for (int i = 0; i < map.RoomCount(); ++i) {
-        const TRoom &room = map.Rooms[size_t(i)];
-        if (room.Unexplored)
+        if (map.Rooms[size_t(i)].Unexplored)
             continue;
+        const RoomGrid::Position at = map.PositionOf(i);
         for (int d = 1; d <= DirectionCount; ++d) {
-            const qint32 x = WrapAdd(room.X, DirectionDx(d));
-            const qint32 y = WrapAdd(room.Y, DirectionDy(d));
+            const qint32 x = WrapAdd(at.x, DirectionDx(d));
+            const qint32 y = WrapAdd(at.y, DirectionDy(d));
             const quint64 place = PlaceKey(x, y);
             if (known.contains(place))
                 continue;
@@ -118,10 +118,9 @@ NearMiss FindNearMiss(const AppState &state, const QString &archiveFolder)
     QHash<quint64, QVector<int>> explored; // place -> rooms standing there
     int rooms = 0;
     for (int i = 0; i < map.RoomCount(); ++i) {
-        const TRoom &room = map.Rooms[size_t(i)];
-        if (room.Unexplored)
+        if (map.Rooms[size_t(i)].Unexplored)
             continue;
-        explored[PlaceKey(room.X, room.Y)].append(i);
+        explored[PlaceKey(map.PositionOf(i).x, map.PositionOf(i).y)].append(i);
         ++rooms;
     }
     if (rooms < 2)
@@ -164,18 +163,20 @@ NearMiss FindNearMiss(const AppState &state, const QString &archiveFolder)
 
 QString NearMissRoomName(const TMap &map, int room)
 {
-    const TRoom &missed = map.Rooms[size_t(room)];
+    const RoomBody &missed = map.Rooms[size_t(room)];
     if (!missed.Number.isEmpty())
         return QStringLiteral("комната %1").arg(missed.Number);
     // The nearest numbered room on the grid (the first of equals), and the
     // way from it.
+    const RoomGrid::Position place = map.PositionOf(room);
     int nearest = -1;
     qint64 best = 0;
     for (int i = 0; i < map.RoomCount(); ++i) {
-        const TRoom &r = map.Rooms[size_t(i)];
+        const RoomBody &r = map.Rooms[size_t(i)];
         if (i == room || r.Number.isEmpty() || map.IsForgotten(i))
             continue;
-        const qint64 steps = std::max(qAbs(qint64(r.X) - missed.X), qAbs(qint64(r.Y) - missed.Y));
+        const RoomGrid::Position at = map.PositionOf(i);
+        const qint64 steps = std::max(qAbs(qint64(at.x) - place.x), qAbs(qint64(at.y) - place.y));
         if (nearest < 0 || steps < best) {
             nearest = i;
             best = steps;

@@ -114,9 +114,16 @@ RecognitionResult Recognise(AppState &state, MapView &view, const QString &archi
 
     RoomSlots wanted;
     RoomKeys explored;
-    for (const TRoom &room : state.CurrentMap->Rooms)
-        if (!room.Unexplored && wanted.emplace(RoomKey{room.X, room.Y, room.Corridors}, int(wanted.size())).second)
-            explored.push_back({room.X, room.Y, room.Corridors});
+    const TMap &map = *state.CurrentMap;
+    for (int i = 0; i < map.RoomCount(); ++i) {
+        const RoomBody &room = map.Rooms[size_t(i)];
+        if (room.Unexplored)
+            continue;
+        const RoomGrid::Position at = map.PositionOf(i);
+        const RoomKey key{at.x, at.y, room.Corridors};
+        if (wanted.emplace(key, int(wanted.size())).second)
+            explored.push_back(key);
+    }
     std::sort(explored.begin(), explored.end());
 
     // With a cache, the cache decides whether the folder must be listed.

@@ -98,9 +98,9 @@ void MapDrawing::Build()
     mRoomCell.assign(size_t(mMap.RoomCount()), NoCell);
     mSketchMade = false;
     ForEachRoom([&](int i) {
-        const TRoom &r = mMap.Rooms[size_t(i)];
-        IncludeInBounds(r);
-        mRoomCell[size_t(i)] = CellOf(r.X, r.Y);
+        const RoomGrid::Position at = mMap.PositionOf(i);
+        IncludeInBounds(at);
+        mRoomCell[size_t(i)] = CellOf(at.x, at.y);
     });
     PlaceByCell(mRooms, [&](auto put) {
         for (size_t i = 0; i < mRoomCell.size(); ++i)
@@ -110,10 +110,10 @@ void MapDrawing::Build()
     IndexCorridors();
 }
 
-void MapDrawing::IncludeInBounds(const TRoom &r)
+void MapDrawing::IncludeInBounds(RoomGrid::Position at)
 {
     const qint64 half = MapPictures::RoomSize / 2;
-    const QRectF square(qreal(qint64(r.X) - half), qreal(qint64(r.Y) - half), qreal(2 * half), qreal(2 * half));
+    const QRectF square(qreal(qint64(at.x) - half), qreal(qint64(at.y) - half), qreal(2 * half), qreal(2 * half));
     mBounds = mHasBounds ? mBounds.united(square) : square;
     mHasBounds = true;
 }
@@ -171,9 +171,9 @@ void MapDrawing::PlaceRoom(int i)
     }
     if (!RoomIsPresent(mMap, i))
         return;
-    const TRoom &r = mMap.Rooms[size_t(i)];
-    IncludeInBounds(r);
-    cell = CellOf(r.X, r.Y);
+    const RoomGrid::Position at = mMap.PositionOf(i);
+    IncludeInBounds(at);
+    cell = CellOf(at.x, at.y);
     const Entry entry{cell, quint32(i)};
     mRooms.insert(std::lower_bound(mRooms.begin(), mRooms.end(), entry), entry);
 }
@@ -229,11 +229,11 @@ quint64 MapDrawing::CellOf(qint64 x, qint64 y) const
 
 MapDrawing::Corridor MapDrawing::CorridorOf(quint32 p) const
 {
-    const TRoom &a = mMap.Rooms[size_t(mMap.Perexod.RoomA[p])];
-    const TRoom &b = mMap.Rooms[size_t(mMap.Perexod.RoomB[p])];
+    const RoomGrid::Position a = mMap.PositionOf(mMap.Perexod.RoomA[p]);
+    const RoomGrid::Position b = mMap.PositionOf(mMap.Perexod.RoomB[p]);
     // Truncating halves, as the screen places them.
-    const qint64 mx = (qint64(a.X) + b.X) / 2;
-    const qint64 my = (qint64(a.Y) + b.Y) / 2;
+    const qint64 mx = (qint64(a.x) + b.x) / 2;
+    const qint64 my = (qint64(a.y) + b.y) / 2;
     const qint64 half = MapPictures::CorridorBoxSize / 2;
     return {mx - half, my - half, mCorridorPairs[p]};
 }
@@ -256,9 +256,10 @@ void MapDrawing::ForEachNear(const std::vector<Entry> &entries, const QRectF &ar
     }
 }
 
-void MapDrawing::ForEachIcon(const TRoom &r, const std::function<void(const IconPicture &)> &visit)
+void MapDrawing::ForEachIcon(int room, const std::function<void(const IconPicture &)> &visit)
 {
-    for (const int code : RoomLook::IconCodes(r)) {
+    const RoomGrid::Position at = mMap.PositionOf(room);
+    for (const int code : RoomLook::IconCodes(mMap.Rooms[size_t(room)])) {
         const IconPlacement *placement = code > 0 ? IconPlacement::ForCode(code) : nullptr;
         if (!placement)
             continue;
@@ -269,7 +270,7 @@ void MapDrawing::ForEachIcon(const TRoom &r, const std::function<void(const Icon
         const QPixmap &picture = mIcons[code];
         if (picture.isNull())
             continue;
-        const IconPlacement::Corner corner = placement->TopLeft(r.X, r.Y, picture.width(), picture.height());
+        const IconPlacement::Corner corner = placement->TopLeft(at.x, at.y, picture.width(), picture.height());
         visit({placement->file, &picture, corner.left, corner.top});
     }
 }
@@ -278,9 +279,8 @@ void MapDrawing::ReadPictures()
 {
     bool kinds[3] = {false, false, false};
     ForEachRoom([&](int i) {
-        const TRoom &r = mMap.Rooms[size_t(i)];
-        kinds[MapPictures::RoomPictureKind(r)] = true;
-        ForEachIcon(r, [](const IconPicture &) {});
+        kinds[MapPictures::RoomPictureKind(mMap.Rooms[size_t(i)])] = true;
+        ForEachIcon(i, [](const IconPicture &) {});
     });
     for (int kind = 0; kind < 3; ++kind)
         if (kinds[kind])
@@ -363,14 +363,14 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
     // Room pictures with the first room in front, then the icons, then
     // every number in front of all, the later ones in front.
     for (size_t k = order.size(); k-- > 0;) {
-        const TRoom &r = mMap.Rooms[order[k]];
-        painter.drawPixmap(at(r.X - half, r.Y - half), mPictures.RoomPicture(MapPictures::RoomPictureKind(r)));
+        const RoomGrid::Position place = mMap.PositionOf(int(order[k]));
+        painter.drawPixmap(at(place.x - half, place.y - half),
+                           mPictures.RoomPicture(MapPictures::RoomPictureKind(mMap.Rooms[order[k]])));
     }
     if (overRooms)
         overRooms(painter, QPointF(-qreal(ox), -qreal(oy)));
     for (const quint32 i : order) {
-        const TRoom &r = mMap.Rooms[i];
-        ForEachIcon(r, [&](const IconPicture &icon) {
+        ForEachIcon(int(i), [&](const IconPicture &icon) {
             painter.drawPixmap(at(icon.left, icon.top), *icon.pixmap);
         });
     }
@@ -379,28 +379,30 @@ void MapDrawing::PaintDetail(QPainter &painter, const QRect &target, QPointF top
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     for (const quint32 i : order) {
-        const TRoom &r = mMap.Rooms[i];
-        if (r.Number.isEmpty() || !NumberMayMeet(r, area))
+        const RoomBody &r = mMap.Rooms[i];
+        if (r.Number.isEmpty() || !NumberMayMeet(int(i), area))
             continue;
         const LaidOutNumber *number = NumberOf(r);
         if (!number)
             continue;
+        const RoomGrid::Position place = mMap.PositionOf(int(i));
         painter.setFont(number->layout.font());
-        number->layout.draw(&painter, at(r.X, r.Y) + number->box.topLeft());
+        number->layout.draw(&painter, at(place.x, place.y) + number->box.topLeft());
     }
     painter.restore();
 }
 
 MapDrawing::~MapDrawing() = default;
 
-int MapDrawing::NumberFontIndex(const TRoom &room) const
+int MapDrawing::NumberFontIndex(const RoomBody &room) const
 {
     const QFont &font = LabelFont(int(room.Number.size()));
     return &font == &LabelFont(1) ? 0 : &font == &LabelFont(3) ? 1 : 2;
 }
 
-bool MapDrawing::NumberMayMeet(const TRoom &room, const QRectF &area) const
+bool MapDrawing::NumberMayMeet(int i, const QRectF &area) const
 {
+    const RoomBody &room = mMap.Rooms[size_t(i)];
     // The box is centred on the room. A character is taken as twice the
     // font's widest advance and a line as twice its spacing, for what other
     // fonts stand in for; the text is the first ten characters.
@@ -408,12 +410,13 @@ bool MapDrawing::NumberMayMeet(const TRoom &room, const QRectF &area) const
     const QSizeF &cell = mNumberCell[NumberFontIndex(room)];
     const qreal halfWidth = qreal(text.size()) * cell.width() + 2;
     const qreal halfHeight = qreal(text.count(u'\n') + 1) * cell.height() + 2;
-    const qreal x = qreal(room.X), y = qreal(room.Y);
+    const RoomGrid::Position at = mMap.PositionOf(i);
+    const qreal x = qreal(at.x), y = qreal(at.y);
     return x + halfWidth >= area.left() && x - halfWidth <= area.right() && y + halfHeight >= area.top()
         && y - halfHeight <= area.bottom();
 }
 
-const MapDrawing::LaidOutNumber *MapDrawing::NumberOf(const TRoom &room) const
+const MapDrawing::LaidOutNumber *MapDrawing::NumberOf(const RoomBody &room) const
 {
     QString text = LabelText(room);
     if (text.isEmpty())
@@ -476,15 +479,14 @@ MapDrawing::Hit MapDrawing::HitAt(QPointF point, const FrameMark &frame)
     std::sort(near.begin(), near.end());
 
     for (size_t k = near.size(); k-- > 0;) {
-        const TRoom &r = mMap.Rooms[near[k]];
-        const LaidOutNumber *number = NumberOf(r);
-        if (number && InBox(number->box.translated(qreal(r.X), qreal(r.Y)), point))
+        const LaidOutNumber *number = NumberOf(mMap.Rooms[near[k]]);
+        const RoomGrid::Position at = mMap.PositionOf(int(near[k]));
+        if (number && InBox(number->box.translated(qreal(at.x), qreal(at.y)), point))
             return {int(near[k]), Part::Label, -1};
     }
     for (size_t k = near.size(); k-- > 0;) {
-        const TRoom &r = mMap.Rooms[near[k]];
         int found = -1, place = 0;
-        ForEachIcon(r, [&](const IconPicture &icon) {
+        ForEachIcon(int(near[k]), [&](const IconPicture &icon) {
             if (InBox(Box(icon.left, icon.top, icon.pixmap->size()), point))
                 found = place;
             ++place;
@@ -497,12 +499,12 @@ MapDrawing::Hit MapDrawing::HitAt(QPointF point, const FrameMark &frame)
         return {frame.room, Part::Frame, -1};
     const qint64 half = MapPictures::RoomSize / 2;
     for (const quint32 i : near) {
-        const TRoom &r = mMap.Rooms[i];
-        const QPixmap &picture = mPictures.RoomPicture(MapPictures::RoomPictureKind(r));
-        if (picture.isNull() || !InBox(Box(qint64(r.X) - half, qint64(r.Y) - half, picture.size()), point))
+        const QPixmap &picture = mPictures.RoomPicture(MapPictures::RoomPictureKind(mMap.Rooms[i]));
+        const RoomGrid::Position at = mMap.PositionOf(int(i));
+        if (picture.isNull() || !InBox(Box(qint64(at.x) - half, qint64(at.y) - half, picture.size()), point))
             continue;
         if (!picture.hasAlphaChannel()
-            || Covers(picture.toImage(), QPointF(qreal(qint64(r.X) - half), qreal(qint64(r.Y) - half)), point))
+            || Covers(picture.toImage(), QPointF(qreal(qint64(at.x) - half), qreal(qint64(at.y) - half)), point))
             return {int(i), Part::Picture, -1};
     }
     if (onFrame)

@@ -78,7 +78,7 @@ public:
     // The font of a number of `length` characters.
     const QFont &LabelFont(int length) const { return mFonts.For(length); }
     // The text a room's label shows.
-    static QString LabelText(const TRoom &room) { return RoomLook::LabelText(room); }
+    static QString LabelText(const RoomBody &room) { return RoomLook::LabelText(room); }
 
     // The selection frame as it is painted with the map: its room, its
     // picture's corner (map coordinates) and picture, and whether it lies
@@ -123,7 +123,7 @@ public:
     };
     // Calls visit(const IconPicture &) for each icon the room shows whose
     // picture can be read.
-    void ForEachIcon(const TRoom &room, const std::function<void(const IconPicture &)> &visit);
+    void ForEachIcon(int room, const std::function<void(const IconPicture &)> &visit);
 
     // A shown corridor picture: where its box's top-left corner is and
     // which direction pair (0..3) it pictures; -1 for no picture.
@@ -174,7 +174,7 @@ private:
     Corridor CorridorOf(quint32 perexod) const;
     // Takes the room in or out of the index as the map now has it.
     void PlaceRoom(int room);
-    void IncludeInBounds(const TRoom &room);
+    void IncludeInBounds(RoomGrid::Position at);
     // The picture pair of Perexod entry p: -1 when not shown.
     qint8 CorridorPairOf(int p) const;
     // Every corridor picture indexed afresh, and the ones from `first` on.
@@ -184,13 +184,13 @@ private:
     // The number a room shows, laid out, and where its text lies relative
     // to the room's centre; null when the room shows no number.
     struct LaidOutNumber;
-    const LaidOutNumber *NumberOf(const TRoom &room) const;
+    const LaidOutNumber *NumberOf(const RoomBody &room) const;
     // Whether the number a room shows may reach into `area` (client
     // points), judged without laying it out: false only when it cannot.
-    bool NumberMayMeet(const TRoom &room, const QRectF &area) const;
+    bool NumberMayMeet(int room, const QRectF &area) const;
     // Which of the three fonts of the numbers a room's number is painted
     // in (0: the window's, 1: 8 points, 2: 7 points).
-    int NumberFontIndex(const TRoom &room) const;
+    int NumberFontIndex(const RoomBody &room) const;
     void PaintDetail(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale, const Layer &overRooms);
     void PaintPlain(QPainter &painter, const QRect &target, QPointF topLeft, qreal scale);
 

@@ -33,7 +33,7 @@ public:
 
     // Which room picture a room shows: 0 loaded from an archive,
     // 1 unexplored, 2 known.
-    static int RoomPictureKind(const TRoom &room) { return room.FromArchive ? 0 : room.Unexplored ? 1 : 2; }
+    static int RoomPictureKind(const RoomBody &room) { return room.FromArchive ? 0 : room.Unexplored ? 1 : 2; }
     // The room picture of a kind, scaled to RoomSize, read once until
     // ForgetRoomPictures; a grey square when the file cannot be read.
     const QPixmap &RoomPicture(int kind) { return mRoomRead[kind] ? mRoom[kind] : ReadRoomPicture(kind); }

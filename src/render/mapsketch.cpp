@@ -27,9 +27,10 @@ MapSketch::MapSketch(const TMap &map, QPoint origin)
     for (int i = 0; i < map.RoomCount(); ++i) {
         if (!RoomIsPresent(map, i))
             continue;
-        const TRoom &r = map.Rooms[size_t(i)];
-        const qint64 x = qint64(r.X) - origin.x();
-        const qint64 y = qint64(r.Y) - origin.y();
+        const RoomBody &r = map.Rooms[size_t(i)];
+        const RoomGrid::Position at = map.PositionOf(i);
+        const qint64 x = qint64(at.x) - origin.x();
+        const qint64 y = qint64(at.y) - origin.y();
         if (places.empty()) {
             left = right = x;
             top = bottom = y;

@@ -7,7 +7,7 @@
 
 namespace RoomLook {
 
-std::array<int, 5> IconCodes(const TRoom &r)
+std::array<int, 5> IconCodes(const RoomBody &r)
 {
     return {ExitIconCode(r.HasExit), MarkIconCode(r.Mark), FountainIconCode(r.Fountain), GolemIconCode(r.Golems),
             TreasureIconCode(r.Treasure)};

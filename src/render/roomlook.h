@@ -32,12 +32,12 @@ constexpr qreal Reach = 128;
 constexpr int FrameReach = RoomSize / 2 + 2;
 
 // The text a room's number label shows.
-inline QString LabelText(const TRoom &room) { return room.Number.left(10); }
+inline QString LabelText(const RoomBody &room) { return room.Number.left(10); }
 
 // The icon codes a room shows, in the order they are painted, each in
 // front of the ones before: the exit and the mark, then the fountain, the
 // golems and the treasure. 0 where a field shows nothing.
-std::array<int, 5> IconCodes(const TRoom &room);
+std::array<int, 5> IconCodes(const RoomBody &room);
 
 // The fonts of the numbers: the window's font for numbers of up to two
 // and of more than 200 characters, it at 8 points for 3 to 5 and at 7

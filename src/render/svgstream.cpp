@@ -85,8 +85,8 @@ bool SvgStream::Write(const QRectF &area, qreal scale, qint64 mapWidth, qint64 m
     const qint64 height = mapHeight + (legend.isNull() ? 0 : legend.height());
     const qint64 half = MapPictures::RoomSize / 2;
     // What lies in the part: a room by its square, a corridor by its box.
-    auto roomShown = [&](const TRoom &r) {
-        return area.intersects(QRectF(qreal(qint64(r.X) - half), qreal(qint64(r.Y) - half), 2 * half, 2 * half));
+    auto roomShown = [&](RoomGrid::Position at) {
+        return area.intersects(QRectF(qreal(qint64(at.x) - half), qreal(qint64(at.y) - half), 2 * half, 2 * half));
     };
     const qreal box = MapPictures::CorridorBoxSize;
     auto corridorShown = [&](const MapDrawing::Corridor &c) {
@@ -98,11 +98,10 @@ bool SvgStream::Write(const QRectF &area, qreal scale, qint64 mapWidth, qint64 m
     bool pairs[4] = {false, false, false, false};
     QMap<QByteArray, QImage> iconFiles;
     mDrawing.ForEachRoom([&](int i) {
-        const TRoom &r = map.Rooms[size_t(i)];
-        if (!roomShown(r))
+        if (!roomShown(map.PositionOf(i)))
             return;
-        roomKinds[MapPictures::RoomPictureKind(r)] = true;
-        mDrawing.ForEachIcon(r, [&](const MapDrawing::IconPicture &icon) {
+        roomKinds[MapPictures::RoomPictureKind(map.Rooms[size_t(i)])] = true;
+        mDrawing.ForEachIcon(i, [&](const MapDrawing::IconPicture &icon) {
             if (!iconFiles.contains(icon.file))
                 iconFiles.insert(icon.file, icon.pixmap->toImage());
         });
@@ -154,12 +153,13 @@ bool SvgStream::Write(const QRectF &area, qreal scale, qint64 mapWidth, qint64 m
     int written = 0;
     bool going = true;
     mDrawing.ForEachRoom([&](int i) {
-        const TRoom &r = map.Rooms[size_t(i)];
-        if (!going || !roomShown(r))
+        const RoomBody &r = map.Rooms[size_t(i)];
+        const RoomGrid::Position at = map.PositionOf(i);
+        if (!going || !roomShown(at))
             return;
         Put("<use xlink:href=\"#" + QByteArray(RoomIds[MapPictures::RoomPictureKind(r)]) + "\" x=\""
-            + Number(qint64(r.X) - half - ox) + "\" y=\"" + Number(qint64(r.Y) - half - oy) + "\"/>\n");
-        mDrawing.ForEachIcon(r, [&](const MapDrawing::IconPicture &icon) {
+            + Number(qint64(at.x) - half - ox) + "\" y=\"" + Number(qint64(at.y) - half - oy) + "\"/>\n");
+        mDrawing.ForEachIcon(i, [&](const MapDrawing::IconPicture &icon) {
             Put("<use xlink:href=\"#" + IconId(icon.file) + "\" x=\"" + Number(icon.left - ox) + "\" y=\""
                 + Number(icon.top - oy) + "\"/>\n");
         });
@@ -168,7 +168,7 @@ bool SvgStream::Write(const QRectF &area, qreal scale, qint64 mapWidth, qint64 m
             const QFont &font = mDrawing.LabelFont(int(r.Number.size()));
             const QByteArray size = font.pixelSize() > 0 ? Number(qint64(font.pixelSize())) + "px"
                                                          : Number(font.pointSizeF()) + "pt";
-            Put("<text x=\"" + Number(qint64(r.X) - ox) + "\" y=\"" + Number(qint64(r.Y) - oy)
+            Put("<text x=\"" + Number(qint64(at.x) - ox) + "\" y=\"" + Number(qint64(at.y) - oy)
                 + "\" font-size=\"" + size + "\">" + Escaped(text) + "</text>\n");
         }
         if (++written % 4096 == 0 && progress && !progress(written / rooms))

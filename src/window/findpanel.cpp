@@ -268,7 +268,7 @@ bool FindPanel::AsksSomething(const RoomQuery &q)
     return !q.Text.isEmpty() || q.Exit || q.Unexplored || q.Fountain || q.Golems || q.Treasure || q.Mark;
 }
 
-QString FindPanel::Describe(const TRoom &room, const RoomQuery &query)
+QString FindPanel::Describe(const RoomBody &room, const RoomQuery &query)
 {
     QString text = room.Number.isEmpty() ? QStringLiteral("без номера") : QStringLiteral("№ %1").arg(room.Number);
     QStringList parts;
@@ -333,8 +333,10 @@ void FindPanel::ShowRings()
     const QPointF offset = mScene.Offset();
     std::vector<QPointF> centres;
     centres.reserve(mHits.size());
-    for (qint32 room : mHits)
-        centres.push_back(QPointF(map.Rooms[size_t(room)].X, map.Rooms[size_t(room)].Y) - offset);
+    for (qint32 room : mHits) {
+        const RoomGrid::Position at = map.PositionOf(room);
+        centres.push_back(QPointF(at.x, at.y) - offset);
+    }
     mRings->SetCentres(std::move(centres));
     mRings->SetCurrent(mCurrent);
 }
@@ -379,8 +381,8 @@ void FindPanel::BringIntoView(int room)
     const QRect free = mMapArea->UncoveredRect();
     const int half = qRound(35 * mMapArea->Scale());
     const QRect inner = free.adjusted(half, half, -half, -half);
-    const TRoom &r = mState.CurrentMap->Rooms[size_t(room)];
-    const QPointF at(r.X, r.Y);
+    const RoomGrid::Position place = mState.CurrentMap->PositionOf(room);
+    const QPointF at(place.x, place.y);
     // Only the view moves, as a scroll does: no room changes its place.
     if (inner.isValid() && inner.contains(mMapArea->AreaPosOf(at).toPoint()))
         return;

@@ -96,7 +96,7 @@ public:
     QString DescribeArchived(int index) const;
 
     // The text a room is listed with.
-    static QString Describe(const TRoom &room, const RoomQuery &query);
+    static QString Describe(const RoomBody &room, const RoomQuery &query);
 
 protected:
     void showEvent(QShowEvent *event) override;

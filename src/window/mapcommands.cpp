@@ -50,7 +50,7 @@ private:
     QPoint FirstRoom() const
     {
         const TMap *map = mState.CurrentMap.get();
-        return map && map->RoomCount() > 0 ? QPoint(map->Rooms[0].X, map->Rooms[0].Y) : QPoint();
+        return map && map->RoomCount() > 0 ? QPoint(map->PositionOf(0).x, map->PositionOf(0).y) : QPoint();
     }
 
     const AppState &mState;
@@ -147,8 +147,8 @@ void MainWindow::Recognise()
     // part of the map area the toolbar and the legend leave free.
     const TMap *map = mState.CurrentMap.get();
     if (result.showNearMiss && map && result.nearMissRoom >= 0 && result.nearMissRoom < map->RoomCount()) {
-        const TRoom &room = map->Rooms[size_t(result.nearMissRoom)];
-        mView->ShowClientAt(QPointF(room.X, room.Y), QRectF(mView->UncoveredRect()).center());
+        const RoomGrid::Position room = map->PositionOf(result.nearMissRoom);
+        mView->ShowClientAt(QPointF(room.x, room.y), QRectF(mView->UncoveredRect()).center());
     }
 }
 

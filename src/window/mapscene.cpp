@@ -72,14 +72,15 @@ void MapScene::RedrawMap(TMap &map)
         mDrawn.resize(size_t(map.RoomCount()));
     bool kinds[3] = {false, false, false};
     for (int i = 0; i < map.RoomCount(); ++i) {
-        const TRoom &r = map.Rooms[size_t(i)];
+        const RoomBody &r = map.Rooms[size_t(i)];
         DrawnRoom &drawn = mDrawn[size_t(i)];
         const qint8 kind = qint8(MapPictures::RoomPictureKind(r));
         const bool present = RoomIsPresent(map, i);
         kinds[kind] = kinds[kind] || present;
         // Places are kept as they were before every move since, so that a
         // move changes nothing here.
-        const qint32 x = qint32(quint32(r.X) - mMovedX), y = qint32(quint32(r.Y) - mMovedY);
+        const RoomGrid::Position at = map.PositionOf(i);
+        const qint32 x = qint32(quint32(at.x) - mMovedX), y = qint32(quint32(at.y) - mMovedY);
         if (drawn.kind == kind && drawn.x == x && drawn.y == y && drawn.present == present
             && (drawn.number.isSharedWith(r.Number) || drawn.number == r.Number))
             continue;
@@ -168,14 +169,14 @@ void MapScene::ShowSelectionMarker(TMap &map, int index)
     const MapDrawing::FrameMark before = mFrame;
     if (mFrame.picture.isNull())
         mFrame.picture = mPictures.Transparent(QStringLiteral("roomselect.bmp")).toImage();
-    TRoom &r = map.Rooms[size_t(index)];
+    const RoomGrid::Position at = map.PositionOf(index);
     mFrame.shown = true;
     mFrame.room = index;
-    mFrame.corner = QPointF(qreal(r.X) - RoomLook::FrameReach, qreal(r.Y) - RoomLook::FrameReach);
+    mFrame.corner = QPointF(qreal(at.x) - RoomLook::FrameReach, qreal(at.y) - RoomLook::FrameReach);
     // Behind every other picture, corridor pictures included, until the
     // next redraw.
     mFrame.behindAll = true;
-    r.Selected = false;
+    map.Rooms[size_t(index)].Selected = false;
     FrameChanged(before);
 }
 

@@ -65,11 +65,12 @@ void MapStatusBar::ShowZoom()
 
 QString MapStatusBar::DescribeRoom(const TMap &map, int room)
 {
-    const TRoom &r = map.Rooms[size_t(room)];
+    const RoomBody &r = map.Rooms[size_t(room)];
     const QString name = r.Number.isEmpty() ? QStringLiteral("Комната без номера")
                                             : QStringLiteral("Комната %1").arg(r.Number);
     return QStringLiteral("%1, клетка %2, %3")
-        .arg(name, GridCoordinate(qint64(r.X) - CentreX), GridCoordinate(qint64(r.Y) - CentreY));
+        .arg(name, GridCoordinate(qint64(map.PositionOf(room).x) - CentreX),
+             GridCoordinate(qint64(map.PositionOf(room).y) - CentreY));
 }
 
 void MapStatusBar::ShowRoom(int room)

@@ -188,8 +188,8 @@ bool MapHistory::WholeMap(const QString &what, MoveKind move, const std::functio
     // Not replaced, but perhaps centred: the same rooms, all moved alike.
     TMap *map = mState.CurrentMap.get();
     if (map && map == was && before && map->RoomCount() == before->RoomCount() && map->RoomCount() > 0) {
-        const qint32 dx = qint32(quint32(map->Rooms[0].X) - quint32(before->Rooms[0].X));
-        const qint32 dy = qint32(quint32(map->Rooms[0].Y) - quint32(before->Rooms[0].Y));
+        const qint32 dx = qint32(quint32(map->PositionOf(0).x) - quint32(before->PositionOf(0).x));
+        const qint32 dy = qint32(quint32(map->PositionOf(0).y) - quint32(before->PositionOf(0).y));
         if (dx != 0 || dy != 0) {
             RoomEdit shift;
             shift.AddShift(dx, dy);

@@ -300,15 +300,15 @@ QRectF MapWidget::RoomBounds() const
     for (int i = 0; i < map->RoomCount(); ++i) {
         if (map->IsForgotten(i))
             continue;
-        const TRoom &r = map->Rooms[size_t(i)];
+        const RoomGrid::Position at = map->PositionOf(i);
         if (right < left) {
-            left = right = r.X;
-            top = bottom = r.Y;
+            left = right = at.x;
+            top = bottom = at.y;
         }
-        left = std::min<qint64>(left, r.X);
-        right = std::max<qint64>(right, r.X);
-        top = std::min<qint64>(top, r.Y);
-        bottom = std::max<qint64>(bottom, r.Y);
+        left = std::min<qint64>(left, at.x);
+        right = std::max<qint64>(right, at.x);
+        top = std::min<qint64>(top, at.y);
+        bottom = std::max<qint64>(bottom, at.y);
     }
     if (right < left)
         return QRectF();

@@ -228,12 +228,13 @@ void RoomPanel::Refresh()
         return;
     }
     const TMap &map = *mState.CurrentMap;
-    const TRoom &room = map.Rooms[size_t(index)];
+    const RoomBody &room = map.Rooms[size_t(index)];
+    const RoomGrid::Position at = map.PositionOf(index);
     mTitle->setText(QStringLiteral("Комната %1").arg(room.Id));
     // Cells from the centre point: east and south count up.
     const auto cell = [](qint32 value, int centre) { return qRound(double(value - centre) / GridStep); };
     mPlace->setText(QStringLiteral("Клетка %1, %2 · точка (%3, %4)")
-                        .arg(cell(room.X, CentreX)).arg(cell(room.Y, CentreY)).arg(room.X).arg(room.Y));
+                        .arg(cell(at.x, CentreX)).arg(cell(at.y, CentreY)).arg(at.x).arg(at.y));
     if (!mNumber->hasFocus())
         mNumber->setText(room.Number);
     {

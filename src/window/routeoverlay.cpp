@@ -164,8 +164,10 @@ void RouteOverlay::Draw()
     }
     QPolygonF points;
     const QPointF offset = mScene.Offset();
-    for (qint32 room : mRoute)
-        points << QPointF(map.Rooms[size_t(room)].X, map.Rooms[size_t(room)].Y) - offset;
+    for (qint32 room : mRoute) {
+        const RoomGrid::Position at = map.PositionOf(room);
+        points << QPointF(at.x, at.y) - offset;
+    }
     mLine->SetPoints(points);
     mSteps->setText(StepsText(qint64(mRoute.size()) - 1));
     mDirections->setText(Text());

@@ -147,7 +147,7 @@ bool ShareCommands::MergeWith(const QString &path)
     const TMap &map = *mState.CurrentMap;
     for (int i = 0; i < map.RoomCount(); ++i)
         if (RoomIsPresent(map, i)) {
-            mine.append(StoredRecordOf(map.Rooms[size_t(i)], every.saveinfoingrs, every.savekomments));
+            mine.append(StoredRecordOf(map, i, every.saveinfoingrs, every.savekomments));
             roomOf.append(i);
         }
     const MapMergePlan plan = PlanMapMerge(mine, theirs);
@@ -196,6 +196,6 @@ void ShareCommands::FrameRoom(int room, const QWidget *cover)
         if (over.intersects(free) && larger.height() >= 70)
             free = larger;
     }
-    const TRoom &r = map->Rooms[size_t(room)];
-    mView.ShowClientAt(QPointF(r.X, r.Y), QRectF(free).center());
+    const RoomGrid::Position at = map->PositionOf(room);
+    mView.ShowClientAt(QPointF(at.x, at.y), QRectF(free).center());
 }

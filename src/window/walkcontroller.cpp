@@ -80,14 +80,14 @@ void WalkController::KeepOnScreen(int room)
     if (!mState.CurrentMap || room < 0)
         return;
     MapWidget *view = mWindow->View();
-    const TRoom &r = mState.CurrentMap->Rooms[size_t(room)];
+    const RoomGrid::Position at = mState.CurrentMap->PositionOf(room);
     const QRect free = view->UncoveredRect();
     // The room and a room's width round it stay in the free part.
     const QRectF shown(view->ClientAt(free.topLeft()), view->ClientAt(free.bottomRight()));
     const QRectF wanted = shown.adjusted(60, 60, -60, -60);
-    if (wanted.isValid() && wanted.contains(QPointF(r.X, r.Y)))
+    if (wanted.isValid() && wanted.contains(QPointF(at.x, at.y)))
         return;
-    view->ShowClientAt(QPointF(r.X, r.Y), QRectF(free).center());
+    view->ShowClientAt(QPointF(at.x, at.y), QRectF(free).center());
 }
 
 void WalkController::Finish(const QString &what, int current, bool keepName)

@@ -151,7 +151,7 @@ private slots:
             QCOMPARE(prompts.Asked, QStringList{"Карта этого лабиринта будет потеряна, продолжить?"});
             QCOMPARE(state.CurrentMap->RoomCount(), 1);
             window.MergeChosen();
-            QCOMPARE(state.CurrentMap->Rooms[0].X, CentreX);
+            QCOMPARE(state.CurrentMap->PositionOf(0).x, CentreX);
             QCOMPARE(state.CurrentMap->RoomCount(), 4);
             QVERIFY(state.ArchiveMerged);
             QCOMPARE(window.result(), int(QDialog::Accepted));

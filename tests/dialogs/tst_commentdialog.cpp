@@ -11,7 +11,7 @@ class TestCommentDialog : public QObject
 
     AppState state;
 
-    TRoom &room(int i) { return state.CurrentMap->Rooms[i]; }
+    RoomBody &room(int i) { return state.CurrentMap->Rooms[i]; }
 
 private slots:
     void init()

@@ -160,7 +160,7 @@ private slots:
         map.Rooms[0].Unexplored = false;
         state.PendingCorridors = DirectionBit(1) | DirectionBit(3) | DirectionBit(6);
         ApplyCorridors(state, view, 0);
-        TRoom &room = map.Rooms[0];   // growth has appended records by now
+        RoomBody &room = map.Rooms[0];   // growth has appended records by now
         room.Number = "12";
         room.Mark = 2;
         room.Fountain = 3;

@@ -33,10 +33,10 @@ struct IngredientFixture
         room(1).Selected = true;
         catalogue.Entries = {{"хмель", "10"}, {"гагат", "25"}, {"аметист", "12.5"}};
     }
-    TRoom &room(int i) { return state.CurrentMap->Rooms[i]; }
+    RoomBody &room(int i) { return state.CurrentMap->Rooms[i]; }
     void select(int i)
     {
-        for (TRoom &r : state.CurrentMap->Rooms)
+        for (RoomBody &r : state.CurrentMap->Rooms)
             r.Selected = false;
         room(i).Selected = true;
     }
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(Total(view), QString("45"));
         Click(view, "Button1");
         QVERIFY(!view.isVisible());
-        const TRoom &r = f.room(1);
+        const RoomBody &r = f.room(1);
         QCOMPARE(r.IngredientsCost, 45);
         QCOMPARE(r.Treasure, 1);
         QCOMPARE(r.Golems, 0);
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(view.isVisible());
         QCOMPARE(view.findChild<QTableWidget *>("ValueListEditor1")->rowCount(), 0);
         QCOMPARE(Total(view), QString("0"));
-        const TRoom &r = f.room(1);
+        const RoomBody &r = f.room(1);
         QCOMPARE(r.Ingredients, QString());
         QCOMPARE(r.IngredientsCost, 0);
         QCOMPARE(r.Treasure, 0);
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(f.room(0).IngredientsCost, shownCost);
         QCOMPARE(f.room(0).Treasure, shownTreasure);
         QVERIFY(edits.count() >= 1);
-        const TRoom &other = f.room(1);
+        const RoomBody &other = f.room(1);
         QCOMPARE(other.Ingredients, QString("аметист"));
         QCOMPARE(other.IngredientsCost, 7);
         QCOMPARE(other.Treasure, 0);
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(!entry.isVisible());
         QVERIFY(modal);
         QCOMPARE(rowsSeen, (QStringList{"хмель", "хмель", "гагат"}));
-        const TRoom &r = f.room(1);
+        const RoomBody &r = f.room(1);
         QCOMPARE(r.Ingredients, QString("хмель\rхмель\rгагат"));
         QCOMPARE(r.IngredientsCost, 45);
         QCOMPARE(r.Treasure, 1);

@@ -32,10 +32,10 @@ struct RoomFixture
         map.Rooms[0].Unexplored = false;
         ApplyCorridors(state, view, 0);
     }
-    TRoom &room(int i) { return state.CurrentMap->Rooms[i]; }
+    RoomBody &room(int i) { return state.CurrentMap->Rooms[i]; }
     void select(int i)
     {
-        for (TRoom &r : state.CurrentMap->Rooms)
+        for (RoomBody &r : state.CurrentMap->Rooms)
             r.Selected = false;
         room(i).Selected = true;
     }
@@ -89,7 +89,7 @@ private slots:
     void show_fillsControlsFromRoom()
     {
         RoomFixture f;
-        TRoom &r = f.room(0);
+        RoomBody &r = f.room(0);
         r.Number = "12";
         r.Mark = 3;
         r.Fountain = 4;
@@ -304,7 +304,7 @@ private slots:
         RoomFixture f;
         f.room(0).Number = "5";
         f.select(0);
-        const TRoom before = f.room(0);
+        const RoomBody before = f.room(0);
         RoomInfoDialog dialog(f.state, f.settings);
         QSignalSpy reapply(&dialog, &RoomInfoDialog::reapplyRequested);
         dialog.show();

@@ -109,19 +109,19 @@ private slots:
         ScriptedPrompts prompts;
         prompts.Answers = {true};
         QVERIFY(DeleteSelectedRoom(state, view, prompts)); // room 1 now hidden
-        const qint32 deletedX = map.Rooms[1].X, deletedY = map.Rooms[1].Y;
+        const qint32 deletedX = map.PositionOf(1).x, deletedY = map.PositionOf(1).y;
         CentreMap(state, view);
-        QCOMPARE(map.Rooms[0].X, CentreX);
-        QCOMPARE(map.Rooms[0].Y, CentreY);
-        QCOMPARE(map.Rooms[2].X, 170 + CentreX - 100);
-        QCOMPARE(map.Rooms[2].Y, -20 + CentreY - 50);
-        QCOMPARE(map.Rooms[1].X, deletedX + CentreX - 100);
-        QCOMPARE(map.Rooms[1].Y, deletedY + CentreY - 50);
+        QCOMPARE(map.PositionOf(0).x, CentreX);
+        QCOMPARE(map.PositionOf(0).y, CentreY);
+        QCOMPARE(map.PositionOf(2).x, 170 + CentreX - 100);
+        QCOMPARE(map.PositionOf(2).y, -20 + CentreY - 50);
+        QCOMPARE(map.PositionOf(1).x, deletedX + CentreX - 100);
+        QCOMPARE(map.PositionOf(1).y, deletedY + CentreY - 50);
         // The room index moved with the rooms.
-        QCOMPARE(map.FindRoomNear(map.Rooms[2].X + 2, map.Rooms[2].Y - 3), 2);
+        QCOMPARE(map.FindRoomNear(map.PositionOf(2).x + 2, map.PositionOf(2).y - 3), 2);
         // A second centring moves nothing.
         CentreMap(state, view);
-        QCOMPARE(map.Rooms[2].X, 170 + CentreX - 100);
+        QCOMPARE(map.PositionOf(2).x, 170 + CentreX - 100);
     }
 
     void centring_nothingWithoutMapOrRooms()
@@ -194,8 +194,8 @@ private slots:
             QVERIFY(path.isEmpty());
             QVERIFY(prompts.Shown.isEmpty());
             QVERIFY(QDir(data.path() + "/maps").isEmpty());
-            QCOMPARE(map.Rooms[0].X, rooms[0].x); // not centred
-            QCOMPARE(map.Rooms[0].Y, rooms[0].y);
+            QCOMPARE(map.PositionOf(0).x, rooms[0].x); // not centred
+            QCOMPARE(map.PositionOf(0).y, rooms[0].y);
             return;
         }
         QCOMPARE(path, expected);
@@ -207,8 +207,8 @@ private slots:
             const qint32 x = rooms[i].x - rooms[0].x + CentreX;
             const qint32 y = rooms[i].y - rooms[0].y + CentreY;
             QCOMPARE(RecordPosition(bytes, i), qMakePair(x, y));
-            QCOMPARE(map.Rooms[i].X, x); // the map stays centred
-            QCOMPARE(map.Rooms[i].Y, y);
+            QCOMPARE(map.PositionOf(i).x, x); // the map stays centred
+            QCOMPARE(map.PositionOf(i).y, y);
         }
     }
 
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(!prompts.Shown.first().isEmpty());
         QVERIFY(prompts.Shown.first() != SavedText);
         QVERIFY(!QFileInfo::exists(data.path() + "/maps"));
-        QCOMPARE(state.CurrentMap->Rooms[0].X, CentreX); // centring happened before the save
+        QCOMPARE(state.CurrentMap->PositionOf(0).x, CentreX); // centring happened before the save
     }
 
     void longTimeText_data()
@@ -302,7 +302,7 @@ private slots:
         const QByteArray bytes = ReadBytes(expected);
         QCOMPARE(bytes.size(), 3 * 808);
         QCOMPARE(RecordPosition(bytes, 0), qMakePair(qint32(100), qint32(50)));
-        QCOMPARE(state.CurrentMap->Rooms[0].X, 100);
+        QCOMPARE(state.CurrentMap->PositionOf(0).x, 100);
     }
 
     void autosave_noMapWritesNothing()

@@ -32,13 +32,13 @@ private slots:
             QCOMPARE(map.Rooms[i].FromArchive, false);
             QVERIFY(map.Rooms[i].RoomImage != NoView); // drawn
         }
-        QCOMPARE(map.Rooms[0].X, 400);
+        QCOMPARE(map.PositionOf(0).x, 400);
         QCOMPARE(map.Rooms[0].Number, QStringLiteral("Комната"));
         QCOMPARE(map.Link(0, 3), 1);
         QCOMPARE(map.Link(1, 7), 0);
         QCOMPARE(map.Link(1, 1), 2);
-        QCOMPARE(map.Rooms[2].X, 470);
-        QCOMPARE(map.Rooms[2].Y, 230);
+        QCOMPARE(map.PositionOf(2).x, 470);
+        QCOMPARE(map.PositionOf(2).y, 230);
         QCOMPARE(map.Rooms[2].Unexplored, true);
         QCOMPARE(map.Perexod.size(), 3);
         QCOMPARE(state.PendingCorridors, 0);
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(LoadMap(state, view, Path("large.map"), LoadMode::Replace, {}).ok());
         QCOMPARE(state.CurrentMap->RoomCount(), n);
         for (int i : {0, 255, 256, 257, 4095, 4096, 4097, n - 1}) {
-            QCOMPARE(state.CurrentMap->Rooms[i].X, i * 1000);
+            QCOMPARE(state.CurrentMap->PositionOf(i).x, i * 1000);
             QCOMPARE(state.CurrentMap->Rooms[i].Number, QString::number(i));
         }
     }
@@ -126,7 +126,7 @@ private slots:
                 if (mode == LoadMode::Merge && k > 0 && records[k] == records[k - 1])
                     continue;
                 const TMapFileRecord expected = DecodeMapRecord(records[k].constData());
-                QCOMPARE(map.Rooms[room].X, expected.X);
+                QCOMPARE(map.PositionOf(room).x, expected.X);
                 QCOMPARE(map.Rooms[room].Number, mode == LoadMode::Replace ? expected.Number : QString());
                 QCOMPARE(map.Rooms[room].Ingredients, expected.Ingredients);
                 QCOMPARE(map.Rooms[room].Comment, expected.Comment);
@@ -165,10 +165,10 @@ private slots:
         QCOMPARE(map.NextId, 5);
         QCOMPARE(map.Rooms[1].Corridors, 0);
         QCOMPARE(map.Rooms[1].Number, QStringLiteral("юг"));
-        QCOMPARE(map.Rooms[3].X, cx + 140);
+        QCOMPARE(map.PositionOf(3).x, cx + 140);
         QCOMPARE(map.Rooms[3].Corridors, 0);
         QCOMPARE(map.Rooms[3].Number, QString());
-        QCOMPARE(map.Rooms[4].X, cx - 70);
+        QCOMPARE(map.PositionOf(4).x, cx - 70);
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(map.Rooms[i].Id, i);
             QCOMPARE(map.Rooms[i].FromArchive, i >= 3);
@@ -308,11 +308,11 @@ private slots:
         QVERIFY(LoadMapFromDevice(state, view, again, "again.map", LoadMode::Merge, {}).ok());
         const TMap &map = *state.CurrentMap;
         QCOMPARE(int(std::count_if(map.Rooms.begin(), map.Rooms.end(),
-                                   [](const TRoom &r) { return r.FromArchive; })),
+                                   [](const RoomBody &r) { return r.FromArchive; })),
                  int(places.size()));
         const int found = map.FindRoomNear(CentreX + 350, CentreY + 70);
         QVERIFY(found >= 3);
-        QCOMPARE(QPoint(map.Rooms[found].X, map.Rooms[found].Y), QPoint(CentreX + 350, CentreY + 70));
+        QCOMPARE(QPoint(map.PositionOf(found).x, map.PositionOf(found).y), QPoint(CentreX + 350, CentreY + 70));
         QVERIFY(map.Rooms[found].FromArchive);
     }
 
@@ -326,7 +326,7 @@ private slots:
         NullMapView view;
         QVERIFY(LoadMap(state, view, Path("junk.map"), LoadMode::Replace, AllSwitches(true)).ok());
         QVERIFY(state.CurrentMap->RoomCount() >= 5);
-        for (const TRoom &r : state.CurrentMap->Rooms) {
+        for (const RoomBody &r : state.CurrentMap->Rooms) {
             QVERIFY(r.Number.size() <= MapTextLimit);
             QVERIFY(r.Comment.size() <= MapTextLimit);
         }
@@ -347,7 +347,7 @@ private slots:
         Write("cmd2.map", Room(5, 6, 0));
         QVERIFY(OpenMapCommand(state, view, prompts, Path("cmd2.map"), {}));
         QCOMPARE(state.CurrentMap->RoomCount(), 1);
-        QCOMPARE(state.CurrentMap->Rooms[0].X, 5);
+        QCOMPARE(state.CurrentMap->PositionOf(0).x, 5);
         QCOMPARE(prompts.Shown.size(), 1);
         // Reading shows the busy cursor; the error came after it.
         QCOMPARE(prompts.Works, 2);

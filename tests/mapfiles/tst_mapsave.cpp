@@ -35,7 +35,7 @@ private slots:
         AppState state;
         NullMapView view;
         Grow(state, view);
-        TRoom &r = state.CurrentMap->Rooms[0];
+        RoomBody &r = state.CurrentMap->Rooms[0];
         r.Golems = 2;
         r.Fountain = 4;
         r.HasExit = true;
@@ -57,7 +57,7 @@ private slots:
         load.loadkomments = loadComm;
         AppState loaded;
         QVERIFY(LoadMap(loaded, view, Path("switches.map"), LoadMode::Replace, load).ok());
-        const TRoom &l = loaded.CurrentMap->Rooms[0];
+        const RoomBody &l = loaded.CurrentMap->Rooms[0];
         QCOMPARE(l.Golems, 2);
         QCOMPARE(l.Fountain, 4);
         QCOMPARE(l.HasExit, true);
@@ -87,10 +87,10 @@ private slots:
         AppState loaded;
         QVERIFY(LoadMap(loaded, view, Path("deleted.map"), LoadMode::Replace, {}).ok());
         const TMap &l = *loaded.CurrentMap;
-        QCOMPARE(l.Rooms[0].X, CentreX - 500);
-        QCOMPARE(l.Rooms[0].Y, CentreY - 400);
-        QCOMPARE(l.Rooms[1].X, map.Rooms[2].X);
-        QCOMPARE(l.Rooms[1].Y, map.Rooms[2].Y);
+        QCOMPARE(l.PositionOf(0).x, CentreX - 500);
+        QCOMPARE(l.PositionOf(0).y, CentreY - 400);
+        QCOMPARE(l.PositionOf(1).x, map.PositionOf(2).x);
+        QCOMPARE(l.PositionOf(1).y, map.PositionOf(2).y);
         QCOMPARE(l.Rooms[1].Id, 1);
     }
 

@@ -35,7 +35,7 @@ QByteArray Fingerprint(const AppState &state)
     const TMap &map = *state.CurrentMap;
     out << map.NextId << map.RoomCount();
     for (int i = 0; i < map.RoomCount(); ++i) {
-        const TRoom &r = map.Rooms[size_t(i)];
+        const TRoom r = map.Record(i);
         out << r.X << r.Y << r.Id << r.Corridors << r.Unexplored << r.HasExit << r.FromArchive << r.Golems
             << r.Fountain << r.Treasure << r.Mark << r.IngredientsCost << r.Number << r.Ingredients << r.Comment
             << map.IsForgotten(i);
@@ -130,7 +130,7 @@ class TestUndo : public QObject
 
     void Select(int room)
     {
-        for (TRoom &r : mState.CurrentMap->Rooms)
+        for (RoomBody &r : mState.CurrentMap->Rooms)
             r.Selected = false;
         mState.CurrentMap->Rooms[size_t(room)].Selected = true;
     }
@@ -171,7 +171,7 @@ class TestUndo : public QObject
         } else if (kind < 32) {
             // The comment dialog, the ingredient dialogs: texts and cost.
             map.NoteRoom(room);
-            TRoom &r = map.Rooms[size_t(room)];
+            RoomBody &r = map.Rooms[size_t(room)];
             r.Comment = QStringLiteral("заметка %1").arg(rng.bounded(1000));
             r.Ingredients = rng.bounded(2) ? QStringLiteral("хмель\rгагат") : QString();
             r.IngredientsCost = int(rng.bounded(100));
@@ -182,7 +182,7 @@ class TestUndo : public QObject
         } else {
             // "Готово" in the room dialog and the re-apply after it.
             map.NoteRoom(room);
-            TRoom &r = map.Rooms[size_t(room)];
+            RoomBody &r = map.Rooms[size_t(room)];
             r.Unexplored = rng.bounded(8) == 0;
             r.Golems = int(rng.bounded(4));
             r.Fountain = int(rng.bounded(6));
@@ -206,7 +206,7 @@ class TestUndo : public QObject
             return;
         const TMap &map = *mState.CurrentMap;
         for (int i = 0; i < map.RoomCount(); ++i) {
-            const TRoom &r = map.Rooms[size_t(i)];
+            const RoomBody &r = map.Rooms[size_t(i)];
             QVERIFY(r.RoomImage != NoView);
             QCOMPARE(mView.IsShown(r.RoomImage), !map.IsForgotten(i));
             QCOMPARE(r.Id, i);

@@ -137,8 +137,8 @@ private slots:
             document.Replaced();
             step = std::move(swap);
         };
-        const qint32 firstX = state.CurrentMap->Rooms[0].X;
-        const qint32 firstY = state.CurrentMap->Rooms[0].Y;
+        const qint32 firstX = state.CurrentMap->PositionOf(0).x;
+        const qint32 firstY = state.CurrentMap->PositionOf(0).y;
         TMap &map = *state.CurrentMap;
         switch (edit) {
         case Edit::RoomDialog:
@@ -199,8 +199,8 @@ private slots:
             break;
         }
         if (edit == Edit::Centring) {
-            const qint32 dx = state.CurrentMap->Rooms[0].X - firstX - 70;
-            const qint32 dy = state.CurrentMap->Rooms[0].Y - firstY - 30;
+            const qint32 dx = state.CurrentMap->PositionOf(0).x - firstX - 70;
+            const qint32 dy = state.CurrentMap->PositionOf(0).y - firstY - 30;
             QVERIFY(dx != 0 || dy != 0);
             done = QStringList{QStringLiteral("moved %1,%2").arg(dx).arg(dy)};
             undone = QStringList{QStringLiteral("moved %1,%2").arg(-dx).arg(-dy)};

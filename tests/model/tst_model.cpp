@@ -33,7 +33,7 @@ void Apply(AppState &state, MapView &view, int room, qint32 mask)
 int ScanNear(const TMap &map, const QVector<bool> &deleted, int x, int y)
 {
     for (int i = 0; i < map.RoomCount(); ++i)
-        if (!deleted[i] && qAbs(qint64(map.Rooms[i].X) - x) < 4 && qAbs(qint64(map.Rooms[i].Y) - y) < 4)
+        if (!deleted[i] && qAbs(qint64(map.PositionOf(i).x) - x) < 4 && qAbs(qint64(map.PositionOf(i).y) - y) < 4)
             return i;
     return -1;
 }
@@ -64,8 +64,8 @@ private slots:
         const TMap &map = *state.CurrentMap;
         QCOMPARE(map.RoomCount(), 1);
         QCOMPARE(map.NextId, 1);
-        QCOMPARE(map.Rooms[0].X, 333);
-        QCOMPARE(map.Rooms[0].Y, 275);
+        QCOMPARE(map.PositionOf(0).x, 333);
+        QCOMPARE(map.PositionOf(0).y, 275);
         QVERIFY(map.Rooms[0].Unexplored);
         QVERIFY(!state.ArchiveMerged);
         for (int d = 1; d <= 8; ++d)
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(map.Perexod.RoomA[0], 0);
         QCOMPARE(map.Perexod.RoomB[0], target);
         if (linked == -1) {
-            const TRoom &made = map.Rooms[target];
+            const TRoom made = map.Record(target);
             QCOMPARE(made.X, 370);
             QCOMPARE(made.Y, 300);
             QVERIFY(made.Unexplored);
@@ -207,8 +207,8 @@ private slots:
         QCOMPARE(map.RoomCount(), 1 + directions.size());
         for (int k = 0; k < directions.size(); ++k) {
             const int d = directions[k];
-            QCOMPARE(map.Rooms[k + 1].X, DirectionDx(d));
-            QCOMPARE(map.Rooms[k + 1].Y, DirectionDy(d));
+            QCOMPARE(map.PositionOf(k + 1).x, DirectionDx(d));
+            QCOMPARE(map.PositionOf(k + 1).y, DirectionDy(d));
             QCOMPARE(map.Link(0, d), k + 1);
             QCOMPARE(map.Link(k + 1, Opposite(d)), 0);
         }
@@ -254,7 +254,7 @@ private slots:
         NullMapView view;
         TMap &map = state.CreateMap();
         AddRoomAt(map, 300, 300, true);
-        TRoom &r = map.Rooms[0];
+        RoomBody &r = map.Rooms[0];
         r.Fountain = 2;
         r.Golems = 1;
         r.HasExit = true;
@@ -304,7 +304,7 @@ private slots:
         NullMapView view;
         TMap &map = state.CreateMap();
         AddRoomAt(map, 0, 0);
-        TRoom &r = map.Rooms[0];
+        RoomBody &r = map.Rooms[0];
         ViewHandle *iconSlots[] = {&r.FountainIcon, &r.GolemIcon, &r.MarkIcon, &r.TreasureIcon};
         qint32 *fields[] = {&r.Fountain, &r.Golems, &r.Mark, &r.Treasure};
         const qint32 first[] = {1, 1, 1, 1};
@@ -352,7 +352,7 @@ private slots:
             batched.SetRoomIcons(a, 0, call);
             single.MapView::SetRoomIcons(b, 0, call);
 
-            const TRoom &x = a.Rooms[0], &y = b.Rooms[0];
+            const RoomBody &x = a.Rooms[0], &y = b.Rooms[0];
             const ViewHandle xs[] = {x.GolemIcon, x.FountainIcon, x.ExitIcon, x.MarkIcon, x.TreasureIcon};
             const ViewHandle ys[] = {y.GolemIcon, y.FountainIcon, y.ExitIcon, y.MarkIcon, y.TreasureIcon};
             for (int s = 0; s < 5; ++s) {
@@ -408,7 +408,7 @@ private slots:
         for (int d = 1; d <= 8; ++d)
             QCOMPARE(map.Link(other, d), -1);
         QCOMPARE(map.Links[size_t(victim)], victimLinks); // its own row is kept
-        const TRoom &gone = map.Rooms[victim];
+        const TRoom gone = map.Record(victim);
         QVERIFY(!view.IsShown(gone.RoomImage));
         QVERIFY(!RoomIsPresent(map, victim));
         QVERIFY(RoomIsPresent(map, other));
@@ -435,7 +435,7 @@ private slots:
         prompts.Answers = {false};
         QVERIFY(!DeleteSelectedRoom(state, view, prompts));
         QCOMPARE(map.Link(0, 3), 1);
-        QCOMPARE(map.Rooms[1].X, 370);
+        QCOMPARE(map.PositionOf(1).x, 370);
         QVERIFY(map.Rooms[1].Selected);
         QVERIFY(view.IsShown(map.Perexod.Pictures[0]));
         // Yes with no room selected deletes nothing
@@ -459,7 +459,7 @@ private slots:
         map.Rooms[1].Selected = true;
         prompts.Answers = {true};
         DeleteSelectedRoom(state, view, prompts);
-        QCOMPARE(map.Rooms[1].X, 0);
+        QCOMPARE(map.PositionOf(1).x, 0);
         MoveMap(state, view, 0, 0);
         Apply(state, view, 0, 64); // west of (70, 0) is (0, 0)
         QCOMPARE(map.RoomCount(), 3);
@@ -494,10 +494,10 @@ private slots:
         AddRoomAt(map, 10, -20);
         AddRoomAt(map, 80, 50);
         CentreMap(state, view);
-        QCOMPARE(map.Rooms[0].X, 333);
-        QCOMPARE(map.Rooms[0].Y, 275);
-        QCOMPARE(map.Rooms[1].X, 403);
-        QCOMPARE(map.Rooms[1].Y, 345);
+        QCOMPARE(map.PositionOf(0).x, 333);
+        QCOMPARE(map.PositionOf(0).y, 275);
+        QCOMPARE(map.PositionOf(1).x, 403);
+        QCOMPARE(map.PositionOf(1).y, 345);
         // the neighbour search follows the move
         Apply(state, view, 0, 8);
         QCOMPARE(map.RoomCount(), 2);
@@ -526,14 +526,14 @@ private slots:
                     map.Rooms[i].Unexplored = rng.bounded(4) == 0;
                     // check the search before growing
                     for (int d = 1; d <= 8; ++d) {
-                        const int x = map.Rooms[i].X + DirectionDx(d) + rng.bounded(9) - 4;
-                        const int y = map.Rooms[i].Y + DirectionDy(d) + rng.bounded(9) - 4;
+                        const int x = map.PositionOf(i).x + DirectionDx(d) + rng.bounded(9) - 4;
+                        const int y = map.PositionOf(i).y + DirectionDy(d) + rng.bounded(9) - 4;
                         QCOMPARE(map.FindRoomNear(x, y), ScanNear(map, deleted, x, y));
                     }
                     Apply(state, view, i, qint32(rng.bounded(-20, 300)));
                     deleted.resize(map.RoomCount());
                 } else if (op < 8 && i != 0) {
-                    for (TRoom &r : map.Rooms)
+                    for (RoomBody &r : map.Rooms)
                         r.Selected = false;
                     map.Rooms[i].Selected = true;
                     prompts.Answers = {true};

@@ -41,7 +41,7 @@ private slots:
         LinkBoth(map, 0, 5, 3);
         LinkBoth(map, 3, 3, 4);
         LinkBoth(map, 4, 1, 2);
-        for (TRoom &room : map.Rooms) {
+        for (RoomBody &room : map.Rooms) {
             room.Comment = QStringLiteral("Ключ");
             room.IngredientsCost = 10;
             room.Fountain = 2;

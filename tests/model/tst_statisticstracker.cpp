@@ -61,7 +61,7 @@ private slots:
         int afresh = 0;
         for (int step = 0; step < 400; ++step) {
             const int room = int(rng.bounded(map.RoomCount()));
-            TRoom &r = map.Rooms[size_t(room)];
+            RoomBody &r = map.Rooms[size_t(room)];
             const bool present = RoomIsPresent(map, room);
             QByteArray what;
             switch (rng.bounded(7)) {

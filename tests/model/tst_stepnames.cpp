@@ -10,7 +10,7 @@
 
 #include <QtTest>
 
-using RoomEditFn = std::function<void(TRoom &)>;
+using RoomEditFn = std::function<void(RoomBody &)>;
 Q_DECLARE_METATYPE(RoomEditFn)
 
 class TestStepNames : public QObject
@@ -62,22 +62,22 @@ private slots:
         QTest::addColumn<int>("room");
         QTest::addColumn<RoomEditFn>("edit");
         QTest::addColumn<QString>("name");
-        QTest::newRow("fountain") << 1 << RoomEditFn([](TRoom &r) { r.Fountain = 3; })
+        QTest::newRow("fountain") << 1 << RoomEditFn([](RoomBody &r) { r.Fountain = 3; })
                                   << QStringLiteral("Комната 31: фонтан «Удача»");
         // The new neighbour in the south is linked and created: the row is
         // about the room the player edited.
         QTest::newRow("corridor") << 0
-                                  << RoomEditFn([](TRoom &r) { r.Corridors |= DirectionBit(5); })
+                                  << RoomEditFn([](RoomBody &r) { r.Corridors |= DirectionBit(5); })
                                   << QStringLiteral("Комната 12: коридор к Ю");
-        QTest::newRow("number given") << 1 << RoomEditFn([](TRoom &r) {
+        QTest::newRow("number given") << 1 << RoomEditFn([](RoomBody &r) {
             r.Number = QStringLiteral("777");
             r.Golems = 2;
         }) << QStringLiteral("Комната 777: номер 777, големы: сильные");
-        QTest::newRow("number taken away") << 0 << RoomEditFn([](TRoom &r) {
+        QTest::newRow("number taken away") << 0 << RoomEditFn([](RoomBody &r) {
             r.Number.clear();
             r.HasExit = true;
         }) << QStringLiteral("Комната 12: без номера, выход");
-        QTest::newRow("many") << 1 << RoomEditFn([](TRoom &r) {
+        QTest::newRow("many") << 1 << RoomEditFn([](RoomBody &r) {
             r.Fountain = 1;
             r.Golems = 1;
             r.Treasure = 2;

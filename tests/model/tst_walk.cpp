@@ -17,7 +17,7 @@ namespace {
 void ConfirmAsTheDialogWrites(AppState &state, MapView &view, int index, int tick)
 {
     TMap &map = *state.CurrentMap;
-    TRoom &r = map.Rooms[size_t(index)];
+    RoomBody &r = map.Rooms[size_t(index)];
     bool marks[5] = {};
     if (r.Mark >= 1 && r.Mark <= 4)
         marks[r.Mark] = true;
@@ -61,8 +61,8 @@ private slots:
         const int expected[5][3] = {{333, 275, 1}, {333, 205, 1 + 16}, {333, 135, 16 + 2},
                                     {403, 65, 32 + 4}, {473, 65, 64}};
         for (int i = 0; i < 5; ++i) {
-            QCOMPARE(map.Rooms[i].X, expected[i][0]);
-            QCOMPARE(map.Rooms[i].Y, expected[i][1]);
+            QCOMPARE(map.PositionOf(i).x, expected[i][0]);
+            QCOMPARE(map.PositionOf(i).y, expected[i][1]);
             QCOMPARE(map.Rooms[i].Corridors, expected[i][2]);
             QVERIFY(!map.Rooms[i].Unexplored);
             QCOMPARE(map.Rooms[i].Selected, i == 4);
@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(WalkLook(state, view, room, 3, false), 5);
         QCOMPARE(map.Rooms[4].Corridors, 64 + 4);
         QVERIFY(map.Rooms[5].Unexplored);
-        QCOMPARE(map.Rooms[5].X, 543);
+        QCOMPARE(map.PositionOf(5).x, 543);
         QVERIFY(map.Rooms[4].Selected);
         QCOMPARE(WalkCurrentRoom(state), 4);
     }
@@ -176,7 +176,7 @@ private slots:
         SetRoomComment(map, 1, "тут");
         map.Rooms[1].Treasure = 2;
         SetRoomContent(state, view, 1, RoomContent::Unexplored, 1);
-        const TRoom &r = map.Rooms[1];
+        const RoomBody &r = map.Rooms[1];
         QVERIFY(r.Unexplored);
         QCOMPARE(r.Golems, 0);
         QCOMPARE(r.Mark, 0);

@@ -166,7 +166,7 @@ private slots:
             return;
         }
         QVERIFY(why.Decider.Room >= 0);
-        const TRoom &from = state.CurrentMap->Rooms[size_t(why.Decider.Room)];
+        const TRoom from = state.CurrentMap->Record(why.Decider.Room);
         QVERIFY(!from.Unexplored);
         const quint64 place = key(from.X + DirectionDx(why.Decider.Direction), from.Y + DirectionDy(why.Decider.Direction));
         QVERIFY(!known.contains(place));

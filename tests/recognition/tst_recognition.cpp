@@ -61,7 +61,8 @@ RecognitionResult ReferenceScan(const TMap &map, const QString &folder)
     QStringList names = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QVector<bool> possible(names.size(), true);
-    for (const TRoom &room : map.Rooms) {
+    for (int r = 0; r < map.RoomCount(); ++r) {
+        const TRoom room = map.Record(r);
         if (room.Unexplored)
             continue;
         for (int i = 0; i < names.size(); ++i) {
@@ -190,10 +191,10 @@ private slots:
             QVERIFY(result.error.contains(QStringLiteral("папка")));
         }
         if (kind == RecognitionResult::TooFew) {
-            QCOMPARE(map.Rooms[0].X, rooms[0].x);
+            QCOMPARE(map.PositionOf(0).x, rooms[0].x);
         } else {
-            QCOMPARE(map.Rooms[0].X, CentreX);
-            QCOMPARE(map.Rooms[0].Y, CentreY);
+            QCOMPARE(map.PositionOf(0).x, CentreX);
+            QCOMPARE(map.PositionOf(0).y, CentreY);
         }
     }
 
@@ -433,8 +434,8 @@ private slots:
         QVERIFY(!state.ArchiveMerged);
         QCOMPARE(map.RoomCount(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(map.Rooms[i].X, offCentre[i].x + 300);
-            QCOMPARE(map.Rooms[i].Y, offCentre[i].y + 300);
+            QCOMPARE(map.PositionOf(i).x, offCentre[i].x + 300);
+            QCOMPARE(map.PositionOf(i).y, offCentre[i].y + 300);
             QVERIFY(!map.Rooms[i].FromArchive);
         }
         QCOMPARE(map.Rooms[2].Unexplored, true);

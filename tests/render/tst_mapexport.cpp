@@ -39,7 +39,7 @@ struct GridMap
         for (int j = 0; j < rows; ++j)
             for (int i = 0; i < columns; ++i) {
                 const int k = map.AddRoomRecordAt(100 + 70 * i, 80 + 70 * j, false);
-                TRoom &r = map.Rooms[size_t(k)];
+                RoomBody &r = map.Rooms[size_t(k)];
                 r.Id = k;
                 r.Number = QString::number(k * 37);
                 r.Golems = k % 4;

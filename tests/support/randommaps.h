@@ -32,7 +32,7 @@ inline void GrowRandomMap(AppState &state, MapView &view, quint32 seed, int edit
             DeleteSelectedRoom(state, view, yes);
             continue;
         }
-        TRoom &r = map.Rooms[size_t(i)];
+        RoomBody &r = map.Rooms[size_t(i)];
         r.Unexplored = random.bounded(4) == 0;
         r.Golems = int(random.bounded(4));
         r.Treasure = random.bounded(3) == 0 ? int(random.bounded(3)) : 0;
@@ -63,8 +63,8 @@ inline QString FirstDifference(const TMap &a, const TMap &b)
     if (a.NextId != b.NextId)
         return QStringLiteral("NextId %1 vs %2").arg(a.NextId).arg(b.NextId);
     for (int i = 0; i < a.RoomCount(); ++i) {
-        const TRoom &x = a.Rooms[size_t(i)];
-        const TRoom &y = b.Rooms[size_t(i)];
+        const TRoom x = a.Record(i);
+        const TRoom y = b.Record(i);
         const auto differ = [i](const char *field) { return QStringLiteral("room %1: %2").arg(i).arg(field); };
         if (x.X != y.X || x.Y != y.Y)
             return differ("position");

@@ -83,7 +83,7 @@ struct HistoryFixture
 
     QPoint PlaceOf(int room) const
     {
-        const TRoom &r = mEditor->State.CurrentMap->Rooms[size_t(room)];
+        const TRoom r = mEditor->State.CurrentMap->Record(room);
         return QPoint(r.X, r.Y);
     }
 

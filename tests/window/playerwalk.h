@@ -96,7 +96,7 @@ inline void KeyInto(QWidget *window, Qt::Key key)
 class PlayerWalkFixture : public QObject, public EditorOnFolders
 {
 protected:
-    QPoint At(int room) { return QPoint(Map().Rooms[size_t(room)].X, Map().Rooms[size_t(room)].Y); }
+    QPoint At(int room) { return QPoint(Map().PositionOf(room).x, Map().PositionOf(room).y); }
 
     void Start()
     {

@@ -153,11 +153,12 @@ inline QRectF LabelBox(FreshDrawing &fresh, const TRoom &r)
     return RoomLook::LayOutLabel(layout).translated(qreal(r.X), qreal(r.Y));
 }
 
-// The boxes of a room's icons, in the order they are painted.
-inline QVector<QRectF> IconBoxes(FreshDrawing &fresh, const TRoom &r)
+// The boxes of the icons of room `room` of the drawing's map, in the order
+// they are painted.
+inline QVector<QRectF> IconBoxes(FreshDrawing &fresh, int room)
 {
     QVector<QRectF> boxes;
-    fresh.drawing.ForEachIcon(r, [&](const MapDrawing::IconPicture &icon) {
+    fresh.drawing.ForEachIcon(room, [&](const MapDrawing::IconPicture &icon) {
         boxes.append(QRectF(QPointF(qreal(icon.left), qreal(icon.top)), QSizeF(icon.pixmap->size())));
     });
     return boxes;
@@ -178,12 +179,12 @@ inline MapDrawing::Hit ExpectedHit(FreshDrawing &fresh, const TMap &map, const M
         return !picture.hasAlphaChannel() || qAlpha(picture.pixel(pixel)) != 0;
     };
     for (int i = map.RoomCount(); i-- > 0;)
-        if (RoomIsPresent(map, i) && Inside(LabelBox(fresh, map.Rooms[size_t(i)]), at))
+        if (RoomIsPresent(map, i) && Inside(LabelBox(fresh, map.Record(i)), at))
             return {i, MapDrawing::Part::Label, -1};
     for (int i = map.RoomCount(); i-- > 0;) {
         if (!RoomIsPresent(map, i))
             continue;
-        const QVector<QRectF> icons = IconBoxes(fresh, map.Rooms[size_t(i)]);
+        const QVector<QRectF> icons = IconBoxes(fresh, i);
         for (int k = int(icons.size()); k-- > 0;)
             if (Inside(icons[k], at))
                 return {i, MapDrawing::Part::Icon, k};
@@ -194,7 +195,7 @@ inline MapDrawing::Hit ExpectedHit(FreshDrawing &fresh, const TMap &map, const M
     for (int i = 0; i < map.RoomCount(); ++i) {
         if (!RoomIsPresent(map, i))
             continue;
-        const TRoom &r = map.Rooms[size_t(i)];
+        const TRoom r = map.Record(i);
         const QImage &picture = fresh.RoomImage(MapPictures::RoomPictureKind(r));
         const qreal half = RoomLook::RoomSize / 2;
         if (paints(picture, QPointF(qreal(r.X) - half, qreal(r.Y) - half)))

@@ -48,7 +48,7 @@ class FindRouteTest : public QObject
     QWidget *Viewport() { return mWindow->View()->viewport(); }
     FindPanel *Find() { return mWindow->Find(); }
     RouteOverlay *Routes() { return mWindow->Routes(); }
-    QPoint At(int room) { return QPoint(Map().Rooms[size_t(room)].X, Map().Rooms[size_t(room)].Y); }
+    QPoint At(int room) { return QPoint(Map().PositionOf(room).x, Map().PositionOf(room).y); }
     int Framed() { return Scene()->FramedRoom(); }
 
     // The room at (333, 275) and, grown from it, 1 and 2 to the east, 3 to

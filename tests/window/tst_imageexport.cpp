@@ -126,7 +126,7 @@ private slots:
         MapWidget *view = mWindow->View();
         for (const qreal scale : {0.3, 1.0, 2.5}) {
             view->ZoomTo(scale, QPointF(0, 0));
-            view->ShowClientAt(QPointF(Map().Rooms[0].X, Map().Rooms[0].Y), QPointF(300, 250));
+            view->ShowClientAt(QPointF(Map().PositionOf(0).x, Map().PositionOf(0).y), QPointF(300, 250));
             CompareShownWithExport(scale, "grown");
         }
         // Moved as a hand drag moves it, a room deleted and rooms grown:
@@ -135,7 +135,7 @@ private slots:
         const int before = Map().RoomCount();
         int east = 0; // the room furthest east grows a room east of it
         for (int i = 0; i < Map().RoomCount(); ++i)
-            if (RoomIsPresent(Map(), i) && Map().Rooms[size_t(i)].X > Map().Rooms[size_t(east)].X)
+            if (RoomIsPresent(Map(), i) && Map().PositionOf(i).x > Map().PositionOf(east).x)
                 east = i;
         Map().Rooms[size_t(east)].Unexplored = false; // as the room dialog leaves it
         mEditor->State.PendingCorridors = DirectionBit(3);
@@ -154,7 +154,7 @@ private slots:
         Scene()->DestroySelectionMarker();
         for (const qreal scale : {1.0, 0.3}) {
             view->ZoomTo(scale, QPointF(0, 0));
-            view->ShowClientAt(QPointF(Map().Rooms[0].X, Map().Rooms[0].Y), QPointF(300, 250));
+            view->ShowClientAt(QPointF(Map().PositionOf(0).x, Map().PositionOf(0).y), QPointF(300, 250));
             CompareShownWithExport(scale, "edited");
         }
     }
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(image.size(), visible.size().toSize());
         // Room 0 and its surroundings, as the map area paints them.
         const QImage screen = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPointF room0(Map().Rooms[0].X, Map().Rooms[0].Y);
+        const QPointF room0(Map().PositionOf(0).x, Map().PositionOf(0).y);
         const QPoint inImage = (room0 - visible.topLeft()).toPoint();
         const QPoint onScreen = view->AreaPosOf(room0).toPoint();
         const QSize size(130, 60);

@@ -47,7 +47,7 @@ class MapFollowsModelTest : public QObject, public WindowFixture
         for (int i = 0; i < Map().RoomCount(); ++i) {
             if (!RoomIsPresent(Map(), i))
                 continue;
-            const TRoom &r = Map().Rooms[size_t(i)];
+            const TRoom r = Map().Record(i);
             const QString differs = ShownDiffersAround(*View(), *Scene(), Map(), QPointF(r.X, r.Y));
             if (!differs.isEmpty())
                 return QStringLiteral("around room %1: %2").arg(i).arg(differs);
@@ -115,7 +115,7 @@ private slots:
         MakeMap({{100, 100}, {3000, 3000}, {3070, 3000}, {5000, 200}});
         TMap &map = Map();
         auto setIcons = [&](int room, int fountain, int golems, int mark, bool exit, int treasure) {
-            TRoom &r = map.Rooms[room];
+            RoomBody &r = map.Rooms[room];
             r.Fountain = fountain;
             r.Golems = golems;
             r.Mark = mark;
@@ -132,7 +132,7 @@ private slots:
         Scene()->RedrawMap(map);
         for (int i = 0; i < map.RoomCount(); ++i)
             for (const qreal scale : {1.0, 2.5, 0.4}) {
-                const TRoom &r = map.Rooms[size_t(i)];
+                const TRoom r = map.Record(i);
                 const QString differs = ShownDiffersAround(*View(), *Scene(), map, QPointF(r.X, r.Y), scale);
                 QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("room %1: %2").arg(i).arg(differs)));
             }

@@ -74,8 +74,8 @@ private slots:
         ApplyCorridors(State(), *Scene(), 0);
         Scene()->RedrawMap(map);
         QCOMPARE(map.RoomCount(), 2);
-        const TRoom &r = map.Rooms[0];
-        const TRoom &n = map.Rooms[1];
+        const TRoom r = map.Record(0);
+        const TRoom n = map.Record(1);
         // The room shown at (300, 250) of the map area.
         View()->ShowClientAt(QPointF(r.X, r.Y), QPointF(300, 250));
         QVERIFY2(Differs().isEmpty(), qPrintable(Differs()));
@@ -118,9 +118,9 @@ private slots:
 
         QTest::mousePress(Viewport(), Qt::LeftButton, {}, {300, 200});
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, {340, 180});
-        QCOMPARE(Map().Rooms[0].X, 340);
-        QCOMPARE(Map().Rooms[0].Y, 180);
-        QCOMPARE(Map().Rooms[1].X, 410);
+        QCOMPARE(Map().PositionOf(0).x, 340);
+        QCOMPARE(Map().PositionOf(0).y, 180);
+        QCOMPARE(Map().PositionOf(1).x, 410);
         // Both rooms and the corridor between them are painted where they went.
         const QRect pair(275, 175, 120, 50);
         QCOMPARE(Grab().copy(pair.translated(40, -20)), before.copy(pair));
@@ -136,7 +136,7 @@ private slots:
         Button("SpeedButton1")->click();
         QCOMPARE(mWindow->CursorNumber(), 0);
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, {150, 150});
-        QCOMPARE(Map().Rooms[0].X, 340);
+        QCOMPARE(Map().PositionOf(0).x, 340);
         QCOMPARE(mWindow->DragStart(), QPoint());
     }
 
@@ -172,7 +172,7 @@ private slots:
         // Bring the far room (now at 2740, 1880) to (500, 300).
         mWindow->MouseDown({2740, 1880});
         mWindow->MouseUp({500, 300});
-        QCOMPARE(QPoint(map.Rooms[3].X, map.Rooms[3].Y), QPoint(500, 300));
+        QCOMPARE(QPoint(map.PositionOf(3).x, map.PositionOf(3).y), QPoint(500, 300));
         const QImage far = viewport->grab().toImage();
         const QImage known = QImage(DataDir() + "room_known.bmp").scaled(50, 50);
         QCOMPARE(far.pixelColor(500 - 25 + 2, 300 - 25 + 2), known.pixelColor(2, 2));
@@ -190,7 +190,7 @@ private slots:
         MakeMap(centres);
         TMap &map = Map();
         for (int i = 0; i < map.RoomCount(); ++i) {
-            TRoom &r = map.Rooms[size_t(i)];
+            RoomBody &r = map.Rooms[size_t(i)];
             r.Unexplored = i % 5 == 0;
             r.Fountain = i % 3;
             r.HasExit = i % 7 == 0;
@@ -215,7 +215,7 @@ private slots:
                 int nearest = 0;
                 for (int i = 1; i < map.RoomCount(); ++i) {
                     const auto away = [&](int k) {
-                        return QLineF(middle, QPointF(map.Rooms[size_t(k)].X, map.Rooms[size_t(k)].Y)).length();
+                        return QLineF(middle, QPointF(map.PositionOf(k).x, map.PositionOf(k).y)).length();
                     };
                     if (away(i) < away(nearest))
                         nearest = i;
@@ -237,7 +237,7 @@ private slots:
             QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("drag %1: %2").arg(step).arg(differs)));
             ++step;
         }
-        QCOMPARE(map.Rooms[0].X, 40 + 40 - 300 + 5 - 5 + 900 - 900 - 3 + 70);
+        QCOMPARE(map.PositionOf(0).x, 40 + 40 - 300 + 5 - 5 + 900 - 900 - 3 + 70);
     }
 
     void eraseMode_asksOnceAndEndsWhateverTheAnswer_data()
@@ -270,7 +270,7 @@ private slots:
     {
         MakeMap({{100, 100}, {170, 100}});
         Button("SpeedButton7")->click();
-        QCOMPARE(QPoint(Map().Rooms[0].X, Map().Rooms[0].Y), QPoint(333, 275));
+        QCOMPARE(QPoint(Map().PositionOf(0).x, Map().PositionOf(0).y), QPoint(333, 275));
         // Room 1's picture is painted where it went.
         const QImage known(DataDir() + "room_known.bmp");
         const QImage shown = Grab();
@@ -367,7 +367,7 @@ private slots:
         map.Rooms[0].Golems = 0;
         ApplyCorridors(State(), *Scene(), 0);
         Scene()->RedrawMap(map);
-        Click({map.Rooms[1].X, map.Rooms[1].Y});
+        Click({map.PositionOf(1).x, map.PositionOf(1).y});
         QCOMPARE(Scene()->FramedRoom(), 1);
         QVERIFY(Grab() != first);
 
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(Scene()->FramedRoom(), -1);
         QCOMPARE(Grab(), first);
         QVERIFY2(Differs().isEmpty(), qPrintable(Differs()));
-        const TRoom &room = Map().Rooms[0];
+        const TRoom room = Map().Record(0);
         Click({room.X, room.Y});
         QCOMPARE(Scene()->FramedRoom(), 0);
         QCOMPARE(FreshHit(QPointF(room.X, room.Y)).room, 0);

@@ -78,7 +78,7 @@ private slots:
                 break;
             const quint32 corridors = rng.bounded(256u);
             const int dx = int(rng.bounded(400u)) - 200, dy = int(rng.bounded(400u)) - 200;
-            TRoom &r = map.Rooms[size_t(room)];
+            RoomBody &r = map.Rooms[size_t(room)];
             if (op < 55) { // a room recorded, growing the map
                 r.Fountain = int(rng.bounded(4u));
                 r.Golems = int(rng.bounded(4u));
@@ -106,7 +106,7 @@ private slots:
             if (rng.bounded(3u) != 0)
                 Scene()->RedrawMap(map);
             const quint32 poke = rng.bounded(12u);
-            const TRoom &near = map.Rooms[size_t(room)];
+            const TRoom near = map.Record(room);
             const QPointF at(near.X + dx, near.Y + dy);
             if (poke == 0) {
                 Scene()->RedrawMap(map); // what is not redrawn yet need not show yet
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(map.RoomCount() > 50);
         for (int k = 0; k < 10; ++k) {
             const int room = liveRoom();
-            const QPointF at(map.Rooms[size_t(room)].X, map.Rooms[size_t(room)].Y);
+            const QPointF at(map.PositionOf(room).x, map.PositionOf(room).y);
             look(at, 400 + k);
             clicks(at, 100, 400 + k);
         }
@@ -142,7 +142,7 @@ private slots:
             for (int i = 0; i < Side * Side; ++i) {
                 const int k = map.AddRoomRecord(false);
                 map.SetRoomPosition(k, (i % Side) * GridStep, (i / Side) * GridStep);
-                TRoom &room = map.Rooms[size_t(k)];
+                RoomBody &room = map.Rooms[size_t(k)];
                 room.Id = k;
                 room.Unexplored = i % 7 == 0;
                 room.Number = QString::number(i);
@@ -170,7 +170,7 @@ private slots:
         }
         View()->ZoomTo(1, QPointF(0, 0));
         for (int room : {Side * Side - 1, Side * (Side / 2) + 3, Side - 2}) {
-            const QPointF centre(Map().Rooms[size_t(room)].X, Map().Rooms[size_t(room)].Y);
+            const QPointF centre(Map().PositionOf(room).x, Map().PositionOf(room).y);
             View()->ShowClientAt(centre, QPointF(300, 250));
             Click(View()->AreaPosOf(centre + QPointF(-18, 15)).toPoint());
             QCOMPARE(Scene()->FramedRoom(), room);

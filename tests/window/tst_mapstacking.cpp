@@ -28,7 +28,7 @@ private slots:
         MakeMap({{300, 200}, {310, 215}}); // room 1 under room 0's lower right
         TMap &map = Map();
         map.Rooms[1].FromArchive = true; // another picture than room 0's
-        TRoom &r = map.Rooms[0];
+        RoomBody &r = map.Rooms[0];
         r.Fountain = 1;
         r.Golems = 3;
         r.HasExit = true;
@@ -36,12 +36,12 @@ private slots:
         r.Number = "77\n77\n77";
         Grow(0, 1 + 4 + 16 + 64);
         Scene()->RedrawMap(map);
-        const TRoom &first = map.Rooms[0]; // growth appended rooms: fetch again
-        const TRoom &north = map.Rooms[size_t(map.Link(0, 1))];
+        const TRoom first = map.Record(0); // growth appended rooms: fetch again
+        const TRoom north = map.Record(map.Link(0, 1));
         FreshDrawing fresh(*Scene(), map);
-        const QRectF picture0(first.X - 25, first.Y - 25, 50, 50), picture1(map.Rooms[1].X - 25, map.Rooms[1].Y - 25, 50, 50);
+        const QRectF picture0(first.X - 25, first.Y - 25, 50, 50), picture1(map.PositionOf(1).x - 25, map.PositionOf(1).y - 25, 50, 50);
         const QRectF northCorridor((first.X + north.X) / 2 - 25, (first.Y + north.Y) / 2 - 25, 50, 50);
-        const QVector<QRectF> icons = IconBoxes(fresh, first);
+        const QVector<QRectF> icons = IconBoxes(fresh, 0);
         const QRectF label = LabelBox(fresh, first);
         auto onIcon = [&](QPointF p) {
             return std::any_of(icons.begin(), icons.end(), [&](const QRectF &b) { return Inside(b, p); });
@@ -104,7 +104,7 @@ private slots:
         const std::optional<QPoint> mark = FindPaintedPicture(Viewport(), DataDir() + "spec2.bmp", AroundRoom({330, 200}));
         QVERIFY(mark);
         FreshDrawing fresh(*Scene(), map);
-        const QRectF exit = IconBoxes(fresh, map.Rooms[0]).value(0);
+        const QRectF exit = IconBoxes(fresh, 0).value(0);
         const QRectF markBox(QPointF(*mark), QSizeF(16, 16));
         QVERIFY(exit.intersects(markBox));
         const QPoint both = exit.intersected(markBox).center().toPoint();
@@ -143,7 +143,7 @@ private slots:
             for (int i = 0; i < map.RoomCount(); ++i) {
                 if (!RoomIsPresent(map, i))
                     continue;
-                const TRoom &r = map.Rooms[size_t(i)];
+                const TRoom r = map.Record(i);
                 for (int dy = -60; dy <= 60; dy += 3)
                     for (int dx = -60; dx <= 60; dx += 3)
                         points.append(QPointF(r.X + dx, r.Y + dy));
@@ -208,7 +208,7 @@ private slots:
         Scene()->RedrawMap(map);
         QVector<QPointF> along;
         for (int dx = -int(RoomLook::Reach); dx < RoomLook::Reach; dx += 7)
-            along.append(QPointF(map.Rooms[3].X + dx, map.Rooms[3].Y));
+            along.append(QPointF(map.PositionOf(3).x + dx, map.PositionOf(3).y));
         sweep("a number reaching far", along);
     }
 
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(Scene()->FramedRoom(), 1);
         const MapDrawing::FrameMark frame = Scene()->Frame();
         FreshDrawing fresh(*Scene(), Map());
-        const TRoom &room = Map().Rooms[1];
+        const TRoom room = Map().Record(1);
         const QRectF picture(room.X - 25, room.Y - 25, 50, 50), label = LabelBox(fresh, room);
         const QRect around = frame.picture.rect().translated(frame.corner.toPoint());
         auto ring = [&](QPointF p) {
@@ -286,7 +286,7 @@ private slots:
         QFETCH(int, leftBase);
         QFETCH(int, bottom);
         MakeMap({{300, 200}});
-        TRoom &r = Map().Rooms[0];
+        RoomBody &r = Map().Rooms[0];
         r.Unexplored = false;
         qint32 *fields[] = {&r.Fountain, &r.Golems, nullptr, &r.Mark, &r.Treasure};
         if (field == 2)
@@ -334,7 +334,7 @@ private slots:
             QCOMPARE(font.pointSize(), points);
         // The text is centred on the room, its corner on whole pixels, and
         // painted within its box; a click there meets the number.
-        const QRectF box = LabelBox(fresh, Map().Rooms[0]);
+        const QRectF box = LabelBox(fresh, Map().Record(0));
         QCOMPARE(box.isEmpty(), shown.isEmpty());
         const QImage labelled = Grab();
         QCOMPARE(labelled == bare, shown.isEmpty());

@@ -75,7 +75,7 @@ class PlayerViewTest : public QObject
     {
         QByteArray bytes;
         for (int i = 0; i < rooms.size(); ++i) {
-            TRoom room;
+            TMapFileRecord room;
             room.X = rooms[i].x;
             room.Y = rooms[i].y;
             room.Id = i;
@@ -83,7 +83,7 @@ class PlayerViewTest : public QObject
             room.Number = QString::fromLatin1(rooms[i].number);
             room.Corridors = rooms[i].corridors;
             char record[MapRecordSize];
-            EncodeRoomRecord(room, false, false, record);
+            EncodeMapRecord(room, record);
             bytes.append(record, MapRecordSize);
         }
         const QString path = (folder.isEmpty() ? mFiles.path() : folder) + QLatin1Char('/') + name;
@@ -98,7 +98,8 @@ class PlayerViewTest : public QObject
     bool RoomsAreClear()
     {
         const QRect free = View()->UncoveredRect();
-        for (const TRoom &r : Map().Rooms) {
+        for (int i = 0; i < Map().RoomCount(); ++i) {
+            const TRoom r = Map().Record(i);
             const QRectF square(View()->AreaPosOf(QPointF(r.X - 25, r.Y - 25)), QSizeF(50, 50) * View()->Scale());
             if (!QRectF(free).contains(square))
                 return false;
@@ -114,7 +115,7 @@ class PlayerViewTest : public QObject
             return -1;
         const QPointF centre = frame.corner + QPointF(27, 27);
         for (int i = 0; i < Map().RoomCount(); ++i)
-            if (QLineF(centre, QPointF(Map().Rooms[size_t(i)].X, Map().Rooms[size_t(i)].Y)).length() < 1.5)
+            if (QLineF(centre, QPointF(Map().PositionOf(i).x, Map().PositionOf(i).y)).length() < 1.5)
                 return i;
         return -1;
     }
@@ -151,21 +152,21 @@ private slots:
         const QString first = WriteMap(QStringLiteral("high.map"), {{100, -5, true, "1"}, {-20, 65, false, ""}});
         const QString second = WriteMap(QStringLiteral("low.map"), {{300, 600, true, "2"}, {370, 600, true, "3"}});
         mWindow->OpenMap(first);
-        QCOMPARE(Map().Rooms[0].Y, -5);
-        QCOMPARE(Map().Rooms[1].X, -20);
+        QCOMPARE(Map().PositionOf(0).y, -5);
+        QCOMPARE(Map().PositionOf(1).x, -20);
         QCOMPARE(View()->Scale(), 1.0);
         QVERIFY(RoomsAreClear());
 
         mWindow->OpenMap(second);
-        QCOMPARE(Map().Rooms[0].Y, 600);
+        QCOMPARE(Map().PositionOf(0).y, 600);
         QVERIFY(RoomsAreClear());
         QCOMPARE(mWindow->History()->Stack()->undoText(), QStringLiteral("Загрузка карты low.map"));
 
         mWindow->History()->Undo();
-        QCOMPARE(Map().Rooms[0].Y, -5);
+        QCOMPARE(Map().PositionOf(0).y, -5);
         QVERIFY(RoomsAreClear());
         mWindow->History()->Redo();
-        QCOMPARE(Map().Rooms[0].Y, 600);
+        QCOMPARE(Map().PositionOf(0).y, 600);
         QVERIFY(RoomsAreClear());
     }
 
@@ -179,7 +180,7 @@ private slots:
         mWindow->OpenMap(WriteMap(QStringLiteral("tall.map"), {{333, -5, true, ""}, {333, 625, true, ""}}));
         const QRectF top(View()->AreaPosOf(QPointF(333 - 25, -5 - 25)), QSizeF(50, 50));
         QCOMPARE(top.top(), qreal(View()->UncoveredRect().top() + 10));
-        QCOMPARE(Map().Rooms[0].Y, -5);
+        QCOMPARE(Map().PositionOf(0).y, -5);
     }
 
     void statusBar_tellsZoomRoomAndCounts_andTakesNoRoomFromTheMap()
@@ -197,7 +198,7 @@ private slots:
         QCOMPARE(line->ZoomText(), QStringLiteral("Масштаб 100 %"));
 
         const auto hover = [&](int room) {
-            const TRoom &r = Map().Rooms[size_t(room)];
+            const TRoom r = Map().Record(room);
             QTest::mouseMove(View()->viewport(), View()->AreaPosOf(QPointF(r.X + 10, r.Y - 10)).toPoint());
             return line->RoomText();
         };
@@ -266,7 +267,7 @@ private slots:
         QVERIFY2(mPrompts.Shown.last().contains(QStringLiteral("комната без номера в 20 шагах к В от комнаты 7")),
                  qPrintable(mPrompts.Shown.last()));
         QCOMPARE(FramedRoom(), 2);
-        const QPointF shown = View()->AreaPosOf(QPointF(Map().Rooms[2].X, Map().Rooms[2].Y));
+        const QPointF shown = View()->AreaPosOf(QPointF(Map().PositionOf(2).x, Map().PositionOf(2).y));
         QVERIFY(QLineF(shown, QRectF(View()->UncoveredRect()).center()).length() < 1);
     }
 };

@@ -80,7 +80,7 @@ int EditUntilKilled(int argc, char *argv[])
     MainWindow *window = editor.Window();
     window->NewMap();
     auto place = [&](int room) {
-        const TRoom &r = editor.State.CurrentMap->Rooms[size_t(room)];
+        const TRoom r = editor.State.CurrentMap->Record(room);
         return QPoint(r.X, r.Y);
     };
     for (int k = 0; k < 4; ++k) {

@@ -440,7 +440,7 @@ private slots:
         TMap &map = *editor.State.CurrentMap;
         for (int i = 1; i < 3; ++i) {
             const int k = map.AddRoomRecord(false);
-            map.SetRoomPosition(k, map.Rooms[0].X + 70 * i, map.Rooms[0].Y);
+            map.SetRoomPosition(k, map.PositionOf(0).x + 70 * i, map.PositionOf(0).y);
             map.Rooms[k].Id = k;
         }
         map.NextId = map.RoomCount();

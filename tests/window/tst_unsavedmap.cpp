@@ -37,7 +37,7 @@ int EditUntilKilled(int argc, char *argv[])
         TMap &map = *editor.State.CurrentMap;
         ++k;
         if (k % 2 == 0) {
-            const TRoom &last = map.Rooms.back();
+            const TRoom last = map.Record(map.RoomCount() - 1);
             RoomInfoDialog *dialog = editor.RoomDialog();
             QTimer::singleShot(0, dialog, [dialog] {
                 dialog->findChild<QToolButton *>(QStringLiteral("ButtonE"))->setChecked(true);
@@ -48,7 +48,7 @@ int EditUntilKilled(int argc, char *argv[])
         // The comment after the growth's re-apply.
         QTimer::singleShot(40, window, [&editor, window, k] {
             TMap &m = *editor.State.CurrentMap;
-            window->HitTestRooms(QPoint(m.Rooms[0].X, m.Rooms[0].Y));
+            window->HitTestRooms(QPoint(m.PositionOf(0).x, m.PositionOf(0).y));
             CommentDialog *comment = editor.Comment();
             comment->show();
             comment->findChild<QPlainTextEdit *>(QStringLiteral("RichEdit1"))->setPlainText(QStringLiteral("шаг %1").arg(k));

@@ -58,7 +58,7 @@ private slots:
         ClickButton("SpeedButton3");
         QVERIFY(mPrompts.Asked.isEmpty());
         QCOMPARE(Map().RoomCount(), 1);
-        QCOMPARE(QPoint(Map().Rooms[0].X, Map().Rooms[0].Y), QPoint(333, 275));
+        QCOMPARE(QPoint(Map().PositionOf(0).x, Map().PositionOf(0).y), QPoint(333, 275));
         QVERIFY(Map().Rooms[0].Unexplored);
         QVERIFY(!Button("SpeedButton6")->isEnabled());
 
@@ -75,13 +75,13 @@ private slots:
         QTRY_COMPARE(Map().RoomCount(), 3);
         QTRY_COMPARE(mEditor->State.SelectedRoom(), -1); // the re-apply has run: no room is left marked
         {
-            const TRoom &r = Map().Rooms[0];
+            const RoomBody &r = Map().Rooms[0];
             QVERIFY(!r.Unexplored);
             QCOMPARE(r.Corridors, 4 + 16);
             QCOMPARE(r.Number, QString("1"));
             QCOMPARE(r.Fountain, 3);
-            QCOMPARE(QPoint(Map().Rooms[1].X, Map().Rooms[1].Y), south);
-            QCOMPARE(QPoint(Map().Rooms[2].X, Map().Rooms[2].Y), east);
+            QCOMPARE(QPoint(Map().PositionOf(1).x, Map().PositionOf(1).y), south);
+            QCOMPARE(QPoint(Map().PositionOf(2).x, Map().PositionOf(2).y), east);
             QVERIFY(Map().Rooms[1].Unexplored && Map().Rooms[2].Unexplored);
             QCOMPARE(Map().Link(0, 5), 1);
             QCOMPARE(Map().Link(0, 3), 2);
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(Map().Rooms[2].Corridors, 4 + 64);
         QCOMPARE(Map().Rooms[2].Golems, 1);
         QCOMPARE(Map().Rooms[2].Mark, 2);
-        QCOMPARE(QPoint(Map().Rooms[3].X, Map().Rooms[3].Y), farEast);
+        QCOMPARE(QPoint(Map().PositionOf(3).x, Map().PositionOf(3).y), farEast);
 
         RoomEntry third;
         third.directions = {"ButtonN"};
@@ -116,7 +116,7 @@ private slots:
         QTRY_COMPARE(mEditor->State.SelectedRoom(), -1); // the re-apply has run: no room is left marked
         QCOMPARE(Map().Rooms[3].Corridors, 1 + 64);
         QCOMPARE(Map().Rooms[3].Fountain, 1);
-        QCOMPARE(QPoint(Map().Rooms[4].X, Map().Rooms[4].Y), north);
+        QCOMPARE(QPoint(Map().PositionOf(4).x, Map().PositionOf(4).y), north);
         QVERIFY(Map().Rooms[4].Unexplored);
 
         RoomEntry exitRoom;
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(rows, (QStringList{"хмель=10", "хмель=10", "гагат=80", "ромашка=5"}));
         QCOMPARE(total, QString("105"));
         {
-            const TRoom &r = Map().Rooms[0];
+            const RoomBody &r = Map().Rooms[0];
             QCOMPARE(r.Ingredients, QString("хмель\rхмель\rгагат\rромашка"));
             QCOMPARE(r.IngredientsCost, 105);
             QCOMPARE(r.Treasure, 1);
@@ -222,7 +222,7 @@ private slots:
             + QStringLiteral(".map");
         QCOMPARE(ArchiveEntries(), QStringList{archiveName});
         QCOMPARE(QFileInfo(DataDir() + QStringLiteral("maps/") + archiveName).size(), qint64(5 * RecordSize));
-        QCOMPARE(QPoint(Map().Rooms[0].X, Map().Rooms[0].Y), centre);
+        QCOMPARE(QPoint(Map().PositionOf(0).x, Map().PositionOf(0).y), centre);
 
         // 8. A later visit: a fresh map with the same first room.
         mPrompts.Asked.clear();
@@ -255,8 +255,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(!Map().Rooms[i].FromArchive);
         QVERIFY(Map().Rooms[1].Unexplored); // the archived explored room is skipped
-        QCOMPARE(QPoint(Map().Rooms[3].X, Map().Rooms[3].Y), farEast);
-        QCOMPARE(QPoint(Map().Rooms[4].X, Map().Rooms[4].Y), north);
+        QCOMPARE(QPoint(Map().PositionOf(3).x, Map().PositionOf(3).y), farEast);
+        QCOMPARE(QPoint(Map().PositionOf(4).x, Map().PositionOf(4).y), north);
         QVERIFY(Map().Rooms[3].FromArchive && Map().Rooms[4].FromArchive);
         QCOMPARE(Map().Rooms[3].Fountain, 1);
         QVERIFY(Map().Rooms[3].Number.isEmpty());
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(Map().Link(3, 1), 4);
         // room 3 is on the map, where a click finds it
         QVERIFY(RoomIsPresent(Map(), 3));
-        QCOMPARE(mWindow->View()->HitAt(QPointF(Map().Rooms[3].X, Map().Rooms[3].Y)).room, 3);
+        QCOMPARE(mWindow->View()->HitAt(QPointF(Map().PositionOf(3).x, Map().PositionOf(3).y)).room, 3);
         // a redraw keeps the button disabled for this map
         mWindow->Scene()->RedrawMap(Map());
         QVERIFY(!Button("SpeedButton6")->isEnabled());
@@ -280,9 +280,9 @@ private slots:
         QCOMPARE(Map().RoomCount(), 5);
         QVERIFY(!mEditor->State.ArchiveMerged);
         QVERIFY(Button("SpeedButton6")->isEnabled());
-        for (const TRoom &r : Map().Rooms)
+        for (const RoomBody &r : Map().Rooms)
             QVERIFY(!r.FromArchive && !r.Selected);
-        const TRoom &r0 = Map().Rooms[0];
+        const RoomBody &r0 = Map().Rooms[0];
         QCOMPARE(r0.Number, QString("1"));
         QCOMPARE(r0.Fountain, 3);
         QCOMPARE(r0.Corridors, 20);
@@ -305,7 +305,7 @@ private slots:
         QVERIFY(mWindow->HandMode());
         QTest::mousePress(Viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, centre - QPoint(240, 0));
-        QCOMPARE(QPoint(Map().Rooms[0].X, Map().Rooms[0].Y), centre - QPoint(240, 0));
+        QCOMPARE(QPoint(Map().PositionOf(0).x, Map().PositionOf(0).y), centre - QPoint(240, 0));
         ClickButton("SpeedButton1");
         QVERIFY(!mWindow->HandMode());
         QString golemsShown;

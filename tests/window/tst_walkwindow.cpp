@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(Saved(editor, "walked.map"), ReadAll(referencePath));
 
         // The view keeps the room walked to in sight.
-        const TRoom &last = editor.State.CurrentMap->Rooms[4];
+        const TRoom last = editor.State.CurrentMap->Record(4);
         QVERIFY(view->VisibleClientRect().contains(QPointF(last.X, last.Y)));
 
         for (int i = 0; i < 4; ++i)
@@ -127,15 +127,15 @@ private slots:
         QTest::keyClick(view, Qt::Key_8, Qt::KeypadModifier); // 0 -> 1, north
         QTest::keyClick(view, Qt::Key_8, Qt::KeypadModifier); // 1 -> 2, north
         QCOMPARE(editor.Walk()->CurrentRoom(), 2);
-        const TRoom &first = editor.State.CurrentMap->Rooms[0];
+        const TRoom first = editor.State.CurrentMap->Record(0);
         const QPoint at = view->AreaPosOf(QPointF(first.X, first.Y)).toPoint();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(editor.Walk()->CurrentRoom(), 0);
         QTest::keyClick(view, Qt::Key_6, Qt::KeypadModifier); // east of room 0
         const TMap &map = *editor.State.CurrentMap;
         const int now = editor.Walk()->CurrentRoom();
-        QCOMPARE(map.Rooms[size_t(now)].X, first.X + 70);
-        QCOMPARE(map.Rooms[size_t(now)].Y, first.Y);
+        QCOMPARE(map.PositionOf(now).x, first.X + 70);
+        QCOMPARE(map.PositionOf(now).y, first.Y);
         QVERIFY(map.Rooms[0].Corridors & 4);
     }
 

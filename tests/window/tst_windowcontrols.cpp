@@ -259,7 +259,7 @@ private slots:
             for (int i = 0; i < Side * Side; ++i) {
                 const int k = map.AddRoomRecord(false);
                 map.SetRoomPosition(k, (i % Side) * GridStep, (i / Side) * GridStep);
-                TRoom &room = map.Rooms[size_t(k)];
+                RoomBody &room = map.Rooms[size_t(k)];
                 room.Id = k;
                 room.Unexplored = false;
                 room.Number = QString::number(i);

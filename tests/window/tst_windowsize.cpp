@@ -200,14 +200,14 @@ private slots:
         MakeMap(*editor, {{500, 420}, {570, 420}});
         const TMap &map = *editor->State.CurrentMap;
         window->Centre();
-        QCOMPARE(QPoint(map.Rooms[0].X, map.Rooms[0].Y), QPoint(333, 275));
-        QCOMPARE(QPoint(map.Rooms[1].X, map.Rooms[1].Y), QPoint(403, 275));
+        QCOMPARE(QPoint(map.PositionOf(0).x, map.PositionOf(0).y), QPoint(333, 275));
+        QCOMPARE(QPoint(map.PositionOf(1).x, map.PositionOf(1).y), QPoint(403, 275));
 
         mPrompts.Answers = {true};
         window->NewMap();
         const TMap &fresh = *editor->State.CurrentMap;
         QCOMPARE(fresh.RoomCount(), 1);
-        QCOMPARE(QPoint(fresh.Rooms[0].X, fresh.Rooms[0].Y), QPoint(333, 275));
+        QCOMPARE(QPoint(fresh.PositionOf(0).x, fresh.PositionOf(0).y), QPoint(333, 275));
         // shown where its coordinates say, from the map area's corner
         {
             // the picture's corner stands at (308, 250): painted there, not
@@ -237,11 +237,11 @@ private slots:
         window->View()->ShowClientAt(QPointF(0, 0), origin);
         QCOMPARE(window->View()->ClientAt(origin), QPointF(0, 0));
         const TMap &map = *editor->State.CurrentMap;
-        const QPoint before(map.Rooms[0].X, map.Rooms[0].Y);
+        const QPoint before(map.PositionOf(0).x, map.PositionOf(0).y);
         window->findChild<QToolButton *>("SpeedButton1")->click();
         QTest::mousePress(viewport, Qt::LeftButton, {}, origin);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, origin + QPoint(30, 40));
-        QCOMPARE(QPoint(map.Rooms[0].X, map.Rooms[0].Y), before + QPoint(30, 40));
+        QCOMPARE(QPoint(map.PositionOf(0).x, map.PositionOf(0).y), before + QPoint(30, 40));
     }
 
     // Rooms in the part of the map that only a larger window shows are
@@ -272,7 +272,7 @@ private slots:
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(750, 480));
         window->findChild<QToolButton *>("SpeedButton1")->click();
         const TMap &map = *editor->State.CurrentMap;
-        QCOMPARE(QPoint(map.Rooms[1].X, map.Rooms[1].Y), QPoint(770, 490));
+        QCOMPARE(QPoint(map.PositionOf(1).x, map.PositionOf(1).y), QPoint(770, 490));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(785, 505));
         QCOMPARE(scene->Frame().corner, QPointF(770 - 27, 490 - 27));
         QVERIFY(window->View()->grab().toImage().pixelColor(770, 490) != background);

@@ -55,7 +55,7 @@ class ZoomPanTest : public QObject
     MapWidget *View() { return mWindow->View(); }
     MapScene *Scene() { return mWindow->Scene(); }
     QWidget *Viewport() { return View()->viewport(); }
-    QPointF Centre(int room) { return QPointF(Map().Rooms[size_t(room)].X, Map().Rooms[size_t(room)].Y); }
+    QPointF Centre(int room) { return QPointF(Map().PositionOf(room).x, Map().PositionOf(room).y); }
     QPoint AreaPos(const QPointF &client) { return View()->AreaPosOf(client).toPoint(); }
     QAction *Action(const char *name) { return mWindow->findChild<QAction *>(QLatin1String(name)); }
 

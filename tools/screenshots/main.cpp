@@ -91,7 +91,7 @@ bool MainWindowPicture(const QDir &out)
         {6, 0, 5, 0, 0, 4, true, "7"},
     };
     for (const Step &s : steps) {
-        TRoom &r = map.Rooms[size_t(s.room)]; // valid until ApplyCorridors appends
+        RoomBody &r = map.Rooms[size_t(s.room)]; // valid until ApplyCorridors appends
         r.Unexplored = false;
         r.Fountain = s.fountain;
         r.Golems = s.golems;
@@ -106,7 +106,7 @@ bool MainWindowPicture(const QDir &out)
     }
     map.Rooms[size_t(map.RoomCount() - 1)].FromArchive = true;
     window->Scene()->RedrawMap(map);
-    window->RoomClick(QPoint(map.Rooms[3].X, map.Rooms[3].Y));
+    window->RoomClick(QPoint(map.PositionOf(3).x, map.PositionOf(3).y));
     window->findChild<QToolButton *>(QStringLiteral("SpeedButton9"))->click();
     QEventLoop settle;
     QTimer::singleShot(200, &settle, &QEventLoop::quit);
@@ -124,7 +124,7 @@ bool DialogPictures(const QDir &out)
     map.Rooms[0].Unexplored = false;
     state.PendingCorridors = DirectionBit(1) | DirectionBit(3) | DirectionBit(6);
     ApplyCorridors(state, view, 0);
-    TRoom &room = map.Rooms[0]; // growth has appended records by now
+    RoomBody &room = map.Rooms[0]; // growth has appended records by now
     room.Number = QStringLiteral("12");
     room.Mark = 2;
     room.Fountain = 3;
