@@ -87,6 +87,7 @@ TMapFileRecord StoredRecordOf(const TMap &map, int room, bool ingredients, bool 
 // A 32-bit little-endian integer of a record.
 qint32 RecordInt(const char *in, int offset);
 
-// The character a Windows-1251 byte of a text field decodes to (U+FFFD for
-// the one byte the code page leaves out).
+// The character a Windows-1251 byte of a text field decodes to (U+0098 for
+// the one byte the code page leaves out, so that it is written back as it
+// was).
 char16_t RecordTextChar(uchar byte);

@@ -54,6 +54,29 @@ private slots:
         QCOMPARE(r.Ingredients, QString(253, QLatin1Char('i')));
     }
 
+    // The program's own table of the code page against the platform's
+    // converter, byte by byte both ways: every byte comes back as it was.
+    void codePage_everyByteAsThePlatformConverterReadsIt()
+    {
+        QStringDecoder decoder("windows-1251");
+        if (!decoder.isValid())
+            QSKIP("this Qt has no Windows-1251 converter to compare with");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString platform = decoder.decode(QByteArrayView(&byte, 1));
+            decoder.resetState();
+            const char16_t expected = platform.size() == 1 ? platform.at(0).unicode() : char16_t(0xFFFD);
+            QCOMPARE(int(RecordTextChar(uchar(b))), int(expected));
+
+            TMapFileRecord r;
+            r.Comment = QString(QChar(RecordTextChar(uchar(b))));
+            QByteArray out(MapRecordSize, '\0');
+            EncodeMapRecord(r, out.data());
+            const uchar written = uchar(out[MapRecordOffset::Comment + 1]);
+            QCOMPARE(int(written), b);
+        }
+    }
+
     void encode_textsAreCutAndUnknownCharactersBecomeQuestionMarks_data()
     {
         QTest::addColumn<QString>("text");
