@@ -1,6 +1,7 @@
 // Opening a big map through the window: a mesh map (see meshmap.h; a
-// player's rooms, or with --plain the plain map) saved once, then, each in
-// a fresh process of this program, five times, taken in turns:
+// player's rooms, or with --plain the plain map) saved once for each size,
+// then, each in a fresh process of this program, in five rounds that take
+// every size in turns:
 //   model     LoadMap into the model alone (no screen, NullMapView)
 //   open      the main window, offscreen, map area 661 x 503: OpenMap with
 //             the events it posts and the first paint of the map area
@@ -174,7 +175,7 @@ int main(int argc, char *argv[])
     }
     const Run empty = Median(emptyRuns);
     const double faultUs = Median(faultRuns).ms;
-    std::printf("open through the window, offscreen, a fresh process each, median of 5\n");
+    std::printf("open through the window, offscreen, a fresh process each, median of 5 rounds over the sizes\n");
     std::printf("map: %s\n", ContentsName(contents));
     std::printf("editor with no map: RSS %.1f MB, peak %.1f MB\n", empty.rss, empty.hwm);
     std::printf("one page fault (128 MB of fresh memory touched): %.2f µs\n", faultUs);
@@ -187,29 +188,36 @@ int main(int argc, char *argv[])
         int rooms;
         Run model, open;
     };
-    std::vector<Sized> rows;
+    // Every size is measured in each of five rounds, in turns, so that the
+    // shared machine's changes of pace fall on all sizes alike and the
+    // ratio between them holds.
+    std::vector<QString> files;
     for (int rooms : sizes) {
-        const QString file = dir.filePath(QStringLiteral("mesh%1.map").arg(rooms));
-        if (!SaveMesh(file, rooms, contents))
+        files.push_back(dir.filePath(QStringLiteral("mesh%1.map").arg(rooms)));
+        if (!SaveMesh(files.back(), rooms, contents))
             return 1;
-        std::vector<Run> models, opens;
-        for (int k = 0; k < 5; ++k) {
-            models.push_back(RunChild(QStringLiteral("model"), file));
-            opens.push_back(RunChild(QStringLiteral("open"), file));
+    }
+    std::vector<std::vector<Run>> models(files.size()), opens(files.size());
+    for (int k = 0; k < 5; ++k)
+        for (size_t s = 0; s < files.size(); ++s) {
+            models[s].push_back(RunChild(QStringLiteral("model"), files[s]));
+            opens[s].push_back(RunChild(QStringLiteral("open"), files[s]));
         }
-        const Run model = Median(models);
-        const Run open = Median(opens);
+    std::vector<Sized> rows;
+    for (size_t s = 0; s < files.size(); ++s) {
+        const int rooms = sizes[int(s)];
+        const Run model = Median(models[s]);
+        const Run open = Median(opens[s]);
         const double modelFaultMs = model.faults * faultUs / 1000;
         const double openFaultMs = open.faults * faultUs / 1000;
         std::printf("%7d %6.1f | %8.2f %7.3f %9.0f %8.1f | %8.2f %7.3f %9.0f %8.1f | %6.2f %6.2f | %7.1f %7.1f %7.2f "
                     "| %7.1f %7.1f\n",
-                    rooms, QFile(file).size() / 1048576.0, model.ms, model.ms * 1000 / rooms, model.faults,
+                    rooms, QFile(files[s]).size() / 1048576.0, model.ms, model.ms * 1000 / rooms, model.faults,
                     modelFaultMs, open.ms, open.ms * 1000 / rooms, open.faults, openFaultMs, open.ms / model.ms,
                     (open.ms - openFaultMs) / std::max(0.001, model.ms - modelFaultMs), open.rss, open.hwm,
                     (open.rss - empty.rss) * 1024 / rooms, model.rss, model.hwm);
-        std::fflush(stdout);
         rows.push_back({rooms, model, open});
-        QFile::remove(file);
+        QFile::remove(files[s]);
     }
     std::printf("x mdl: open over the model-only load; x net: the same with the fault ms taken from both\n");
 

@@ -150,6 +150,9 @@ public:
     MapPictures &Pictures() { return mPictures; }
 
 private:
+    // Twelve bytes, not sixteen: packed to four, as a map holds about eight
+    // corridor pictures a room and the index one entry each.
+#pragma pack(push, 4)
     struct Entry
     {
         quint64 cell; // row in the high half, column in the low half
@@ -160,6 +163,8 @@ private:
             return cell != other.cell ? cell < other.cell : index < other.index;
         }
     };
+#pragma pack(pop)
+    static_assert(sizeof(Entry) == 12, "an entry of the drawing's index takes twelve bytes");
     static constexpr quint64 NoCell = ~quint64(0);
     // Fills `entries` in the index's order from what `each` gives.
     template <class Each>
