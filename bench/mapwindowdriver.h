@@ -66,11 +66,26 @@ protected:
 };
 
 // The paint the window has waiting, as the event loop delivers it at the
-// next frame after an input event: only the parts of the map area marked
-// as changed. The frame is not waited for: the window is asked for it now.
+// next frame after an input event: only the parts of the window marked as
+// changed. The frame is not waited for: the events posted are delivered,
+// and only when they painted nothing is the window asked for its frame
+// now (asked when nothing waits, it would paint all it shows again).
 inline void PaintPending(MainWindow *window)
 {
+    struct Watch : QObject
+    {
+        bool painted = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            painted = painted || event->type() == QEvent::Paint;
+            return false;
+        }
+    } watch;
+    QCoreApplication::instance()->installEventFilter(&watch);
     QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    if (watch.painted)
+        return;
     QEvent frame(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window->windowHandle(), &frame);
 }
