@@ -1,5 +1,6 @@
 #include "catalogue.h"
 
+#include "model/cp1251.h"
 #include "model/filereason.h"
 #include "model/interruptedsaves.h"
 #include "model/safefilewriter.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace {
 
@@ -42,12 +42,6 @@ QString Decode(QStringConverter::Encoding encoding, const QByteArray &bytes, boo
     // The UTF-16 decoder lets an unpaired surrogate through.
     *valid = !decoder.hasError() && text.isValidUtf16();
     return text;
-}
-
-QString DecodeCp1251(const QByteArray &bytes)
-{
-    QStringDecoder cp1251("windows-1251");
-    return cp1251.decode(bytes);
 }
 
 bool IsRussianLetter(QChar c)
@@ -145,9 +139,10 @@ QString OneLine(const QString &field)
 
 QByteArray EncodeCatalogueText(const QString &text)
 {
-    QStringEncoder cp1251("windows-1251");
-    const QByteArray bytes = cp1251.encode(text);
-    if (!cp1251.hasError() && DecodeCatalogueText(bytes) == text)
+    // A character the code page lacks comes back as '?', and the text
+    // differs.
+    const QByteArray bytes = EncodeCp1251(text);
+    if (DecodeCatalogueText(bytes) == text)
         return bytes;
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

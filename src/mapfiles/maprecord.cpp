@@ -1,62 +1,13 @@
 #include "maprecord.h"
 
+#include "model/cp1251.h"
+
 #include <QtEndian>
 
 #include <array>
 #include <cstring>
 
 namespace {
-
-// Windows-1251: bytes below 0x80 are ASCII, 0xC0..0xFF the Russian letters
-// А..я in order; between them, this table. 0x98, the one byte the code page
-// leaves out, reads as U+0098 and is written back as it was.
-constexpr char16_t Cp1251Middle[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
-};
-
-constexpr char16_t Cp1251Char(int b)
-{
-    return b < 0x80 ? char16_t(b) : b < 0xC0 ? Cp1251Middle[b - 0x80] : char16_t(0x0410 + (b - 0xC0));
-}
-
-struct ByteTable
-{
-    std::array<char16_t, 256> toUnicode{};
-    constexpr ByteTable()
-    {
-        for (int b = 0; b < 256; ++b)
-            toUnicode[size_t(b)] = Cp1251Char(b);
-    }
-};
-// Reading needs no converter and nothing made at run time.
-constexpr ByteTable Bytes;
-
-// Every UTF-16 unit to its byte; '?' for those the code page lacks. Made
-// the first time a record is written.
-struct Cp1251Encoder
-{
-    std::array<uchar, 65536> fromUnicode;
-
-    Cp1251Encoder()
-    {
-        fromUnicode.fill(uchar('?'));
-        for (int b = 0; b < 256; ++b)
-            fromUnicode[Bytes.toUnicode[size_t(b)]] = uchar(b);
-    }
-};
-
-const Cp1251Encoder &Encoder()
-{
-    static const Cp1251Encoder encoder;
-    return encoder;
-}
 
 void PutInt(char *out, int offset, qint32 value)
 {
@@ -72,19 +23,8 @@ qint32 GetInt(const char *in, int offset)
 // like every character outside the code page, is written as '?'.
 void PutText(char *out, int offset, const QString &text)
 {
-    const Cp1251Encoder &codec = Encoder();
     char *field = out + offset;
-    int length = 0;
-    for (int i = 0; i < text.size() && length < MapTextLimit; ++i) {
-        const QChar c = text.at(i);
-        uchar byte = '?';
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else
-            byte = codec.fromUnicode[c.unicode()];
-        field[1 + length++] = char(byte);
-    }
-    field[0] = char(uchar(length));
+    field[0] = char(uchar(EncodeCp1251(text, field + 1, MapTextLimit)));
 }
 
 QString GetText(const char *in, int offset)
@@ -93,12 +33,7 @@ QString GetText(const char *in, int offset)
     const int length = qMin(int(field[0]), MapTextLimit);
     if (length == 0)
         return QString();
-    const char16_t *table = Bytes.toUnicode.data();
-    QString text(length, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (int i = 0; i < length; ++i)
-        out[i] = table[field[1 + i]];
-    return text;
+    return DecodeCp1251(QByteArrayView(in + offset + 1, length));
 }
 
 // The text of a field, sharing the storage of the previous record's text
@@ -176,7 +111,7 @@ qint32 RecordInt(const char *in, int offset)
 
 char16_t RecordTextChar(uchar byte)
 {
-    return Bytes.toUnicode[byte];
+    return Cp1251Chars[byte];
 }
 
 void DecodeRoomRecord(RoomBody &room, const char *in, RecordTexts texts, const RoomBody *previous,
