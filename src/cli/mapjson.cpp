@@ -51,8 +51,9 @@ void WriteMapJson(const AppState &state, const std::function<void(const QByteArr
                 out += ',';
             out += '{';
             AppendInt(out, "Id", r.Id);
-            AppendInt(out, "X", map->PositionOf(i).x);
-            AppendInt(out, "Y", map->PositionOf(i).y);
+            const RoomGrid::Position at = map->PositionOf(i);
+            AppendInt(out, "X", at.x);
+            AppendInt(out, "Y", at.y);
             AppendBool(out, "Unexplored", r.Unexplored);
             AppendInt(out, "Golems", r.Golems);
             AppendInt(out, "Fountain", r.Fountain);

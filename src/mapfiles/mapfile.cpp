@@ -169,8 +169,10 @@ Outcome LoadRecords(AppState &state, MapView &view, QIODevice &device, const QSt
     // deleted rooms (a few, normally) are kept aside.
     std::vector<quint64> deletedPlaces;
     for (int i = 0; mode == LoadMode::Merge && i < map.RoomCount(); ++i)
-        if (map.IsForgotten(i))
-            deletedPlaces.push_back(PositionKey(map.PositionOf(i).x, map.PositionOf(i).y));
+        if (map.IsForgotten(i)) {
+            const RoomGrid::Position at = map.PositionOf(i);
+            deletedPlaces.push_back(PositionKey(at.x, at.y));
+        }
     std::sort(deletedPlaces.begin(), deletedPlaces.end());
     auto deletedAt = [&](qint32 x, qint32 y) {
         return std::binary_search(deletedPlaces.begin(), deletedPlaces.end(), PositionKey(x, y));

@@ -39,12 +39,11 @@ int FindNeighbour(TMap &map, int room, int d)
 
 int CreateNeighbour(TMap &map, MapView &view, int room, int d)
 {
-    const qint32 x = map.PositionOf(room).x;
-    const qint32 y = map.PositionOf(room).y;
+    const RoomGrid::Position at = map.PositionOf(room);
     const qint32 id = map.Rooms[room].Id;
     const int index = map.AddRoomRecord(false);
     map.Link(index, Opposite(d)) = id;
-    map.SetRoomPosition(index, WrapAdd(x, DirectionDx(d)), WrapAdd(y, DirectionDy(d)));
+    map.SetRoomPosition(index, WrapAdd(at.x, DirectionDx(d)), WrapAdd(at.y, DirectionDy(d)));
     ResetRoom(map.Rooms[index], view);
     map.Rooms[index].Id = map.NextId;
     map.NextId = map.NextId + 1;

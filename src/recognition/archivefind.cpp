@@ -107,7 +107,7 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
         texts.Ingredients = ingredients && query.Treasure != 0;
     }
     NullMapView view;
-    TRoom decoded[2];
+    RoomBody decoded[2];
     MapRecordReader reader(file, buffer);
     while (reader.NextBlock()) {
         const char *previousIn = nullptr;
@@ -117,7 +117,7 @@ bool MatchRecords(QFile &file, const QString &path, const RoomQuery &query, Reco
             const qint32 index = qint32(reader.First() + i);
             RoomBody &room = decoded[index % 2];
             const RoomBody &previous = decoded[(index + 1) % 2];
-            room = TRoom();
+            room = RoomBody();
             DecodeRoomRecord(room, in, texts, previousIn ? &previous : nullptr, previousIn);
             previousIn = in;
             bool matches;

@@ -70,8 +70,10 @@ RecognitionExplanation ExplainRecognition(const AppState &state, const QString &
     const TMap &map = *state.CurrentMap;
     QHash<quint64, bool> known; // places of explored rooms, and places already weighed
     for (int i = 0; i < map.RoomCount(); ++i)
-        if (!map.Rooms[size_t(i)].Unexplored)
-            known.insert(PlaceKey(map.PositionOf(i).x, map.PositionOf(i).y), true);
+        if (!map.Rooms[size_t(i)].Unexplored) {
+            const RoomGrid::Position at = map.PositionOf(i);
+            known.insert(PlaceKey(at.x, at.y), true);
+        }
 
     int bestLargest = int(candidates.size());
     int bestGroups = 1;
@@ -120,7 +122,8 @@ NearMiss FindNearMiss(const AppState &state, const QString &archiveFolder)
     for (int i = 0; i < map.RoomCount(); ++i) {
         if (map.Rooms[size_t(i)].Unexplored)
             continue;
-        explored[PlaceKey(map.PositionOf(i).x, map.PositionOf(i).y)].append(i);
+        const RoomGrid::Position at = map.PositionOf(i);
+        explored[PlaceKey(at.x, at.y)].append(i);
         ++rooms;
     }
     if (rooms < 2)

@@ -68,9 +68,9 @@ QString MapStatusBar::DescribeRoom(const TMap &map, int room)
     const RoomBody &r = map.Rooms[size_t(room)];
     const QString name = r.Number.isEmpty() ? QStringLiteral("Комната без номера")
                                             : QStringLiteral("Комната %1").arg(r.Number);
+    const RoomGrid::Position at = map.PositionOf(room);
     return QStringLiteral("%1, клетка %2, %3")
-        .arg(name, GridCoordinate(qint64(map.PositionOf(room).x) - CentreX),
-             GridCoordinate(qint64(map.PositionOf(room).y) - CentreY));
+        .arg(name, GridCoordinate(qint64(at.x) - CentreX), GridCoordinate(qint64(at.y) - CentreY));
 }
 
 void MapStatusBar::ShowRoom(int room)
